@@ -1,0 +1,126 @@
+#include "decoy_loop.h"
+
+#include <iostream>
+
+#include "bbq.h"
+#include "completion.h"
+#include "driver_state.h"
+#include "energy_names.h"
+#include "pdb_reader.h"
+#include "rmsd_lists.h"
+#include "scoring_function.h"
+#include "structure_formats.h"
+#include "term_weights.h"
+
+namespace {
+bool endsWith(const std::string& s, const std::string& suffix) {
+    return s.length() >= suffix.length() && s.compare(s.length() - suffix.length(), suffix.length(), suffix) == 0;
+}
+}  // namespace
+
+void writeResidueTable(std::ostream& out, std::size_t n) {
+    out << "\nRES# ";
+    for (const auto& entry : mScoringFunctionList) out << entry.first->termName << "   ";
+    out << std::endl;
+    for (std::size_t r = 0; r < n; ++r) {
+        out << r << " ";
+        for (const auto& entry : mScoringFunctionList) {
+            const std::vector<double>& energies = entry.first->residueEnergies;
+            // Terms that keep no per-residue energies (or fewer than n) show 0.
+            out << (r < energies.size() ? energies[r] : 0.0) << " ";
+        }
+        out << std::endl;
+    }
+}
+
+void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
+    for (const std::string& name : seqs) {
+        if (endsWith(name, ".bak")) continue;
+        std::cerr << "Protein file: " << name << std::endl;
+        const std::string path = settings.dir + "/" + name;
+
+        int ssFirst = 1;
+        int firstResidue = 1;
+        switch (settings.inputFormat) {
+            case kFormatPlain:
+                GetConformationPlain(path, g_backbone);
+                break;
+            case kFormatSimple: {
+                ssFirst = -1;
+                int taken = GetConformationTarqe(path, ssFirst, g_backbone);
+                if (taken <= 9) continue;
+                settings.useBBQ = 0;
+                break;
+            }
+            default:
+                firstResidue = GetConformation(path, g_backbone);
+                break;
+        }
+
+        if (!settings.traceOutFile.empty()) {
+            if (traceOut) writeTarqeFormat(*traceOut, 0.0, g_backbone);
+            continue;
+        }
+        if (g_backbone.empty()) {
+            std::cerr << "Empty Protein file: " << path << std::endl;
+            continue;
+        }
+        if (settings.sequenceOnly) {
+            GenerateSequenceFile(name, g_backbone);
+            continue;
+        }
+        if (settings.rmsdMode) {
+            if (!settings.native.empty()) {
+                GetConformation(settings.native, g_backbone1);
+                GenerateRMSDFile(name, g_backbone, g_backbone1, 0);
+            }
+            continue;
+        }
+        if (settings.matrixMode) {
+            g_backbones.push_back(g_backbone);
+            const int kept = static_cast<int>(g_backbones.size());
+            std::cerr << std::endl << "totally " << kept << " decoys..." << std::endl;
+            const int c = kept - 1;
+            for (int j = 0; j < c; ++j) {
+                double v = refine_segments.empty() ? GenerateRMSDFile(name, g_backbones[j], g_backbone, 0)
+                                                   : quickRMSD(g_backbones[j], g_backbone);
+                dists(j, c) = v;
+                dists(c, j) = v;
+            }
+        }
+        if (settings.useBBQ && bbq) bbq->generate(g_backbone);
+
+        std::string ss = settings.ssPrediction;
+        std::string seq;
+        AddHN2backbone(g_backbone, name, seq, ss, settings.useBBQ, typology);
+
+        std::string ssScored = ss;
+        const std::size_t n = g_backbone.size();
+        std::cerr << "Calculating..." << ssScored.length() << ":" << n << std::endl;
+
+        seq.clear();
+        for (const RESIDUE& residue : g_backbone) seq += AANameToCode(residue.name);
+
+        if (static_cast<long long>(ssScored.length()) <= ssFirst) continue;
+        if (ssFirst > 1) {
+            std::size_t from = static_cast<std::size_t>(ssFirst - 1);
+            std::size_t len = std::min(n, ss.length() - static_cast<std::size_t>(ssFirst));
+            ssScored = ss.substr(from, len);
+        }
+
+        std::cout << name << " ";
+        double total = 0.0;
+        for (const auto& entry : mScoringFunctionList) {
+            ScoringFunction* term = entry.first;
+            term->residueOutput = settings.residueTable;
+            term->startResidue = firstResidue;
+            double e = term->evaluate(seq, ssScored, g_backbone, 0);
+            total += weightedEnergy(term, entry.second, e, NEFF);
+        }
+        if (settings.residueTable != 0) writeResidueTable(std::cout, n);
+        std::cout << "Energy= " << total << " ";
+        if (settings.energyNumber == kCombinedEnergy)
+            std::cout << "#" << mScoringFunctionList.size() << ":" << n << " ";
+        std::cout << std::endl;
+    }
+}

@@ -1,0 +1,3 @@
+#include "strucscore.h"
+
+int main(int argc, char** argv) { return strucscoreMain(argc, argv); }

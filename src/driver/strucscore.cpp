@@ -1,0 +1,78 @@
+#include "strucscore.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "ball_setup.h"
+#include "bbq.h"
+#include "completion.h"
+#include "decoy_loop.h"
+#include "driver_state.h"
+#include "factory.h"
+#include "options.h"
+#include "rama_typology.h"
+#include "rivo_jobs.h"
+#include "rmsd_lists.h"
+
+namespace {
+
+void seedRandom() {
+    int s = 0;
+    if (FILE* f = std::fopen("/dev/urandom", "rb")) {
+        if (std::fread(&s, sizeof s, 1, f) != 1) s = 0;
+        std::fclose(f);
+    }
+    unsigned int u = static_cast<unsigned int>(s);
+    unsigned int p = static_cast<unsigned int>(getpid());
+    u = u * u + p * p;  // 32-bit wrap-around
+    srandom(u);
+}
+
+int run(int argc, char** argv) {
+    ensureBallDataPath();
+    parseCommandLine(argc, argv);
+    if (settings.subFunction == 11) {
+        runDistanceDistributionJob();
+        return 0;
+    }
+    registerEnergyTerms();
+
+    std::unique_ptr<RamaTypology> typology(new RamaTypology);
+    typology->LoadFromFile("./config/RamaTypology.par");
+    seedRandom();
+    ReadSideChainComm("./config/sidechain.comm");
+    buildDecoyList();
+
+    std::unique_ptr<BBQ> bbq;
+    if (settings.useBBQ) {
+        bbq.reset(new BBQ("./config/BBQ.dat"));
+        std::cerr << "useBBQ" << std::endl;
+    }
+    std::unique_ptr<std::ofstream> traceOut;
+    if (!settings.traceOutFile.empty()) {
+        traceOut.reset(new std::ofstream(settings.traceOutFile.c_str(), std::ios::trunc));
+        if (!*traceOut)
+            std::cerr << "ERROR: cannot write the CA-trace file " << settings.traceOutFile << std::endl;
+    }
+    if (settings.matrixMode) dists.resize(static_cast<int>(seqs.size()), static_cast<int>(seqs.size()));
+
+    runDecoyLoop(bbq.get(), typology.get(), traceOut.get());
+
+    if (settings.matrixMode) outputMaxcluster(settings.matrixFile);
+    return 0;
+}
+
+}  // namespace
+
+int strucscoreMain(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const ExitRequest& request) {
+        std::cout.flush();
+        return request.status;
+    }
+}

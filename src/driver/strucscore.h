@@ -1,0 +1,4 @@
+#pragma once
+
+// The whole of strucscore: returns the exit status.
+int strucscoreMain(int argc, char** argv);

@@ -1,0 +1,164 @@
+#include "completion.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "tokenizer.h"
+
+std::map<std::string, std::pair<Vec3f, Vec3f>> mSideChainCenters;
+
+namespace {
+// Tetrahedral and 105-degree thresholds, converted with pi taken as 3.14159.
+constexpr double kTetrahedral = 1.9106103183333334;
+constexpr double kWideAngle = 1.8325941666666665;
+constexpr double kNBond = 1.48;
+
+void setAtom(ATOM& atom, double x, double y, double z) {
+    atom.x = x;
+    atom.y = y;
+    atom.z = z;
+}
+}  // namespace
+
+int ReadSideChainComm(const std::string& path) {
+    std::cerr << "Reading SideChain commFile file " << path << std::endl;
+    std::ifstream in(path.c_str());
+    if (!in) return 1;
+    std::string name, numbers;
+    while (in.good()) {
+        std::getline(in, name);
+        if (in.eof()) break;
+        if (!std::getline(in, numbers)) break;
+        strtokenizer fields(numbers, " ");
+        if (fields.count_tokens() > 5) {
+            float v[6];
+            for (int k = 0; k < 6; ++k)
+                v[k] = static_cast<float>(std::strtod(fields.token(k).c_str(), nullptr));
+            mSideChainCenters.insert(
+                std::make_pair(name, std::make_pair(Vec3f(v[0], v[1], v[2]), Vec3f(v[3], v[4], v[5]))));
+        }
+    }
+    return 1;
+}
+
+int ConstructNH(const Vec3f& prevC, const Vec3f& N, const Vec3f& CA, double& x, double& y,
+                double& z) {
+    Vec3f u = prevC - N;
+    if (isZeroVector(u)) return 0;
+    Vec3f v = CA - N;
+    if (isZeroVector(v)) return 0;
+    Vec3f w = u + v;
+    if (!normalizeGuarded(w)) return 0;
+    Vec3f h = N - w;
+    x = h.x;
+    y = h.y;
+    z = h.z;
+    return 1;
+}
+
+int ConstructTerminalN(const Vec3f& C, const Vec3f& CB, const Vec3f& CA, double& x, double& y,
+                       double& z) {
+    Vec3f a = CB - CA;
+    Vec3f b = C - CA;
+    if (isZeroVector(a) || isZeroVector(b)) return 0;
+    if (!normalizeGuarded(a) || !normalizeGuarded(b)) return 0;
+    Vec3f L = a % b;
+    if (!normalizeGuarded(L)) return 0;
+
+    const double c = std::cos(kTetrahedral);
+    const double det = static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
+    if (det == 0.0) return 0;
+    const double X = c * (b.y - a.y) / det;
+    const double Y = (static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y) / det;
+    const double M = c * (a.x - b.x) / det;
+    const double G = (static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z) / det;
+    const double e = Y * Y + G * G + 1.0;
+    const double f = 2.0 * (X * Y + M * G);
+    const double g = X * X + M * M - 1.0;
+    const double D = f * f - 4.0 * e * g;
+
+    double t = (std::sqrt(D) - f) / (2.0 * e);
+    double dx = X + Y * t, dy = M + G * t, dz = t;
+    if (!(dx * L.x + dy * L.y + dz * L.z < 0.0)) {
+        if (e == 0.0 || !(D > 0.0)) return 0;
+        t = (-std::sqrt(D) - f) / (2.0 * e);
+        dx = X + Y * t;
+        dy = M + G * t;
+        dz = t;
+    }
+    x = CA.x + kNBond * dx;
+    y = CA.y + kNBond * dy;
+    z = CA.z + kNBond * dz;
+    return 1;
+}
+
+bool ConstructSG(const Vec3f& prevCA, const Vec3f& CA, const Vec3f& nextCA, Vec3f& out,
+                 const std::string& name) {
+    auto entry = mSideChainCenters.find(name);
+    if (entry == mSideChainCenters.end() || name == "GLY") return false;
+    Vec3f d1 = prevCA - CA;
+    Vec3f d2 = nextCA - CA;
+    if (isZeroVector(d1) || isZeroVector(d2)) return false;
+    Vec3f e1 = d2 - d1;
+    if (isZeroVector(e1)) return false;
+    Vec3f e2 = d2 % d1;
+    // Collinear CA atoms leave no frame to place a centroid in.
+    if (!normalizeGuarded(e1) || !normalizeGuarded(e2)) return false;
+    Vec3f e3 = e1 % e2;
+    float cosine = (d1 * d2) / (d1.getLength() * d2.getLength());
+    float gamma = std::acos(cosine);
+    const Vec3f& offset = gamma > kWideAngle ? entry->second.first : entry->second.second;
+    out = CA + e1 * offset.x + e2 * offset.y + e3 * offset.z;
+    return true;
+}
+
+int AddHN2backbone(std::vector<RESIDUE>& residues, const std::string& name, std::string& seq,
+                   std::string& ss, int /*useBBQ*/, RamaTypology* /*typology*/) {
+    const std::size_t n = residues.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RESIDUE& res = residues[i];
+        seq += AANameToCode(res.name);
+        if (ss.length() < n) ss += ' ';
+
+        Vec3f CA = toVec3f(res.getAtom(AT_CA));
+        Vec3f CB = toVec3f(res.getAtom(AT_CB));
+        if (res.atomMap[AT_C] < 0) {
+            std::cerr << "ERROR: Empty C at " << i << " of Protein " << name << std::endl;
+            continue;
+        }
+        Vec3f C = toVec3f(res.getAtom(AT_C));
+
+        if (i == 0) {
+            if (res.name != "GLY") {
+                ATOM atom("N", res.seq);
+                double x = 0, y = 0, z = 0;
+                if (ConstructTerminalN(C, CB, CA, x, y, z)) setAtom(atom, x, y, z);
+                res.addAtom(atom);
+            }
+            continue;
+        }
+        if (i == n - 1) continue;
+
+        Vec3f N = toVec3f(res.getAtom(AT_N));
+        Vec3f prevC = toVec3f(residues[i - 1].getAtom(AT_C));
+        if (res.name != "PRO") {
+            ATOM atom("HN", res.seq);
+            double x = 0, y = 0, z = 0;
+            if (ConstructNH(prevC, N, CA, x, y, z)) setAtom(atom, x, y, z);
+            res.addAtom(atom);
+        }
+        Vec3f prevCA = toVec3f(residues[i - 1].getAtom(AT_CA));
+        Vec3f nextCA = toVec3f(residues[i + 1].getAtom(AT_CA));
+        if (res.name != "GLY") {
+            Vec3f out;
+            if (ConstructSG(prevCA, CA, nextCA, out, res.name)) {
+                ATOM atom("SG", res.seq);
+                setAtom(atom, out.x, out.y, out.z);
+                res.addAtom(atom);
+            }
+        }
+    }
+    return 1;
+}

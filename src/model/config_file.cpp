@@ -1,0 +1,33 @@
+#include "config_file.h"
+
+#include <fstream>
+
+#include "tokenizer.h"
+
+void readKeyValueSettings(std::istream& in,
+                          const std::function<void(const std::string&, const std::string&)>& onSetting,
+                          const ConfigReadOptions& options) {
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (options.skipComments && line[0] == '#') continue;
+        strtokenizer fields(line, "=");
+        std::string key = fields.token(0);
+        std::string value = fields.token(1);
+        if (options.trimKeyAndValue) {
+            trim(key);
+            trim(value);
+        }
+        if (key.empty()) continue;
+        onSetting(key, value);
+    }
+}
+
+bool readKeyValueFile(const std::string& path,
+                      const std::function<void(const std::string&, const std::string&)>& onSetting,
+                      const ConfigReadOptions& options) {
+    std::ifstream in(path.c_str());
+    if (!in) return false;
+    readKeyValueSettings(in, onSetting, options);
+    return true;
+}

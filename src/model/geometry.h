@@ -1,0 +1,30 @@
+// Small vector helpers shared by the structure code and the potentials.
+//
+// BALL's TVector3::normalize() throws DivisionByZero for a vector shorter
+// than its epsilon; a CA-only decoy (whose completed atoms sit at the
+// origin) or three collinear CA atoms produce exactly such vectors.  These
+// helpers report "undefined" instead of letting the exception end the run.
+#pragma once
+
+#include <BALL/MATHS/vector3.h>
+
+#include "records.h"
+
+typedef BALL::TVector3<float> Vec3f;
+
+// Length below which a vector counts as zero (BALL's own epsilon).
+constexpr double kZeroLength = 1e-6;
+
+// Normalises v in place; false (v unchanged) when v is too short.
+bool normalizeGuarded(Vec3f& v);
+
+// Angle between a and b in degrees, from single-precision vectors: the arc
+// cosine of a.b / sqrt(|a|^2 |b|^2); 0 when the cosine falls outside [-1, 1].
+// False (angle untouched) when either vector has zero length.
+bool angleDegrees(const Vec3f& a, const Vec3f& b, double& angle);
+
+inline Vec3f toVec3f(const ATOM& a) {
+    return Vec3f(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z));
+}
+
+inline bool isZeroVector(const Vec3f& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }

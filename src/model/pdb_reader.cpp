@@ -1,0 +1,133 @@
+#include "pdb_reader.h"
+
+#include <BALL/FORMAT/PDBFile.h>
+#include <BALL/KERNEL/PDBAtom.h>
+#include <BALL/KERNEL/protein.h>
+#include <BALL/KERNEL/residue.h>
+
+#include <iostream>
+#include <set>
+#include <tuple>
+
+#include "tokenizer.h"
+
+namespace {
+
+// BALL keeps only atoms whose alternate location is blank or 'A'.  A
+// residue whose atoms carry only 'B'/'C' alternates would lose its CA and
+// the reader would stop there, dropping the rest of the decoy.  This reader
+// keeps the first alternate present for each atom instead: later
+// alternates of an atom already seen are skipped, the first one is passed
+// on as if it had no alternate location.
+class FirstAltLocPDBFile : public BALL::PDBFile {
+public:
+    explicit FirstAltLocPDBFile(const std::string& path) : BALL::PDBFile(path) {}
+
+    bool interpretRecord(const BALL::PDB::RecordATOM& record) override {
+        BALL::PDB::RecordATOM copy = record;
+        if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
+            return true;
+        return BALL::PDBFile::interpretRecord(copy);
+    }
+
+    bool interpretRecord(const BALL::PDB::RecordHETATM& record) override {
+        BALL::PDB::RecordHETATM copy = record;
+        if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
+            return true;
+        return BALL::PDBFile::interpretRecord(copy);
+    }
+
+private:
+    template <typename AtomName>
+    bool acceptAlternate(char& altLoc, const BALL::PDB::Residue& residue, const AtomName& atomName) {
+        if (altLoc == ' ' || altLoc == '\0') return true;
+        auto key = std::make_tuple(residue.chain_ID, residue.sequence_number, residue.insertion_code,
+                                   std::string(residue.name), std::string(atomName));
+        if (!seen_.insert(key).second) return false;
+        altLoc = ' ';
+        return true;
+    }
+
+    std::set<std::tuple<char, int, char, std::string, std::string>> seen_;
+};
+
+bool isKeptAtomName(const std::string& name) {
+    return name == "N" || name == "O" || name == "CA" || name == "CB" || name == "C" ||
+           name == "NH" || name == "HN";
+}
+
+}  // namespace
+
+int parseResidueNumber(const std::string& id) { return parseIntPrefix(id); }
+
+int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
+    residues.clear();
+    BALL::Protein protein;
+    try {
+        FirstAltLocPDBFile file(path);
+        file >> protein;
+        file.close();
+    } catch (BALL::Exception::FileNotFound&) {
+        std::cerr << "Can not find protein file " << path << std::endl;
+        return -1;
+    }
+
+    std::cerr << "protein data read with " << protein.countChains() << " chains; "
+              << protein.countResidues() << " residues; " << protein.countPDBAtoms() << " atoms"
+              << std::endl;
+
+    BALL::ResidueIterator it = protein.beginResidue();
+    if (!+it) {
+        std::cerr << "getConformation done." << std::endl;
+        return 0;
+    }
+    const int first = parseResidueNumber(it->getID());
+    // Placeholders are only worth creating for a sane numbering; a decoy
+    // numbered in the millions would otherwise allocate millions of them.
+    if (first >= 2) residues.resize(static_cast<std::size_t>(first) - 1);
+
+    long long prev = first;
+    int count = 0;
+    std::size_t stored = 0;
+    for (; +it; ++it) {
+        RESIDUE residue;
+        residue.name = it->getName();
+        residue.name_idx = residueTypeIndex(residue.name);
+        residue.seq = count;
+        if (residue.name.length() < 3) break;
+
+        const int r = parseResidueNumber(it->getID());
+        long long gap = static_cast<long long>(r) - prev - 1;
+        if (gap > 0) residues.resize(residues.size() + static_cast<std::size_t>(gap));
+
+        for (BALL::AtomIterator ai = it->beginAtom(); +ai; ++ai) {
+            std::string atomName = ai->getName();
+            if (!isKeptAtomName(atomName)) continue;
+            ATOM atom(atomName, count);
+            const BALL::Vector3& pos = ai->getPosition();
+            atom.x = pos.x;
+            atom.y = pos.y;
+            atom.z = pos.z;
+            residue.addAtom(atom);
+        }
+        ++count;
+        if (!residue.hasAtom("CA")) break;
+
+        if (!residue.hasAtom("CB") && residue.name != "GLY") residue.addAtom(ATOM("CB", count - 1));
+        if (!residue.hasAtom("C")) residue.addAtom(ATOM("C", count - 1));
+        // Kept as the structures were always read: a missing O is "completed"
+        // with an N (dropped when N is present) and a missing N with an O.
+        if (!residue.hasAtom("O")) residue.addAtom(ATOM("N", count - 1));
+        if (!residue.hasAtom("N")) residue.addAtom(ATOM("O", count - 1));
+
+        residues.push_back(residue);
+        ++stored;
+        prev = r;
+    }
+    // A file whose first residue is numbered 2 or more but which yields no
+    // stored residue must read as empty, not as a row of placeholders.
+    if (stored == 0) residues.clear();
+
+    std::cerr << "getConformation done." << std::endl;
+    return first;
+}

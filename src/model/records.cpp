@@ -1,0 +1,72 @@
+#include "records.h"
+
+const std::string arrResidueName[21] = {
+    "ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE", "LEU",
+    "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL", "HET"};
+
+const char arrResidueLetter[22] = "ARNDCQEGHILKMFPSTWYVZ";
+
+int atomTypeIndex(const std::string& name) {
+    static const char* const kNames[7] = {"CA", "CB", "O", "N", "C", "HN", "SG"};
+    for (int k = 0; k < 7; ++k)
+        if (name == kNames[k]) return k;
+    return -1;
+}
+
+ATOM::ATOM(const std::string& atomName, int residueIndex)
+    : name(atomName), name_idx(atomTypeIndex(atomName)), res_idx(residueIndex) {}
+
+RESIDUE::RESIDUE() {
+    for (int& slot : atomMap) slot = -1;
+}
+
+int RESIDUE::getAtomIndex(const std::string& atomName) const {
+    auto it = atom_map.find(atomName);
+    return it == atom_map.end() ? -1 : it->second;
+}
+
+ATOM RESIDUE::getAtom(const std::string& atomName) const {
+    int i = getAtomIndex(atomName);
+    return i < 0 ? ATOM() : arrAtoms[i];
+}
+
+ATOM RESIDUE::getAtom(int type) const {
+    if (type < 0 || type >= 10 || atomMap[type] < 0) return ATOM();
+    return arrAtoms[atomMap[type]];
+}
+
+void RESIDUE::addAtom(ATOM atom) {
+    if (atom_map.count(atom.name)) return;
+    atom.res_idx = seq;
+    int pos = static_cast<int>(arrAtoms.size());
+    arrAtoms.push_back(atom);
+    atom_map[atom.name] = pos;
+    int type = atomTypeIndex(atom.name);
+    if (type >= 0) atomMap[type] = pos;
+}
+
+void RESIDUE::deleteAtom(const std::string& atomName) {
+    auto it = atom_map.find(atomName);
+    if (it == atom_map.end()) return;
+    int p = it->second;
+    arrAtoms.erase(arrAtoms.begin() + p);
+    atom_map.erase(it);
+    int type = atomTypeIndex(atomName);
+    if (type >= 0) atomMap[type] = -1;
+    for (auto& entry : atom_map)
+        if (entry.second > p) --entry.second;
+    for (int& slot : atomMap)
+        if (slot > p) --slot;
+}
+
+int residueTypeIndex(const std::string& name) {
+    for (int i = 0; i < 20; ++i)
+        if (arrResidueName[i] == name) return i;
+    return -1;
+}
+
+char AANameToCode(const std::string& name) {
+    for (int i = 0; i < 21; ++i)
+        if (arrResidueName[i] == name) return arrResidueLetter[i];
+    return ' ';
+}

@@ -1,0 +1,53 @@
+// Line splitting shared by every reader of the suite.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// Splits a string at any of a set of separator characters.  Runs of
+// separators count as one and no field is ever empty.
+class strtokenizer {
+public:
+    strtokenizer(std::string str, std::string seperators);
+
+    void parse(const std::string& str, const std::string& seperators);
+    int count_tokens() const { return static_cast<int>(tokens.size()); }
+    std::string token(int i) const;
+    std::string next_token();
+    void start_scan() { idx = 0; }
+
+    std::vector<std::string> tokens;
+    int idx = 0;
+};
+
+// Older tokenizer over C strings whose delimiters match without regard to
+// case (a letter delimiter 'x' also splits at 'X').  Used by the torsion
+// field parser.  A returned token stays valid until the next call.
+class StringTokenizer {
+public:
+    StringTokenizer(const char* text, const char* delimiters);
+    StringTokenizer(const StringTokenizer&) = delete;
+    StringTokenizer& operator=(const StringTokenizer&) = delete;
+
+    const char* getNextToken();
+    int countTokens();
+    void rewind() { position = 0; }
+    int isDelimiter(char c) const;
+
+private:
+    std::string text;
+    std::string delimiters;
+    int position = 0;
+    std::string tokenBuffer;
+};
+
+// Removes blanks (code 32 only) at both ends of s.
+void trim(std::string& s);
+
+// 1 when s is empty or holds only isspace() characters.
+int isEmpty(const char* s);
+
+// Base-10 integer read the way strtol reads it: leading white space and a
+// sign accepted, conversion stops at the first non-digit, no digit gives 0.
+// Values beyond the int range are clamped to it.
+int parseIntPrefix(const std::string& text);

@@ -1,0 +1,109 @@
+#include "test_support.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace testing_support {
+
+TempDir::TempDir() {
+    std::string templ = (fs::temp_directory_path() / "strucscore-test-XXXXXX").string();
+    std::vector<char> buf(templ.begin(), templ.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = buf.data();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+std::string TempDir::write(const std::string& name, const std::string& content) const {
+    fs::path p = fs::path(path_) / name;
+    fs::create_directories(p.parent_path());
+    std::ofstream out(p, std::ios::binary);
+    out << content;
+    return p.string();
+}
+
+std::string TempDir::mkdir(const std::string& name) const {
+    fs::path p = fs::path(path_) / name;
+    fs::create_directories(p);
+    return p.string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string dataFile(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
+
+std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
+                    double x, double y, double z, char altLoc, const std::string& record) {
+    // Atom names of up to three characters start in column 14.
+    std::string name = atom.size() < 4 ? " " + atom : atom;
+    char line[128];
+    std::snprintf(line, sizeof line, "%-6s%5d %-4s%c%3s %c%4d    %8.3f%8.3f%8.3f  1.00  0.00\n", record.c_str(),
+                  serial, name.c_str(), altLoc, residue.c_str(), chain, number, x, y, z);
+    return line;
+}
+
+CapturedStreams::CapturedStreams() {
+    oldOut_ = std::cout.rdbuf(out_.rdbuf());
+    oldErr_ = std::cerr.rdbuf(err_.rdbuf());
+}
+
+CapturedStreams::~CapturedStreams() {
+    std::cout.rdbuf(oldOut_);
+    std::cerr.rdbuf(oldErr_);
+}
+
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir) {
+    TempDir io;
+    const std::string outPath = io.file("stdout"), errPath = io.file("stderr");
+    pid_t pid = ::fork();
+    if (pid < 0) throw std::runtime_error("fork failed");
+    if (pid == 0) {
+        if (::chdir(workdir.c_str()) != 0) ::_exit(126);
+        int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = ::open("/dev/null", O_RDONLY);
+        ::dup2(out, 1);
+        ::dup2(err, 2);
+        ::dup2(in, 0);
+        ::unsetenv("BALL_DATA_PATH");
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(program.c_str()));
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    RunResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = readFile(outPath);
+    result.err = readFile(errPath);
+    return result;
+}
+
+RunResult runStrucscore(const std::vector<std::string>& args, const std::string& workdir) {
+    return runProgram(STRUCSCORE_BIN, args, workdir);
+}
+
+}  // namespace testing_support

@@ -1,0 +1,66 @@
+// Helpers shared by the test programs: temporary working directories,
+// fixture files, captured standard streams and runs of the real program.
+#pragma once
+
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A fresh directory under the system temp dir, removed with its contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    // Writes `content` to `name` (creating sub-directories) and returns the full path.
+    std::string write(const std::string& name, const std::string& content) const;
+    std::string mkdir(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+std::string readFile(const std::string& path);
+
+// Path of a file under tests/data.
+std::string dataFile(const std::string& name);
+
+// One line of a PDB ATOM record with the standard column layout.
+std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
+                    double x, double y, double z, char altLoc = ' ', const std::string& record = "ATOM");
+
+// Redirects std::cout and std::cerr into strings for its lifetime.
+class CapturedStreams {
+public:
+    CapturedStreams();
+    ~CapturedStreams();
+    std::string out() const { return out_.str(); }
+    std::string err() const { return err_.str(); }
+
+private:
+    std::ostringstream out_, err_;
+    std::streambuf* oldOut_;
+    std::streambuf* oldErr_;
+};
+
+struct RunResult {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the strucscore program with `args` in `workdir`, with BALL_DATA_PATH
+// removed from the environment, and collects its exit status and output.
+RunResult runStrucscore(const std::vector<std::string>& args, const std::string& workdir);
+
+// Runs any program the same way.
+RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir);
+
+}  // namespace testing_support
