@@ -77,13 +77,18 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
             continue;
         }
         if (settings.matrixMode) {
-            g_backbones.push_back(g_backbone);
+            // Rows follow the kept decoys, so the matrix file names them
+            // from matrixNames: a skipped name must not shift the rows.
+            g_backbones.emplace_back();
+            extractCATrace(g_backbone, g_backbones.back());
+            matrixNames.push_back(name);
             const int kept = static_cast<int>(g_backbones.size());
             std::cerr << std::endl << "totally " << kept << " decoys..." << std::endl;
             const int c = kept - 1;
+            const CATrace& current = g_backbones.back();
             for (int j = 0; j < c; ++j) {
-                double v = refine_segments.empty() ? GenerateRMSDFile(name, g_backbones[j], g_backbone, 0)
-                                                   : quickRMSD(g_backbones[j], g_backbone);
+                double v = refine_segments.empty() ? GenerateRMSDFile(name, g_backbones[j], current, 0)
+                                                   : quickRMSD(g_backbones[j], current);
                 dists(j, c) = v;
                 dists(c, j) = v;
             }

@@ -4,7 +4,8 @@
 
 std::vector<RESIDUE> g_backbone;
 std::vector<RESIDUE> g_backbone1;
-std::vector<std::vector<RESIDUE>> g_backbones;
+std::vector<CATrace> g_backbones;
+std::vector<std::string> matrixNames;
 std::vector<std::string> seqs;
 ScoreMatrix dists;
 std::vector<std::pair<int, int>> refine_segments;
@@ -23,6 +24,7 @@ void resetDriverState() {
     g_backbone.clear();
     g_backbone1.clear();
     g_backbones.clear();
+    matrixNames.clear();
     seqs.clear();
     dists = ScoreMatrix();
     refine_segments.clear();

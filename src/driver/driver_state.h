@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "records.h"
+#include "rmsd.h"
 #include "score_matrix.h"
 
 constexpr int kConfidenceSize = 4096;
@@ -16,7 +17,11 @@ constexpr int kConfidenceSize = 4096;
 // Structures.
 extern std::vector<RESIDUE> g_backbone;                // current decoy
 extern std::vector<RESIDUE> g_backbone1;               // native structure
-extern std::vector<std::vector<RESIDUE>> g_backbones;  // decoys kept for the matrix
+// Matrix mode keeps only what the pairwise RMSDs need: the CA coordinates
+// of every kept decoy (full residue copies of hundreds of decoys cost far
+// more) and its name, row k of `dists` belonging to entry k of both.
+extern std::vector<CATrace> g_backbones;
+extern std::vector<std::string> matrixNames;
 extern std::vector<std::string> seqs;                  // decoy names, in order
 extern ScoreMatrix dists;                              // pairwise decoy RMSDs
 extern std::vector<std::pair<int, int>> refine_segments;

@@ -6,6 +6,9 @@
 #include "driver_state.h"
 #include "energy_names.h"
 #include "pdb_reader.h"
+#include "scoring_by_dope.h"
+#include "scoring_by_dope_beta.h"
+#include "scoring_by_radius.h"
 
 namespace {
 
@@ -17,6 +20,9 @@ std::map<int, TermCreator>& overrides() {
 // One row per energy number whose term class exists in this build.
 ScoringFunction* builtInTerm(int number) {
     switch (number) {
+        case kDope: return new ScoringByDOPE;
+        case kDopeBeta: return new ScoringByDopeBeta;
+        case kRadius: return new ScoringByRadius;
         default:
             return nullptr;
     }

@@ -1,7 +1,106 @@
 #include "rmsd_lists.h"
 
-double GenerateRMSDFile(const std::string&, std::vector<RESIDUE>&, std::vector<RESIDUE>&, int) { return 10000.0; }
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
 
-double quickRMSD(std::vector<RESIDUE>&, std::vector<RESIDUE>&) { return 10000.0; }
+#include "driver_state.h"
 
-void outputMaxcluster(const std::string&) {}
+namespace {
+
+// Reused between calls: the RMSD list of a long decoy run, and every pair
+// of the matrix, would otherwise allocate two coordinate lists each.
+CATrace scratchA, scratchB;
+
+}  // namespace
+
+double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count) {
+    const int lengthA = traceLength(a), lengthB = traceLength(b);
+    int compared = std::min(lengthA, lengthB);
+    bool shortened = lengthA != lengthB;
+    if (count > 0) {
+        shortened = compared < count;
+        compared = std::min(compared, count);
+    }
+    if (shortened)
+        std::cerr << "Warning: RMSD of " << name << " over the first " << compared
+                  << " residue positions only: the structures hold " << lengthA << " and " << lengthB
+                  << std::endl;
+    double result = kNoRMSD;
+    superposedRMSD(a.data(), b.data(), compared, &result);
+    std::cout << " " << result << "\n";
+    return result;
+}
+
+double GenerateRMSDFile(const std::string& name, std::vector<RESIDUE>& a, std::vector<RESIDUE>& b, int count) {
+    extractCATrace(a, scratchA);
+    extractCATrace(b, scratchB);
+    return GenerateRMSDFile(name, scratchA, scratchB, count);
+}
+
+double quickRMSD(const CATrace& a, const CATrace& b) {
+    if (refine_segments.empty()) return 0.0;
+    const long long present = std::min(traceLength(a), traceLength(b));
+    double sum = 0.0;
+    long long count = 0, missing = 0;
+    for (const auto& segment : refine_segments) {
+        const long long first = segment.first, last = segment.second;
+        if (last < first) continue;
+        const long long from = std::max(first, 0LL), to = std::min(last, present - 1);
+        missing += (last - first + 1) - std::max(0LL, to - from + 1);
+        for (long long k = from; k <= to; ++k) {
+            for (int j = 0; j < 3; ++j) {
+                const double d = a[static_cast<std::size_t>(3 * k + j)] - b[static_cast<std::size_t>(3 * k + j)];
+                sum += d * d;
+            }
+            ++count;
+        }
+    }
+    if (missing > 0)
+        std::cerr << "Warning: " << missing << " segment positions lie beyond the compared structures ("
+                  << traceLength(a) << " and " << traceLength(b) << " residues) and are left out" << std::endl;
+    if (count == 0) return kNoRMSD;
+    return std::sqrt(sum / static_cast<double>(count));
+}
+
+double quickRMSD(std::vector<RESIDUE>& a, std::vector<RESIDUE>& b) {
+    extractCATrace(a, scratchA);
+    extractCATrace(b, scratchB);
+    return quickRMSD(scratchA, scratchB);
+}
+
+void writeMaxcluster(std::ostream& out, const std::vector<std::string>& names, const ScoreMatrix& distances) {
+    const char* const longRule = "###################################\n";
+    const char* const shortRule = "##########################\n";
+    out << longRule << "# Maxcluster Distance Matrix File\n" << longRule;
+    out << "SIZE : " << names.size() << "\n";
+    out << shortRule << "# Chain records\n" << "# PDB  : >ID< >Filename<\n" << shortRule;
+    for (std::size_t k = 0; k < names.size(); ++k) out << "PDB  :     " << k + 1 << "    " << names[k] << "\n";
+    out << longRule << "# Distance records\n" << "# DIST : >ID1< >ID2< >Distance<\n" << longRule;
+    // Fixed notation with four decimals, as printf's %.4f (integers are
+    // not affected by either setting).
+    out << std::fixed << std::setprecision(4);
+    const std::size_t n = names.size();
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            double value = 0.0;
+            if (i < static_cast<std::size_t>(std::max(distances.rows, 0)) &&
+                j < static_cast<std::size_t>(std::max(distances.cols, 0)))
+                value = distances.data[i * static_cast<std::size_t>(distances.cols) + j];
+            out << "DIST :      " << i + 1 << "      " << j + 1 << "     " << value << "\n";
+        }
+}
+
+void outputMaxcluster(const std::string& fileName) {
+    std::ofstream out(fileName.c_str(), std::ios::trunc);
+    if (out) {
+        writeMaxcluster(out, matrixNames, dists);
+        out.close();
+    }
+    if (!out) {
+        std::cerr << "ERROR: cannot write the Maxcluster distance-matrix file " << fileName << std::endl;
+        throw ExitRequest{1};
+    }
+}

@@ -20,6 +20,8 @@
 
 namespace {
 
+const char* const kBBQLibrary = "./config/BBQ.dat";
+
 void seedRandom() {
     int s = 0;
     if (FILE* f = std::fopen("/dev/urandom", "rb")) {
@@ -49,8 +51,16 @@ int run(int argc, char** argv) {
 
     std::unique_ptr<BBQ> bbq;
     if (settings.useBBQ) {
-        bbq.reset(new BBQ("./config/BBQ.dat"));
+        bbq.reset(new BBQ(kBBQLibrary));
         std::cerr << "useBBQ" << std::endl;
+        // Rebuilding was asked for: scoring CA traces as they are would be
+        // a silent wrong answer, and the search library would only fail at
+        // the first decoy with a message of its own.
+        if (!bbq->loaded()) {
+            std::cerr << "ERROR: -b needs backbone templates, but none could be read from " << kBBQLibrary
+                      << std::endl;
+            throw ExitRequest{1};
+        }
     }
     std::unique_ptr<std::ofstream> traceOut;
     if (!settings.traceOutFile.empty()) {

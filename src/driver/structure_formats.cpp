@@ -1,12 +1,143 @@
 #include "structure_formats.h"
 
-void GetConformationPlain(const std::string&, std::vector<RESIDUE>& residues) { residues.clear(); }
+#include <fstream>
+#include <iomanip>
+#include <iostream>
 
-int GetConformationTarqe(const std::string&, int&, std::vector<RESIDUE>& residues) {
-    residues.clear();
-    return -1;
+#include "pdb_reader.h"
+#include "tokenizer.h"
+
+namespace {
+
+// The field of `width` columns starting at 1-based column `firstColumn`,
+// cut short where the line ends.  A "simple" line only has to be 50
+// characters long, so the z field (columns 47-54) is often partial, and a
+// remark line that merely mentions ATOM may end anywhere.
+std::string column(const std::string& line, std::size_t firstColumn, std::size_t width) {
+    const std::size_t from = firstColumn - 1;
+    if (from >= line.size()) return std::string();
+    return line.substr(from, width);
 }
 
-void writeTarqeFormat(std::ostream&, double, const std::vector<RESIDUE>&) {}
+std::string trimmedColumn(const std::string& line, std::size_t firstColumn, std::size_t width) {
+    std::string field = column(line, firstColumn, width);
+    trim(field);
+    return field;
+}
 
-void GenerateSequenceFile(const std::string&, const std::vector<RESIDUE>&) {}
+bool isCountedAtomName(const std::string& name) {
+    return name == "C" || name == "O" || name == "N" || name == "CB";
+}
+
+RESIDUE newResidue(const std::string& name) {
+    RESIDUE residue;
+    residue.name = name;
+    residue.name_idx = residueTypeIndex(name);
+    return residue;
+}
+
+}  // namespace
+
+int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues) {
+    std::ifstream in(path.c_str());
+    residues.clear();
+    firstResidue = -1;
+    int counted = 0;
+    bool haveResidue = false;
+    RESIDUE current;
+    int previousNumber = -1;
+
+    auto store = [&residues](RESIDUE& residue) {
+        completeMissingBackbone(residue);
+        residues.push_back(residue);
+    };
+
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.size() < 50 || line.find("ATOM") == std::string::npos) continue;
+        const int number = parseIntPrefix(column(line, 23, 4));
+        if (firstResidue == -1) firstResidue = number;
+        if (!haveResidue || number != previousNumber) {
+            if (haveResidue) store(current);
+            current = newResidue(trimmedColumn(line, 18, 3));
+            // The position is known now; giving it before the atoms arrive
+            // keeps each atom's res_idx equal to its residue's seq.
+            current.seq = static_cast<int>(residues.size());
+            haveResidue = true;
+            previousNumber = number;
+        }
+        const std::string atomName = trimmedColumn(line, 14, 4);
+        if (isCountedAtomName(atomName)) ++counted;
+        ATOM atom(atomName, current.seq);
+        atom.x = parseDoublePrefix(column(line, 31, 8));
+        atom.y = parseDoublePrefix(column(line, 39, 8));
+        atom.z = parseDoublePrefix(column(line, 47, 8));
+        if (isKeptAtomName(atomName)) current.addAtom(atom);
+    }
+    if (!haveResidue) return -1;
+    store(current);
+    return counted;
+}
+
+int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues) {
+    std::ifstream in(path.c_str());
+    residues.clear();
+    bool haveResidue = false;
+    RESIDUE working;
+    int atomCount = 0;
+
+    std::string line;
+    while (std::getline(in, line)) {
+        strtokenizer fields(line, " \t");
+        if (fields.count_tokens() == 1) {
+            working = newResidue(fields.token(0));
+            haveResidue = true;
+            atomCount = 0;
+        } else if (fields.count_tokens() == 4) {
+            // An atom line before the first residue line has no residue to
+            // join; it is dropped rather than attached to a nameless one.
+            if (!haveResidue) continue;
+            ++atomCount;
+            working.seq = static_cast<int>(residues.size());
+            ATOM atom(fields.token(0), working.seq);
+            atom.x = parseDoublePrefix(fields.token(1));
+            atom.y = parseDoublePrefix(fields.token(2));
+            atom.z = parseDoublePrefix(fields.token(3));
+            working.addAtom(atom);
+            if (atomCount == 5) residues.push_back(working);
+        }
+    }
+    std::cerr << "backbone(" << residues.size() << ")" << std::endl;
+    return 1;
+}
+
+void writeTarqeFormat(std::ostream& out, double value, const std::vector<RESIDUE>& residues) {
+    const std::ios_base::fmtflags savedFlags = out.flags();
+    const std::streamsize savedPrecision = out.precision();
+    out << std::fixed << std::setprecision(3);
+    out << std::setw(8) << residues.size() << std::setw(10) << value << std::setw(8) << 1 << std::setw(8) << 1
+        << "\n";
+    for (const RESIDUE& residue : residues) {
+        const ATOM ca = residue.getAtom("CA");
+        out << std::setw(10) << ca.x << std::setw(10) << ca.y << std::setw(10) << ca.z << "\n";
+    }
+    out.flags(savedFlags);
+    out.precision(savedPrecision);
+}
+
+void GenerateSequenceFile(const std::string& name, const std::vector<RESIDUE>& residues) {
+    std::string sequence;
+    for (const RESIDUE& residue : residues) {
+        const char letter = AANameToCode(residue.name);
+        std::cerr << letter << "--" << residue.name << "\n";
+        sequence += letter;
+    }
+    const std::string fileName = name + ".seq";
+    std::ofstream out(fileName.c_str(), std::ios::trunc);
+    if (!out) {
+        std::cerr << "ERROR: cannot write the sequence file " << fileName << std::endl;
+        return;
+    }
+    out << ">" << name << " " << residues.size() << "\n" << sequence << "\n";
+    if (!out.flush()) std::cerr << "ERROR: cannot write the sequence file " << fileName << std::endl;
+}

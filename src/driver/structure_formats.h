@@ -1,5 +1,8 @@
 // The "plain" and "simple" decoy formats, the CA-trace writer (-Z) and the
 // sequence-file writer (-x).
+//
+// Neither text reader creates placeholders for numbering gaps: residues are
+// stored one after the other and `seq` is the 0-based position.
 #pragma once
 
 #include <ostream>
@@ -8,12 +11,23 @@
 
 #include "records.h"
 
-// Fills `residues` from a "plain" file (residue lines and atom lines).
-void GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues);
-// Fills `residues` from a "simple" file; returns the number of ATOM lines
-// naming C, O, N or CB taken, -1 when none; sets `firstResidue`.
+// Replaces `residues` with the structure of a "plain" file: one-field lines
+// name a residue, four-field lines (name x y z) add an atom to it, and a
+// residue is stored when its fifth atom line is read.  Writes
+// "backbone(<count>)" to standard error; returns 1.
+int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues);
+
+// Replaces `residues` with the structure of a "simple" file (fixed-column
+// ATOM lines of at least 50 characters).  `firstResidue` becomes the residue
+// number of the first line taken (-1 when none).  Returns the number of taken
+// lines naming C, O, N or CB, or -1 when no line was taken.
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues);
-// Writes one CA-trace block of `residues` to `out`.
+
+// Appends one CA-trace block of `residues` to `out`: a header with the
+// residue count, `value`, 1 and 1, then one line of CA coordinates per entry
+// (three zeros for an entry without CA).
 void writeTarqeFormat(std::ostream& out, double value, const std::vector<RESIDUE>& residues);
-// Writes the one-letter sequence of `residues` to a ".seq" file named after the decoy.
+
+// Writes the one-letter sequence of `residues` to `name` + ".seq" and echoes
+// every residue as "<letter>--<name>" on standard error.
 void GenerateSequenceFile(const std::string& name, const std::vector<RESIDUE>& residues);

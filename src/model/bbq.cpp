@@ -1,10 +1,254 @@
 #include "bbq.h"
 
+#include <ANN/ANN.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
 #include <iostream>
 
-// Template library and search tree: see the backbone-rebuilding work.
-BBQ::BBQ(const std::string&) {}
+namespace {
 
-BBQ::~BBQ() = default;
+// ANN keeps one shared empty leaf for all kd-trees and frees it in
+// annClose(); closing while another builder's tree is alive would leave
+// that tree pointing at freed memory.  So the library is closed when the
+// last tree goes.
+int liveTrees = 0;
 
-void BBQ::generate(std::vector<RESIDUE>&) {}
+ATOM difference(const ATOM& a, const ATOM& b) {
+    ATOM out;
+    out.x = a.x - b.x;
+    out.y = a.y - b.y;
+    out.z = a.z - b.z;
+    return out;
+}
+
+ATOM sum(const ATOM& a, const ATOM& b) {
+    ATOM out;
+    out.x = a.x + b.x;
+    out.y = a.y + b.y;
+    out.z = a.z + b.z;
+    return out;
+}
+
+void setPosition(ATOM& atom, const ATOM& position) {
+    atom.x = position.x;
+    atom.y = position.y;
+    atom.z = position.z;
+}
+
+// a + b - c, the mirrored CA used at the chain ends.
+void setReflected(ATOM& atom, const ATOM& a, const ATOM& b, const ATOM& c) {
+    setPosition(atom, difference(sum(a, b), c));
+}
+
+struct LibraryRecord {
+    int key = 0;
+    double c[3] = {0, 0, 0}, o[3] = {0, 0, 0}, n[3] = {0, 0, 0}, cb[3] = {0, 0, 0};
+    int count = 0;
+};
+
+// Reads the fields after the key; false when the file ends inside them.
+// Fields not reached keep 0.
+bool readRecordBody(std::istream& in, LibraryRecord& record) {
+    std::string label;
+    double* triples[4] = {record.c, record.o, record.n, record.cb};
+    for (double* xyz : triples) {
+        if (!(in >> label)) return false;
+        for (int j = 0; j < 3; ++j)
+            if (!(in >> xyz[j])) return false;
+    }
+    return static_cast<bool>(in >> record.count);
+}
+
+ATOM templateAtom(const char* name, const double* xyz) {
+    ATOM atom(name, -1);
+    atom.x = xyz[0];
+    atom.y = xyz[1];
+    atom.z = xyz[2];
+    return atom;
+}
+
+}  // namespace
+
+BBQ::BBQ(const std::string& libraryFile) : dataFile(libraryFile) {
+    queryPoint = annAllocPt(dimension, 0.0);
+    nearestIndex = new ANNidx[neighbourCount];
+    nearestDistance = new ANNdist[neighbourCount];
+    std::ifstream in(libraryFile.c_str());
+    if (in) readLibrary(in);
+    buildTree();
+}
+
+BBQ::~BBQ() {
+    if (searchTree) {
+        delete searchTree;
+        if (--liveTrees == 0) annClose();
+    }
+    if (templatePoints) annDeallocPts(templatePoints);
+    annDeallocPt(queryPoint);
+    delete[] nearestIndex;
+    delete[] nearestDistance;
+}
+
+void BBQ::readLibrary(std::istream& in) {
+    std::vector<std::array<double, 3>> points;
+    LibraryRecord record;
+    while (in >> record.key) {
+        const bool complete = readRecordBody(in, record);
+        if (!complete)
+            std::cerr << "Warning: the last record of the BBQ library " << dataFile
+                      << " is cut short; its missing fields are taken as 0" << std::endl;
+        int a, b, d;
+        if (!unpackKey(record.key, a, b, d)) {
+            std::cerr << "Warning: BBQ library " << dataFile << ": key " << record.key
+                      << " is no packed window; record skipped" << std::endl;
+        } else {
+            RESIDUE t;
+            t.seq = record.key;
+            t.freq = record.count;
+            ATOM ca("CA", -1);
+            t.addAtom(ca);
+            t.addAtom(templateAtom("C", record.c));
+            t.addAtom(templateAtom("O", record.o));
+            t.addAtom(templateAtom("CB", record.cb));
+            t.addAtom(templateAtom("N", record.n));
+            keyToTemplate[record.key] = static_cast<int>(templates.size());
+            templates.push_back(t);
+            points.push_back({static_cast<double>(a), static_cast<double>(b), static_cast<double>(d)});
+        }
+        if (!complete) break;
+        record = LibraryRecord();
+    }
+    templateCount = static_cast<int>(templates.size());
+    pointCapacity = templateCount;
+    if (templateCount == 0) return;
+    templatePoints = annAllocPts(pointCapacity, dimension);
+    for (int t = 0; t < templateCount; ++t)
+        for (int j = 0; j < dimension; ++j) templatePoints[t][j] = points[static_cast<std::size_t>(t)][j];
+}
+
+void BBQ::buildTree() {
+    // With no point ANN would fail at the first search; an empty builder
+    // simply reports !loaded() instead.
+    if (templateCount == 0) return;
+    searchTree = new ANNkd_tree(templatePoints, templateCount, dimension, 1, ANN_KD_SL_MIDPT);
+    ++liveTrees;
+}
+
+void BBQ::getSeg(ATOM window[4], int i, const std::vector<RESIDUE>& residues) {
+    const int n = static_cast<int>(residues.size());
+    if (n < 3 || i < 0 || i >= n) return;
+    auto ca = [&residues](int k) { return residues[static_cast<std::size_t>(k)].getAtom(AT_CA); };
+    if (i == 0) {
+        window[1] = ca(0);
+        window[2] = ca(1);
+        window[3] = ca(2);
+        setReflected(window[0], window[1], window[2], window[3]);
+    } else if (i == n - 1) {
+        window[0] = ca(n - 2);
+        window[1] = ca(n - 1);
+        setReflected(window[3], ca(n - 3), window[0], window[1]);
+        window[2] = window[3];
+    } else if (i == n - 2) {
+        window[0] = ca(n - 3);
+        window[1] = ca(n - 2);
+        window[2] = ca(n - 1);
+        setReflected(window[3], window[2], window[1], window[0]);
+    } else {
+        for (int k = 0; k < 4; ++k) window[k] = ca(i - 1 + k);
+    }
+}
+
+int BBQ::calc_index(const ATOM window[4]) {
+    if (!searchTree) return -1;
+    const double d02 = dist(window[0], window[2]);
+    const double d13 = dist(window[1], window[3]);
+    double d03 = dist(window[0], window[3]);
+    const ATOM u1 = difference(window[1], window[0]);
+    const ATOM u2 = difference(window[2], window[1]);
+    const ATOM u3 = difference(window[3], window[2]);
+    if (innerProduct(crossProduct(u1, u2), u3) < 0.0) d03 = -d03;
+    // Truncated in double: a far-off coordinate must not overflow an int.
+    queryPoint[0] = std::trunc(d13 / 0.2);
+    queryPoint[1] = std::trunc(d02 / 0.2);
+    queryPoint[2] = std::trunc(d03 / 0.2);
+    nearestIndex[0] = -1;
+    searchTree->annkSearch(queryPoint, neighbourCount, nearestIndex, nearestDistance, searchError);
+    const int found = nearestIndex[0];
+    // Non-finite distances compare false with everything, so no point is found.
+    if (found < 0 || found >= templateCount) return -1;
+    const double* p = templatePoints[found];
+    return key(static_cast<int>(p[0]), static_cast<int>(p[1]), static_cast<int>(p[2]));
+}
+
+void BBQ::buildLCS(const ATOM window[4]) {
+    ATOM e1 = difference(window[1], window[0]);
+    ATOM e2 = difference(window[2], window[1]);
+    normalize(e1);
+    normalize(e2);
+    axisX = sum(e1, e2);
+    axisY = difference(e1, e2);
+    normalize(axisX);
+    normalize(axisY);
+    axisZ = crossProduct(axisX, axisY);
+    rotationRows[0].x = axisX.x, rotationRows[0].y = axisY.x, rotationRows[0].z = axisZ.x;
+    rotationRows[1].x = axisX.y, rotationRows[1].y = axisY.y, rotationRows[1].z = axisZ.y;
+    rotationRows[2].x = axisX.z, rotationRows[2].y = axisY.z, rotationRows[2].z = axisZ.z;
+}
+
+ATOM BBQ::calc_global_position(const ATOM& local) const {
+    ATOM out;
+    out.name = local.name;
+    out.x = innerProduct(rotationRows[0], local);
+    out.y = innerProduct(rotationRows[1], local);
+    out.z = innerProduct(rotationRows[2], local);
+    return out;
+}
+
+void BBQ::generate(std::vector<RESIDUE>& residues) {
+    const int n = static_cast<int>(residues.size());
+    if (!loaded() || n < 3) return;
+
+    static const char* const kRebuilt[4] = {"C", "N", "O", "CB"};
+    ATOM window[4];
+    for (int i = 0; i < n; ++i) {
+        getSeg(window, i, residues);
+        const int found = calc_index(window);
+        buildLCS(window);
+        auto entry = keyToTemplate.find(found);
+        if (entry == keyToTemplate.end()) continue;
+        const RESIDUE& tmpl = templates[static_cast<std::size_t>(entry->second)];
+        RESIDUE& residue = residues[static_cast<std::size_t>(i)];
+        const ATOM origin = residue.getAtom(AT_CA);
+        for (const char* name : kRebuilt) {
+            int pos = residue.getAtomIndex(name);
+            // The PDB reader completes a CA-only residue with C, CB and N
+            // but not O, so CA traces would come out without any carbonyl
+            // oxygen: O is placed wherever there is a CA to place it from.
+            if (pos < 0 && std::string(name) == "O" && residue.atomMap[AT_CA] >= 0) {
+                residue.addAtom(ATOM("O", residue.seq));
+                pos = residue.getAtomIndex("O");
+            }
+            if (pos < 0) continue;
+            const ATOM global = calc_global_position(tmpl.getAtom(atomTypeIndex(name)));
+            setPosition(residue.arrAtoms[static_cast<std::size_t>(pos)], sum(origin, global));
+        }
+    }
+
+    // Each window placed the N of the residue after it.
+    for (int k = n - 1; k >= 1; --k) {
+        RESIDUE& residue = residues[static_cast<std::size_t>(k)];
+        const int pos = residue.getAtomIndex("N");
+        if (pos < 0) continue;
+        ATOM moved = residues[static_cast<std::size_t>(k - 1)].getAtom(AT_N);
+        moved.res_idx = k;
+        residue.arrAtoms[static_cast<std::size_t>(pos)] = moved;
+    }
+    residues[0].deleteAtom("N");
+    for (RESIDUE& residue : residues) {
+        if (residue.name != "GLY") continue;
+        residue.deleteAtom("CB");
+        residue.deleteAtom("N");
+    }
+}

@@ -9,9 +9,13 @@ void readKeyValueSettings(std::istream& in,
                           const ConfigReadOptions& options) {
     std::string line;
     while (std::getline(in, line)) {
+        // Trim before the comment test: an indented "   # note" is a comment.
+        if (options.trimKeyAndValue) trim(line);
         if (line.empty()) continue;
         if (options.skipComments && line[0] == '#') continue;
         strtokenizer fields(line, "=");
+        // "Number of bins" without '=' must not read as "Number of bins = 0".
+        if (fields.count_tokens() < 2) continue;
         std::string key = fields.token(0);
         std::string value = fields.token(1);
         if (options.trimKeyAndValue) {

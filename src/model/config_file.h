@@ -1,9 +1,13 @@
 // Reader for the "key = value" configuration files under ./config/.
 //
-// One setting a line, split at the first run of '='; key and value trimmed of
-// blanks; empty lines and lines starting with '#' skipped; keys matched
-// exactly; unknown keys ignored.  A missing file is silent: the caller's
-// defaults stay in force.
+// One setting a line.  With trimming on (every reader but DopeBack's): blanks
+// (the space character only; tabs and carriage returns stay) are removed
+// from both ends of the line, an empty line or one starting with '#' is
+// skipped.  The line is split at '=' into its non-empty pieces; a line with
+// fewer than two pieces (no '=', or nothing on one side of it) is skipped.
+// The key is the first piece and the value the second, trimmed of blanks;
+// further pieces are ignored, so "a = b = c" gives the value "b".  A missing
+// file is silent: the caller's defaults stay in force.
 #pragma once
 
 #include <functional>
@@ -11,7 +15,8 @@
 #include <string>
 
 struct ConfigReadOptions {
-    // Trim blanks around key and value (every reader but DopeBack's).
+    // Trim blanks around the line, the key and the value (every reader but
+    // DopeBack's, which keeps them, so that "key =" never matches "key").
     bool trimKeyAndValue = true;
     // Skip lines whose first character is '#'.
     bool skipComments = true;

@@ -20,7 +20,8 @@ bool normalizeGuarded(Vec3f& v);
 
 // Angle between a and b in degrees, from single-precision vectors: the arc
 // cosine of a.b / sqrt(|a|^2 |b|^2); 0 when the cosine falls outside [-1, 1].
-// False (angle untouched) when either vector has zero length.
+// False (angle untouched) when either vector has zero length, or the product
+// of the squared lengths leaves the single-precision range.
 bool angleDegrees(const Vec3f& a, const Vec3f& b, double& angle);
 
 inline Vec3f toVec3f(const ATOM& a) {

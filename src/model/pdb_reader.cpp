@@ -51,12 +51,21 @@ private:
     std::set<std::tuple<char, int, char, std::string, std::string>> seen_;
 };
 
+}  // namespace
+
 bool isKeptAtomName(const std::string& name) {
     return name == "N" || name == "O" || name == "CA" || name == "CB" || name == "C" ||
            name == "NH" || name == "HN";
 }
 
-}  // namespace
+void completeMissingBackbone(RESIDUE& residue) {
+    if (!residue.hasAtom("CB") && residue.name != "GLY") residue.addAtom(ATOM("CB", residue.seq));
+    if (!residue.hasAtom("C")) residue.addAtom(ATOM("C", residue.seq));
+    // Kept as the structures were always read: a missing O is "completed"
+    // with an N (dropped when N is present) and a missing N with an O.
+    if (!residue.hasAtom("O")) residue.addAtom(ATOM("N", residue.seq));
+    if (!residue.hasAtom("N")) residue.addAtom(ATOM("O", residue.seq));
+}
 
 int parseResidueNumber(const std::string& id) { return parseIntPrefix(id); }
 
@@ -113,12 +122,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
         ++count;
         if (!residue.hasAtom("CA")) break;
 
-        if (!residue.hasAtom("CB") && residue.name != "GLY") residue.addAtom(ATOM("CB", count - 1));
-        if (!residue.hasAtom("C")) residue.addAtom(ATOM("C", count - 1));
-        // Kept as the structures were always read: a missing O is "completed"
-        // with an N (dropped when N is present) and a missing N with an O.
-        if (!residue.hasAtom("O")) residue.addAtom(ATOM("N", count - 1));
-        if (!residue.hasAtom("N")) residue.addAtom(ATOM("O", count - 1));
+        completeMissingBackbone(residue);
 
         residues.push_back(residue);
         ++stored;

@@ -5,7 +5,8 @@
 
 void ScoreMatrix::reportAccess(const char* op, int row, int col) const {
     std::ostringstream msg;
-    if (revision_ == ScoreMatrixRevision::Rivoscore) msg << 0 << ' ' << 0 << ' ' << 0.0;
+    // rivoscore's element access prints three spare fields (always zero) first.
+    if (revision_ == ScoreMatrixRevision::Rivoscore && op[0] == '&') msg << 0 << ' ' << 0 << ' ' << 0.0;
     msg << "ERROR: ScoreMatrix(" << name << ")-" << op << row << " vs. " << rows << "; " << col
         << " vs. " << cols;
     std::cerr << msg.str() << std::endl;

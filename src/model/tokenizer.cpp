@@ -84,3 +84,5 @@ int parseIntPrefix(const std::string& text) {
     if (v < INT_MIN) return INT_MIN;
     return static_cast<int>(v);
 }
+
+double parseDoublePrefix(const std::string& text) { return std::strtod(text.c_str(), nullptr); }

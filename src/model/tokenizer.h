@@ -51,3 +51,8 @@ int isEmpty(const char* s);
 // sign accepted, conversion stops at the first non-digit, no digit gives 0.
 // Values beyond the int range are clamped to it.
 int parseIntPrefix(const std::string& text);
+
+// Decimal number read the way strtod reads it: leading white space accepted,
+// conversion stops at the first character that does not fit, nothing
+// readable gives 0.
+double parseDoublePrefix(const std::string& text);

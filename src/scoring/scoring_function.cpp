@@ -1,5 +1,6 @@
 #include "scoring_function.h"
 
+#include <cmath>
 #include <limits>
 
 std::vector<std::pair<ScoringFunction*, int>> mScoringFunctionList;
@@ -29,3 +30,96 @@ double ScoringFunction::evaluate(std::vector<RESIDUE>&) { return 0.0; }
 double ScoringFunction::evaluate(std::vector<RESIDUE>&, int, int) { return 0.0; }
 double ScoringFunction::evaluate(std::string&, std::vector<RESIDUE>&) { return 0.0; }
 double ScoringFunction::evaluate(std::string&, std::string&, std::vector<RESIDUE>&, int) { return 0.0; }
+
+namespace {
+
+const double kNotANumber = std::numeric_limits<double>::quiet_NaN();
+
+double squaredDistance(const Vec3f& a, const Vec3f& b) {
+    const double dx = static_cast<double>(a.x) - b.x;
+    const double dy = static_cast<double>(a.y) - b.y;
+    const double dz = static_cast<double>(a.z) - b.z;
+    return dx * dx + dy * dy + dz * dz;
+}
+
+bool isHydrophobic(const std::string& name) {
+    static const char* const kNames[8] = {"ALA", "PHE", "ILE", "LEU", "MET", "VAL", "TRP", "TYR"};
+    for (const char* hydrophobic : kNames)
+        if (name == hydrophobic) return true;
+    return false;
+}
+
+}  // namespace
+
+double ScoringFunction::CalculateRadius(std::vector<Vec3f>& points) {
+    const std::size_t n = points.size();
+    if (n < 2) return kNotANumber;
+    double sum = 0.0;
+    for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j) sum += squaredDistance(points[i], points[j]);
+    // N (N - 1), not N^2: every pair is summed once.
+    return std::sqrt(sum / (static_cast<double>(n) * static_cast<double>(n - 1)));
+}
+
+void ScoringFunction::MassCenter(std::vector<RESIDUE>& residues) {
+    double sx = 0.0, sy = 0.0, sz = 0.0;
+    std::size_t count = 0;
+    for (const RESIDUE& residue : residues)
+        for (const ATOM& atom : residue.arrAtoms) {
+            const Vec3f p = toVec3f(atom);
+            sx += p.x;
+            sy += p.y;
+            sz += p.z;
+            ++count;
+        }
+    // Computed afresh on every call: a second call on the same structure
+    // must not build on the first one's centre.
+    if (count == 0) {
+        massCenter = Vec3f(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    massCenter = Vec3f(static_cast<float>(sx / count), static_cast<float>(sy / count), static_cast<float>(sz / count));
+}
+
+void ScoringFunction::radial(std::vector<RESIDUE>& residues) {
+    const std::size_t n = residues.size();
+    std::vector<double> distances;
+    distances.reserve(n);
+    double sumSquares = 0.0, sum = 0.0;
+    for (const RESIDUE& residue : residues) {
+        const double d = std::sqrt(squaredDistance(massCenter, toVec3f(residue.getAtom("CA"))));
+        distances.push_back(d);
+        sumSquares += d * d;
+        sum += d;
+    }
+    radialRms = n == 0 ? kNotANumber : std::sqrt(sumSquares / n);
+    if (n < 2) {
+        radialSd = kNotANumber;
+        return;
+    }
+    const double mean = sum / n;
+    double deviations = 0.0;
+    for (double d : distances) deviations += (d - mean) * (d - mean);
+    radialSd = std::sqrt(deviations / (n - 1));
+}
+
+void ScoringFunction::burial_ratio(std::vector<RESIDUE>& residues) {
+    double hydrophobicSum = 0.0, otherSum = 0.0;
+    std::size_t hydrophobicCount = 0, otherCount = 0;
+    for (const RESIDUE& residue : residues) {
+        if (!residue.hasAtom("CB")) continue;
+        const double s = squaredDistance(massCenter, toVec3f(residue.getAtom("CB")));
+        if (isHydrophobic(residue.name)) {
+            hydrophobicSum += s * s;
+            ++hydrophobicCount;
+        } else {
+            otherSum += s * s;
+            ++otherCount;
+        }
+    }
+    if (hydrophobicCount == 0 || otherCount == 0) {
+        burialRatio = kNotANumber;
+        return;
+    }
+    burialRatio = std::sqrt(hydrophobicSum / hydrophobicCount) / std::sqrt(otherSum / otherCount);
+}

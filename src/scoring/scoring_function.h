@@ -39,6 +39,18 @@ public:
     virtual double evaluate(std::string& sequence, std::string& secondaryStructure,
                             std::vector<RESIDUE>& residues, int flag);                 // decoy form
 
+    // Radius of gyration from all point pairs: sqrt(sum |pi - pj|^2 / (N (N - 1))).
+    // Not a number with fewer than two points.
+    static double CalculateRadius(std::vector<Vec3f>& points);
+    // Mean of every atom's coordinates into massCenter ((0, 0, 0) without atoms).
+    void MassCenter(std::vector<RESIDUE>& residues);
+    // RMS and sample standard deviation of the CA distances to massCenter
+    // into radialRms and radialSd.
+    void radial(std::vector<RESIDUE>& residues);
+    // Ratio of the RMS squared CB distances to massCenter of hydrophobic and
+    // other residues into burialRatio.
+    void burial_ratio(std::vector<RESIDUE>& residues);
+
     double radialRms;
     double radialSd;
     double burialRatio;

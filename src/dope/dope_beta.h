@@ -1,0 +1,51 @@
+// DopeBeta: the DOPE atom-pair table driven by a key=value configuration
+// ("./config/dCB-analysis.cfg"): distance cutoff, number of bins, the
+// parameter file to load, and the switches the DopeBeta term copies.
+#pragma once
+
+#include <string>
+
+#include "dope.h"
+
+class DopeBeta : public DOPE {
+public:
+    DopeBeta();
+
+    void SetDefConfig();
+    // Applies the configuration file; returns 0.  A missing file is silent.
+    int ReadConfigFile(const std::string& path);
+    // Configuration, then the parameter file with symmetric filling.
+    void Init(const std::string& path);
+
+    // DOPE's pair energy with distanceCutoff in place of maxDistance.
+    double calcAtomDOPE(int residueType1, int atomType1, int residueType2, int atomType2, double distance) const;
+    double calcAtomDOPE(const std::string& residue1, const std::string& atom1, const std::string& residue2,
+                        const std::string& atom2, double distance);
+
+    double distanceCutoff;
+    int numberOfBins;
+    std::string parameterFile;
+    std::string dopeFixDir;
+    bool addBondedAtoms;
+    bool addHydrogenAtoms;
+    bool addSideChainCentroids;
+    bool addSideChainAtoms;
+    bool addBetaCarbonsOnly;
+    bool minimizeCBCBOnly;
+    bool fixConsensus;
+    int minChainDistance;
+    int maxChainDistance;
+    int minCBCBDistance;
+    double energyCoefficient;
+    double cbcbCoefficient;
+    bool burialRenormalization;
+    bool analysis;
+    double penaltyCoefficient;
+    double burialSphereRadius;
+    int burialMinAtomCount;
+    int burialMaxAtomCount;
+
+private:
+    // Releases the table and allocates a zeroed one of numberOfBins bins.
+    void allocateTable(const std::string& configPath);
+};

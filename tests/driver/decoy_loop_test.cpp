@@ -1,0 +1,130 @@
+// The decoy loop in-process, with fake terms in the registry.
+#include <gtest/gtest.h>
+
+#include "decoy_loop.h"
+#include "driver_state.h"
+#include "fake_terms.h"
+#include "test_support.h"
+
+using testing_support::CapturedStreams;
+using testing_support::pdbAtom;
+using testing_support::TempDir;
+
+namespace {
+
+std::string pdbChain(int first, const std::vector<std::string>& names) {
+    std::string text;
+    int serial = 0;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        double x = 3.8 * i;
+        for (const char* atom : {"N", "CA", "C", "O"}) {
+            ++serial;
+            text += pdbAtom(serial, atom, names[i], 'A', first + static_cast<int>(i), x + 0.3 * serial,
+                            (i % 2) * 1.5 + 0.1 * serial, 0.2 * serial);
+        }
+    }
+    return text + "END\n";
+}
+
+class DecoyLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetDriverState();
+        mScoringFunctionList.clear();
+        settings.dir = dir.path();
+    }
+    void TearDown() override {
+        for (auto& entry : mScoringFunctionList) delete entry.first;
+        mScoringFunctionList.clear();
+        resetDriverState();
+    }
+    FakeTerm* add(const std::string& name, double energy, int id) {
+        auto* t = new FakeTerm(name, energy);
+        mScoringFunctionList.push_back({t, id});
+        return t;
+    }
+    std::string run() {
+        CapturedStreams cap;
+        runDecoyLoop(nullptr, nullptr, nullptr);
+        err = cap.err();
+        return cap.out();
+    }
+
+    TempDir dir;
+    std::string err;
+};
+
+TEST_F(DecoyLoopTest, ResultLineSumsWeightedTerms) {
+    dir.write("d1.pdb", pdbChain(1, {"ALA", "GLY", "SER"}));
+    seqs = {"d1.pdb"};
+    NEFF = 2.5;
+    add("bmk", 10.0, 4);
+    add("dopebeta", 66.0, 7);
+    add("x", 0.5, 2);
+    EXPECT_EQ(run(), "d1.pdb Energy= 16.5 \n");  // 14 + 2 + 0.5
+    EXPECT_NE(err.find("Protein file: d1.pdb\n"), std::string::npos);
+    EXPECT_NE(err.find("Calculating...3:3\n"), std::string::npos);
+}
+
+TEST_F(DecoyLoopTest, CombinedEnergyMarksTheLine) {
+    dir.write("d1.pdb", pdbChain(1, {"ALA", "GLY", "SER"}));
+    seqs = {"d1.pdb"};
+    settings.energyNumber = 0;
+    add("a", 1, 4);
+    add("b", 1, 7);
+    add("c", 60, 25);
+    EXPECT_EQ(run(), "d1.pdb Energy= 3.4 #3:3 \n");
+}
+
+TEST_F(DecoyLoopTest, TermsGetSequenceStartAndUncutSsForPdb) {
+    dir.write("d5.pdb", pdbChain(5, {"ALA", "GLY", "TRP"}));
+    seqs = {"d5.pdb"};
+    settings.ssPrediction = "HHHHHHHHHHEE";
+    FakeTerm* t = add("t", 0, 2);
+    run();
+    ASSERT_EQ(t->seenSequences.size(), 1u);
+    EXPECT_EQ(t->seenSequences[0], "    AGW");
+    EXPECT_EQ(t->seenSS[0], "HHHHHHHHHHEE");
+    EXPECT_EQ(t->seenStart[0], 5);
+    EXPECT_EQ(t->seenResidueCount[0], 7u);
+    EXPECT_EQ(t->seenFlag, 0);
+}
+
+TEST_F(DecoyLoopTest, SkipsBakEmptyAndMissing) {
+    dir.write("a.bak", pdbChain(1, {"ALA", "GLY"}));
+    dir.write("bak", pdbChain(1, {"ALA", "GLY"}));
+    dir.write("model.bak1", pdbChain(1, {"ALA", "GLY"}));
+    dir.write("empty.pdb", "");
+    seqs = {"a.bak", "bak", "model.bak1", "empty.pdb", "missing.pdb"};
+    add("t", 1, 2);
+    EXPECT_EQ(run(), "bak Energy= 1 \nmodel.bak1 Energy= 1 \n");
+    EXPECT_EQ(err.find("Protein file: a.bak"), std::string::npos);
+    EXPECT_NE(err.find("Empty Protein file: " + dir.path() + "/empty.pdb\n"), std::string::npos);
+    EXPECT_NE(err.find("Can not find protein file " + dir.path() + "/missing.pdb\n"), std::string::npos);
+    EXPECT_NE(err.find("Empty Protein file: " + dir.path() + "/missing.pdb\n"), std::string::npos);
+}
+
+TEST_F(DecoyLoopTest, NoTermsStillPrintsALine) {
+    dir.write("d.pdb", pdbChain(1, {"ALA", "GLY"}));
+    seqs = {"d.pdb"};
+    EXPECT_EQ(run(), "d.pdb Energy= 0 \n");
+}
+
+TEST_F(DecoyLoopTest, ResidueTableNeverReadsPastTermEnergies) {
+    dir.write("d.pdb", pdbChain(1, {"ALA", "GLY", "SER"}));
+    seqs = {"d.pdb"};
+    settings.residueTable = 1;
+    FakeTerm* rivo = add("RIVO", 1.5, 2);
+    rivo->perResidue = {0.5, 0.25, 0.75};
+    FakeTerm* beta = add("dopebeta", 2, 3);
+    beta->perResidue = {1.0};  // shorter than the structure
+    add("none", 0, 5);         // fills nothing
+    EXPECT_EQ(run(),
+              "d.pdb \nRES# RIVO   dopebeta   none   \n"
+              "0 0.5 1 0 \n"
+              "1 0.25 0 0 \n"
+              "2 0.75 0 0 \n"
+              "Energy= 3.5 \n");
+}
+
+}  // namespace

@@ -1,0 +1,342 @@
+// RMSD lines, segment deviations and the Maxcluster distance matrix, in
+// process and through the strucscore command line.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+
+#include "driver_state.h"
+#include "pdb_reader.h"
+#include "rmsd_lists.h"
+#include "test_support.h"
+
+using testing_support::CapturedStreams;
+using testing_support::dataFile;
+using testing_support::pdbAtom;
+using testing_support::readFile;
+using testing_support::RunResult;
+using testing_support::runStrucscore;
+using testing_support::TempDir;
+
+namespace {
+
+struct P {
+    double x, y, z;
+};
+
+RESIDUE caResidue(P p, int seq) {
+    RESIDUE r;
+    r.name = "ALA";
+    r.name_idx = 0;
+    r.seq = seq;
+    ATOM ca("CA", seq);
+    ca.x = p.x, ca.y = p.y, ca.z = p.z;
+    r.addAtom(ca);
+    return r;
+}
+
+std::vector<RESIDUE> chainOf(const std::vector<P>& points) {
+    std::vector<RESIDUE> out;
+    for (std::size_t i = 0; i < points.size(); ++i) out.push_back(caResidue(points[i], static_cast<int>(i)));
+    return out;
+}
+
+std::vector<RESIDUE> bpti() {
+    std::vector<RESIDUE> residues;
+    CapturedStreams quiet;
+    GetConformation(dataFile("bpti.pdb"), residues);
+    return residues;
+}
+
+// x, y, z -> (-y, x, z) + shift: a proper rotation by 90 degrees about z.
+std::vector<RESIDUE> turned(std::vector<RESIDUE> residues, P shift) {
+    for (RESIDUE& r : residues)
+        for (ATOM& a : r.arrAtoms) {
+            const double x = a.x;
+            a.x = -a.y + shift.x;
+            a.y = x + shift.y;
+            a.z += shift.z;
+        }
+    return residues;
+}
+
+std::string printed(double value) {
+    std::ostringstream s;
+    s << " " << value << "\n";
+    return s.str();
+}
+
+class RmsdListsTest : public ::testing::Test {
+protected:
+    void SetUp() override { resetDriverState(); }
+    void TearDown() override { resetDriverState(); }
+};
+
+TEST_F(RmsdListsTest, RigidCopyGivesZeroAndPrintsOneLine) {
+    std::vector<RESIDUE> a = bpti(), b = turned(a, {5, -3, 12});
+    const std::vector<RESIDUE> before = a;
+    CapturedStreams cap;
+    const double v = GenerateRMSDFile("decoy", a, b, 0);
+    EXPECT_NEAR(v, 0.0, 1e-5);
+    EXPECT_EQ(cap.out(), printed(v));
+    EXPECT_EQ(cap.err(), "");
+    EXPECT_EQ(a[3].getAtom("CA").x, before[3].getAtom("CA").x);  // structures are not moved
+}
+
+TEST_F(RmsdListsTest, UnequalLengthsCompareCommonPositionsWithOneWarning) {
+    const std::vector<RESIDUE> full = bpti();
+    std::vector<RESIDUE> other = turned(full, {1, 2, 3});
+    for (std::size_t i = 0; i < other.size(); i += 7) other[i].arrAtoms[other[i].getAtomIndex("CA")].y += 1.0;
+    auto prefix = [](const std::vector<RESIDUE>& r, std::size_t n) {
+        return std::vector<RESIDUE>(r.begin(), r.begin() + static_cast<long>(n));
+    };
+    struct Case {
+        const char* what;
+        std::size_t lengthA, lengthB;
+        int count;
+        std::size_t compared;
+        bool warns;
+    } cases[] = {
+        {"second shorter", 58, 40, 0, 40, true},
+        {"second longer", 40, 58, 0, 40, true},
+        {"count beyond both", 30, 35, 50, 30, true},
+        {"count within both", 58, 58, 20, 20, false},
+    };
+    for (const Case& c : cases) {
+        std::vector<RESIDUE> a = prefix(full, c.lengthA), b = prefix(other, c.lengthB);
+        std::vector<RESIDUE> ea = prefix(full, c.compared), eb = prefix(other, c.compared);
+        double expected, got;
+        {
+            CapturedStreams quiet;
+            expected = GenerateRMSDFile("same length", ea, eb, 0);
+            EXPECT_EQ(quiet.err(), "");
+        }
+        CapturedStreams cap;
+        got = GenerateRMSDFile("d7", a, b, c.count);
+        EXPECT_GT(expected, 0.1) << c.what;
+        EXPECT_EQ(got, expected) << c.what;
+        const std::string err = cap.err();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.warns ? 1 : 0) << c.what << ": " << err;
+        if (c.warns) {
+            EXPECT_NE(err.find("d7"), std::string::npos) << err;
+        }
+    }
+}
+
+TEST_F(RmsdListsTest, EmptyFirstStructureGivesTheSentinel) {
+    std::vector<RESIDUE> none, some = chainOf({{0, 0, 0}, {1, 1, 1}});
+    CapturedStreams cap;
+    EXPECT_EQ(GenerateRMSDFile("x", none, none, 0), 10000.0);
+    EXPECT_EQ(GenerateRMSDFile("x", none, some, 0), 10000.0);
+    EXPECT_EQ(cap.out().substr(0, 8), " 10000\n ");
+}
+
+TEST_F(RmsdListsTest, QuickRMSDOverSegments) {
+    // b = a with residue 4 shifted by (3, 4, 0) and residue 1 by (1, 0, 0).
+    std::vector<P> pa = {{0, 0, 0}, {3.8, 0, 0}, {5, 3, 1}, {8, 4, 1}, {10, 7, 2}, {12, 9, 4}};
+    std::vector<P> pb = pa;
+    pb[4].x += 3, pb[4].y += 4;
+    pb[1].x += 1;
+    std::vector<RESIDUE> a = chainOf(pa), b = chainOf(pb);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> segments;
+        double expected;
+        bool warns;
+    } cases[] = {
+        {"no segments", {}, 0.0, false},
+        {"single position", {{4, 4}}, 5.0, false},
+        {"two segments", {{0, 1}, {4, 5}}, std::sqrt((1.0 + 25.0) / 4.0), false},
+        {"segment past the end", {{4, 40}}, std::sqrt(25.0 / 2.0), true},
+        {"negative start", {{-3, 1}}, std::sqrt(1.0 / 2.0), true},
+        {"nothing inside", {{6, 9}}, 10000.0, true},
+    };
+    for (const Case& c : cases) {
+        refine_segments = c.segments;
+        CapturedStreams cap;
+        EXPECT_NEAR(quickRMSD(a, b), c.expected, 1e-12) << c.what;
+        EXPECT_NEAR(quickRMSD(b, a), c.expected, 1e-12) << c.what;
+        const std::string err = cap.err();
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.warns ? 2 : 0) << c.what << ": " << err;
+    }
+    refine_segments = {{2, 5}};
+    std::vector<RESIDUE> shorter(b.begin(), b.begin() + 4);
+    CapturedStreams cap;
+    EXPECT_NEAR(quickRMSD(a, shorter), 0.0, 1e-12);  // positions 2 and 3 only
+}
+
+const char* const kHeader =
+    "###################################\n"
+    "# Maxcluster Distance Matrix File\n"
+    "###################################\n";
+const char* const kChainHeader =
+    "##########################\n"
+    "# Chain records\n"
+    "# PDB  : >ID< >Filename<\n"
+    "##########################\n";
+const char* const kDistHeader =
+    "###################################\n"
+    "# Distance records\n"
+    "# DIST : >ID1< >ID2< >Distance<\n"
+    "###################################\n";
+
+TEST_F(RmsdListsTest, MaxclusterLayout) {
+    ScoreMatrix d;
+    d.resize(4, 4);  // sized for four names, three kept
+    d(0, 1) = d(1, 0) = 1.23456;
+    d(0, 2) = d(2, 0) = 10.5;
+    d(1, 2) = d(2, 1) = 0.00004;
+    d(3, 0) = 99;  // a row never written
+    const std::string longName(3000, 'n');
+    std::ostringstream out;
+    writeMaxcluster(out, {"a.pdb", longName, "c d.pdb"}, d);
+    EXPECT_EQ(out.str(), std::string(kHeader) + "SIZE : 3\n" + kChainHeader +
+                             "PDB  :     1    a.pdb\n"
+                             "PDB  :     2    " + longName + "\n"
+                             "PDB  :     3    c d.pdb\n" + kDistHeader +
+                             "DIST :      1      1     0.0000\n"
+                             "DIST :      1      2     1.2346\n"
+                             "DIST :      1      3     10.5000\n"
+                             "DIST :      2      1     1.2346\n"
+                             "DIST :      2      2     0.0000\n"
+                             "DIST :      2      3     0.0000\n"
+                             "DIST :      3      1     10.5000\n"
+                             "DIST :      3      2     0.0000\n"
+                             "DIST :      3      3     0.0000\n");
+    std::ostringstream none;
+    writeMaxcluster(none, {}, ScoreMatrix());
+    EXPECT_EQ(none.str(), std::string(kHeader) + "SIZE : 0\n" + kChainHeader + kDistHeader);
+}
+
+TEST_F(RmsdListsTest, UnwritableMatrixFileEndsTheRun) {
+    TempDir dir;
+    matrixNames = {"a"};
+    dists.resize(1, 1);
+    for (const std::string& path : {dir.file("no/such/dir/Mx.dat"), std::string("/dev/full")}) {
+        CapturedStreams cap;
+        try {
+            outputMaxcluster(path);
+            ADD_FAILURE() << "no exit for " << path;
+        } catch (const ExitRequest& request) {
+            EXPECT_EQ(request.status, 1);
+        }
+        EXPECT_NE(cap.err().find(path), std::string::npos) << cap.err();
+    }
+    outputMaxcluster(dir.file("Mx.dat"));
+    EXPECT_NE(readFile(dir.file("Mx.dat")).find("PDB  :     1    a\n"), std::string::npos);
+}
+
+// Six CA atoms on the axes at 3, 4 and 12 A.  Twice that shape superposes
+// with the identity (the correlation matrix is diagonal and positive), so
+// the RMSD is the root of the mean squared radius: sqrt(338 / 6) = 7.5056.
+std::string axesDecoy(double scale, bool turn, P shift) {
+    const P points[6] = {{3, 0, 0}, {-3, 0, 0}, {0, 4, 0}, {0, -4, 0}, {0, 0, 12}, {0, 0, -12}};
+    std::string text;
+    for (int i = 0; i < 6; ++i) {
+        P p{scale * points[i].x, scale * points[i].y, scale * points[i].z};
+        if (turn) p = P{-p.y, p.x, p.z};
+        text += pdbAtom(i + 1, "CA", "ALA", 'A', i + 1, p.x + shift.x, p.y + shift.y, p.z + shift.z);
+    }
+    return text + "END\n";
+}
+
+class MatrixCli : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("a.pdb", axesDecoy(1, false, {0, 0, 0}));
+        dir.write("b.pdb", axesDecoy(2, false, {0, 0, 0}));
+        dir.write("c.pdb", axesDecoy(1, true, {10.5, -3.25, 7}));
+        dir.write("x.bak", axesDecoy(3, false, {0, 0, 0}));
+        dir.write("empty.pdb", "");
+    }
+    RunResult run(const std::string& list, std::vector<std::string> extra = {}) {
+        dir.write("list", list);
+        std::vector<std::string> args = {"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "list"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return runStrucscore(args, dir.path());
+    }
+    TempDir dir;
+};
+
+TEST_F(MatrixCli, SkippedDecoysDoNotShiftTheMatrix) {
+    const std::string expected = std::string(kHeader) + "SIZE : 3\n" + kChainHeader +
+                                 "PDB  :     1    a.pdb\n"
+                                 "PDB  :     2    b.pdb\n"
+                                 "PDB  :     3    c.pdb\n" +
+                                 kDistHeader +
+                                 "DIST :      1      1     0.0000\n"
+                                 "DIST :      1      2     7.5056\n"
+                                 "DIST :      1      3     0.0000\n"
+                                 "DIST :      2      1     7.5056\n"
+                                 "DIST :      2      2     0.0000\n"
+                                 "DIST :      2      3     7.5056\n"
+                                 "DIST :      3      1     0.0000\n"
+                                 "DIST :      3      2     7.5056\n"
+                                 "DIST :      3      3     0.0000\n";
+    for (const std::string list :
+         {"a.pdb\nb.pdb\nc.pdb\n", "x.bak\na.pdb\nmissing.pdb\nb.pdb\nempty.pdb\nc.pdb\n"}) {
+        RunResult r = run(list);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(readFile(dir.file("Mx.dat")), expected) << list;
+        EXPECT_NE(r.err.find("totally 3 decoys..."), std::string::npos);
+        EXPECT_NE(r.out.find(" 7.50555\n"), std::string::npos) << r.out;
+    }
+}
+
+TEST_F(MatrixCli, SegmentsBeyondTheDecoysAreLeftOut) {
+    // Without superposition c differs from a turned copy of a; compare a with
+    // a shifted copy instead: every CA is 5 A away.
+    dir.write("t.pdb", axesDecoy(1, false, {3, 4, 0}));
+    dir.write("seg.aln", ">target\nABCDEFGHIJ\n>decoy\ndropped\nAB--------\n");
+    RunResult r = run("a.pdb\nt.pdb\n", {"-S", "seg.aln"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(dir.file("Mx.dat")).find("DIST :      1      2     5.0000\n"), std::string::npos);
+    EXPECT_NE(r.err.find("beyond"), std::string::npos) << r.err;
+}
+
+TEST_F(MatrixCli, DecoysOfUnequalLengthWarnOnce) {
+    std::string longer = axesDecoy(1, false, {0, 0, 0});
+    longer.insert(longer.size() - 4, pdbAtom(7, "CA", "ALA", 'A', 7, 1, 1, 1) + pdbAtom(8, "CA", "ALA", 'A', 8, 2, 1, 1));
+    dir.write("long.pdb", longer);
+    RunResult r = run("a.pdb\nlong.pdb\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(readFile(dir.file("Mx.dat")).find("DIST :      1      2     0.0000\n"), std::string::npos);
+    std::size_t first = r.err.find("Warning: RMSD");
+    ASSERT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Warning: RMSD", first + 1), std::string::npos);
+}
+
+TEST_F(MatrixCli, UncreatableMatrixFileIsAnError) {
+    dir.write("list", "a.pdb\nb.pdb\n");
+    RunResult r = runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "nodir/Mx.dat", "-L", "list"}, dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("nodir/Mx.dat"), std::string::npos) << r.err;
+}
+
+TEST(BBQCli, RebuildingWithoutTemplatesStopsBeforeTheDecoys) {
+    TempDir dir;
+    dir.write("a.pdb", axesDecoy(1, false, {0, 0, 0}));
+    for (const std::string& library : {std::string(), std::string("# not a record\n")}) {
+        if (!library.empty()) dir.write("config/BBQ.dat", library);
+        RunResult r = runStrucscore({"-e", "tarqe_distmap", "-b", "1", "a.pdb"}, dir.path());
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("./config/BBQ.dat"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("Protein file:"), std::string::npos) << r.err;
+    }
+}
+
+TEST(BBQCli, RebuildsACATrace) {
+    TempDir dir;
+    std::string trace;
+    for (int i = 0; i < 8; ++i)
+        trace += pdbAtom(i + 1, "CA", i == 3 ? "GLY" : "ALA", 'A', i + 1, 3.8 * i, 2.0 * (i % 2), 0.4 * i);
+    dir.write("trace.pdb", trace + "END\n");
+    dir.write("config/BBQ.dat", "420 C 1.0 0.5 0.2 O 1.8 1.2 0.1 N 2.3 -0.8 0.0 CB -0.5 -0.9 1.2 3\n");
+    RunResult r = runStrucscore({"-e", "tarqe_distmap", "-b", "1", "trace.pdb"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "./trace.pdb Energy= 0 \n");
+    EXPECT_NE(r.err.find("useBBQ\n"), std::string::npos);
+}
+
+}  // namespace

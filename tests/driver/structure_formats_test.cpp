@@ -1,0 +1,396 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "record_builders.h"
+#include "structure_formats.h"
+#include "test_support.h"
+
+using testing_support::atomAt;
+using testing_support::residueOf;
+using testing_support::CapturedStreams;
+using testing_support::pdbAtom;
+using testing_support::readFile;
+using testing_support::TempDir;
+
+namespace {
+
+// ---------------------------------------------------------------- helpers
+
+// A "simple" line is a PDB ATOM line read one column to the right for the
+// atom name; pdbAtom writes names of up to three letters from column 14.
+std::string simpleLine(const std::string& atom, const std::string& residue, int number, double x = 1.0,
+                       double y = 2.0, double z = 3.0) {
+    return pdbAtom(1, atom, residue, 'A', number, x, y, z);
+}
+
+std::string simpleResidue(const std::string& residue, int number, const std::vector<std::string>& atoms) {
+    std::string text;
+    for (const std::string& atom : atoms) text += simpleLine(atom, residue, number, number, 10.0 + number, 0.5);
+    return text;
+}
+
+std::vector<std::string> atomNames(const RESIDUE& residue) {
+    std::vector<std::string> names;
+    for (const ATOM& atom : residue.arrAtoms) names.push_back(atom.name);
+    return names;
+}
+
+bool atOrigin(const ATOM& atom) { return atom.x == 0.0 && atom.y == 0.0 && atom.z == 0.0; }
+
+// What a reader left behind: its result, the first residue number (the
+// "simple" reader only), the residues and its standard error.
+struct Read {
+    int result = 0;
+    int first = 12345;
+    std::vector<RESIDUE> residues;
+    std::string err;
+};
+
+template <typename Reader>
+Read readWith(const std::string& content, Reader reader) {
+    TempDir dir;
+    const std::string path = dir.write("decoy", content);
+    Read read;
+    CapturedStreams streams;
+    read.result = reader(path, read);
+    read.err = streams.err();
+    return read;
+}
+
+Read readSimple(const std::string& content) {
+    return readWith(content, [](const std::string& path, Read& r) {
+        return GetConformationTarqe(path, r.first, r.residues);
+    });
+}
+
+Read readPlain(const std::string& content) {
+    return readWith(content, [](const std::string& path, Read& r) { return GetConformationPlain(path, r.residues); });
+}
+
+// ------------------------------------------------------------ "simple" reader
+
+TEST(SimpleFormat, TwoResiduesCountsOnlyReadAtomsAndCompletesCB) {
+    Read r = readSimple(simpleResidue("ALA", 10, {"N", "CA", "C", "O"}) +
+                        simpleResidue("GLY", 11, {"N", "CA", "C", "O"}));
+    EXPECT_EQ(6, r.result);  // N, C, O of each residue; the added CB is not counted
+    EXPECT_EQ(10, r.first);
+    ASSERT_EQ(2u, r.residues.size());
+    EXPECT_EQ("ALA", r.residues[0].name);
+    EXPECT_EQ(0, r.residues[0].name_idx);
+    EXPECT_EQ(0, r.residues[0].seq);
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O", "CB"}), atomNames(r.residues[0]));
+    EXPECT_TRUE(atOrigin(r.residues[0].getAtom("CB")));
+    EXPECT_EQ("GLY", r.residues[1].name);
+    EXPECT_EQ(1, r.residues[1].seq);
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O"}), atomNames(r.residues[1]));
+    // Coordinates come from columns 31-54.
+    const ATOM ca = r.residues[1].getAtom("CA");
+    EXPECT_DOUBLE_EQ(11.0, ca.x);
+    EXPECT_DOUBLE_EQ(21.0, ca.y);
+    EXPECT_DOUBLE_EQ(0.5, ca.z);
+    // Every atom knows the position of its residue.
+    for (const RESIDUE& residue : r.residues)
+        for (const ATOM& atom : residue.arrAtoms) EXPECT_EQ(residue.seq, atom.res_idx) << atom.name;
+    EXPECT_EQ("", r.err);
+}
+
+TEST(SimpleFormat, CompletionOfMissingBackboneAtoms) {
+    struct Case {
+        std::vector<std::string> atoms;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {{"N", "CA", "C", "CB"}, {"N", "CA", "C", "CB"}},        // lacks O: keeps lacking it
+        {{"CA", "C", "O", "CB"}, {"CA", "C", "O", "CB"}},        // lacks N: keeps lacking it
+        {{"CA", "C", "CB"}, {"CA", "C", "CB", "N"}},             // lacks both: N at origin, no O
+        {{"N", "CA", "O", "CB"}, {"N", "CA", "O", "CB", "C"}},   // lacks C: C at origin
+    };
+    for (const Case& c : cases) {
+        // The residue under test comes first and last, so the completion
+        // on a residue change and at the end of input are both walked.
+        Read r = readSimple(simpleResidue("SER", 1, c.atoms) + simpleResidue("SER", 2, {"N", "CA"}) +
+                            simpleResidue("SER", 3, c.atoms));
+        ASSERT_EQ(3u, r.residues.size());
+        for (std::size_t i : {0u, 2u}) {
+            EXPECT_EQ(c.expected, atomNames(r.residues[i])) << "residue " << i << ", case " << c.atoms.size();
+            for (const std::string& name : c.expected) {
+                const bool read = std::find(c.atoms.begin(), c.atoms.end(), name) != c.atoms.end();
+                if (!read) {
+                    EXPECT_TRUE(atOrigin(r.residues[i].getAtom(name))) << name;
+                }
+            }
+        }
+        // The middle one got CB, C and (for its missing O) an N it already had.
+        EXPECT_EQ((std::vector<std::string>{"N", "CA", "CB", "C"}), atomNames(r.residues[1]));
+    }
+}
+
+TEST(SimpleFormat, NumberingGapsMakeNoPlaceholders) {
+    Read r = readSimple(simpleResidue("ALA", 5, {"CA"}) + simpleResidue("LEU", 7, {"CA"}) +
+                        simpleResidue("VAL", 8, {"CA"}));
+    ASSERT_EQ(3u, r.residues.size());
+    EXPECT_EQ(5, r.first);
+    EXPECT_EQ("LEU", r.residues[1].name);
+    EXPECT_EQ(2, r.residues[2].seq);
+    EXPECT_EQ(0, r.result);  // CA lines are taken but not counted
+}
+
+TEST(SimpleFormat, WhichLinesTakePart) {
+    std::string remark = simpleLine("CB", "ALA", 3);
+    remark.replace(0, 6, "REMARK");
+    remark.insert(remark.size() - 1, "  ATOM");  // ATOM anywhere in the line
+    std::string shortLine = simpleLine("O", "ALA", 3).substr(0, 49) + "\n";
+    std::string fiftyLine = simpleLine("N", "ALA", 3, 1.0, 2.0, 1234.5).substr(0, 50) + "\n";
+    Read r = readSimple(simpleLine("CA", "ALA", 3) +
+                        pdbAtom(2, "C", "HOH", 'A', 3, 9, 9, 9, ' ', "HETATM") +  // no "ATOM" in it
+                        shortLine +                                            // 49 characters
+                        remark + fiftyLine + "ATOM\n" + "\n");
+    ASSERT_EQ(1u, r.residues.size());
+    // CA from the ATOM line, CB from the remark, N from the 50-column line;
+    // C completed; no O (the short line was skipped), so none is added for it.
+    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "N", "C"}), atomNames(r.residues[0]));
+    EXPECT_DOUBLE_EQ(1.0, r.residues[0].getAtom("CB").x);
+    // Only columns 47-50 of the z field "1234.500" are present.
+    EXPECT_DOUBLE_EQ(1234.0, r.residues[0].getAtom("N").z);
+    EXPECT_EQ(2, r.result);  // CB and N
+}
+
+TEST(SimpleFormat, AtomNamesAreTakenFromColumns14To17) {
+    // Written from column 13 as PDB writes four-letter names: the first
+    // letter is lost, so "ACB " reads as CB and "HCA " as CA.
+    Read r = readSimple(pdbAtom(1, "HCA ", "ALA", 'A', 1, 4, 5, 6) + pdbAtom(2, "ACB ", "ALA", 'A', 1, 7, 8, 9) +
+                        simpleLine("CG", "ALA", 1) + simpleLine("HN", "ALA", 1) + simpleLine("NH", "ALA", 1) +
+                        simpleLine("C", "ALA", 1) + simpleLine("C", "ALA", 1, 5, 5, 5));
+    ASSERT_EQ(1u, r.residues.size());
+    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "HN", "NH", "C", "N"}), atomNames(r.residues[0]));
+    EXPECT_DOUBLE_EQ(4.0, r.residues[0].getAtom("CA").x);
+    EXPECT_DOUBLE_EQ(1.0, r.residues[0].getAtom("C").x);  // the first C wins
+    EXPECT_EQ(3, r.result);                               // CB and both C lines
+}
+
+TEST(SimpleFormat, MalformedLinesReadAsZeroWithinTheLine) {
+    // 50 characters: "ATOM" and blanks, with text where numbers belong.
+    std::string garbage(50, ' ');
+    garbage.replace(0, 4, "ATOM");
+    garbage.replace(13, 2, "CA");
+    garbage.replace(17, 3, "ALA");
+    garbage.replace(22, 4, "xx12");       // residue number without leading digits
+    garbage.replace(30, 8, "abcdefgh");   // x
+    garbage.replace(38, 8, "  -1.5zz");   // y: the number before the junk
+    garbage.replace(46, 4, "  .2");       // z: only four columns present
+    std::string bare(50, ' ');            // nothing but "ATOM" (at the end)
+    bare.replace(46, 4, "ATOM");
+    Read r = readSimple(garbage + "\n" + bare + "\n");
+    EXPECT_EQ(0, r.first);
+    ASSERT_EQ(1u, r.residues.size());  // both lines carry residue number 0
+    const ATOM ca = r.residues[0].getAtom("CA");
+    ASSERT_EQ("CA", ca.name);
+    EXPECT_DOUBLE_EQ(0.0, ca.x);
+    EXPECT_DOUBLE_EQ(-1.5, ca.y);
+    EXPECT_DOUBLE_EQ(0.2, ca.z);
+    EXPECT_EQ(0, r.result);
+}
+
+TEST(SimpleFormat, ResidueNumberMinusOneStillStartsAResidue) {
+    Read r = readSimple(simpleResidue("ALA", -1, {"N", "CA"}) + simpleResidue("GLY", 0, {"N", "CA"}));
+    ASSERT_EQ(2u, r.residues.size());
+    EXPECT_EQ("ALA", r.residues[0].name);
+    EXPECT_EQ("GLY", r.residues[1].name);
+    // -1 is also "no first number yet", so the next line's number is kept.
+    EXPECT_EQ(0, r.first);
+}
+
+TEST(SimpleFormat, UnknownResidueNamesAndEmptyInputs) {
+    Read het = readSimple(simpleResidue("HET", 1, {"CA"}) + simpleResidue("XYZ", 2, {"CA"}));
+    ASSERT_EQ(2u, het.residues.size());
+    EXPECT_EQ(-1, het.residues[0].name_idx);
+    EXPECT_EQ(-1, het.residues[1].name_idx);
+
+    Read none = readSimple("REMARK nothing here\n");
+    EXPECT_EQ(-1, none.result);
+    EXPECT_EQ(-1, none.first);
+    EXPECT_TRUE(none.residues.empty());
+
+    std::vector<RESIDUE> residues(3);
+    int first = 7;
+    CapturedStreams streams;
+    EXPECT_EQ(-1, GetConformationTarqe("/nonexistent/decoy.simple", first, residues));
+    EXPECT_EQ(-1, first);
+    EXPECT_TRUE(residues.empty());
+    EXPECT_EQ("", streams.err());
+}
+
+// ------------------------------------------------------------- "plain" reader
+
+TEST(PlainFormat, ResidueStoredAtItsFifthAtomLine) {
+    Read r = readPlain(
+        "ALA\n"
+        "N 1 2 3\nCA 4 5 6\nC 7 8 9\nO 10 11 12\nCB 13 14 15\n"
+        "GLY\n"  // four atom lines only: lost
+        "N 0 0 0\nCA 0 0 0\nC 0 0 0\nO 0 0 0\n"
+        "SER\n"  // six atom lines: stored with the first five
+        "N 1 1 1\nCA 2 2 2\nC 3 3 3\nO 4 4 4\nCB 5 5 5\nOG 6 6 6\n");
+    EXPECT_EQ(1, r.result);
+    ASSERT_EQ(2u, r.residues.size());
+    EXPECT_EQ("ALA", r.residues[0].name);
+    EXPECT_EQ(0, r.residues[0].name_idx);
+    EXPECT_EQ(0, r.residues[0].seq);
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O", "CB"}), atomNames(r.residues[0]));
+    const ATOM cb = r.residues[0].getAtom("CB");
+    EXPECT_DOUBLE_EQ(13.0, cb.x);
+    EXPECT_DOUBLE_EQ(14.0, cb.y);
+    EXPECT_DOUBLE_EQ(15.0, cb.z);
+    EXPECT_EQ("SER", r.residues[1].name);
+    EXPECT_EQ(1, r.residues[1].seq);
+    EXPECT_EQ(5u, r.residues[1].arrAtoms.size());
+    EXPECT_FALSE(r.residues[1].hasAtom("OG"));
+    for (const ATOM& atom : r.residues[1].arrAtoms) EXPECT_EQ(1, atom.res_idx);
+    EXPECT_EQ("backbone(2)\n", r.err);
+}
+
+TEST(PlainFormat, OtherFieldCountsTabsAndBadNumbers) {
+    Read r = readPlain(
+        "HET\n"
+        "N\t1.5\t-2\t3e1\n"           // tabs separate too
+        "CA one two three\n"           // unreadable numbers read as 0
+        "C 1 2\n"                      // three fields: ignored
+        "O 1 2 3 4\n"                  // five fields: ignored
+        "\n"                           // no field: ignored
+        "remark: two words\n"          // three fields: ignored
+        "  O   7 8 9  \n"
+        "CB 1 1 1\nCG 2 2 2\n");
+    ASSERT_EQ(1u, r.residues.size());
+    EXPECT_EQ("HET", r.residues[0].name);
+    EXPECT_EQ(-1, r.residues[0].name_idx);
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "O", "CB", "CG"}), atomNames(r.residues[0]));
+    const ATOM n = r.residues[0].getAtom("N");
+    EXPECT_DOUBLE_EQ(1.5, n.x);
+    EXPECT_DOUBLE_EQ(-2.0, n.y);
+    EXPECT_DOUBLE_EQ(30.0, n.z);
+    const ATOM ca = r.residues[0].getAtom("CA");
+    EXPECT_EQ(0.0, ca.x);
+    EXPECT_EQ(0.0, ca.z);
+    EXPECT_DOUBLE_EQ(9.0, r.residues[0].getAtom("O").z);
+}
+
+TEST(PlainFormat, AtomLinesBeforeTheFirstResidueAreIgnored) {
+    Read r = readPlain(
+        "N 9 9 9\nCA 9 9 9\nC 9 9 9\nO 9 9 9\nCB 9 9 9\nCG 9 9 9\n"
+        "LEU\n"
+        "N 1 0 0\nCA 2 0 0\nC 3 0 0\nO 4 0 0\nCB 5 0 0\n");
+    ASSERT_EQ(1u, r.residues.size());
+    EXPECT_EQ("LEU", r.residues[0].name);
+    EXPECT_DOUBLE_EQ(1.0, r.residues[0].getAtom("N").x);
+    EXPECT_DOUBLE_EQ(5.0, r.residues[0].getAtom("CB").x);
+}
+
+TEST(PlainFormat, RepeatedResidueLineDiscardsTheWorkingResidue) {
+    // The second "ALA" restarts the atom count, so the residue is stored
+    // only once five atoms follow the last residue line.
+    Read r = readPlain("ALA\nN 1 0 0\nCA 2 0 0\nC 3 0 0\nALA\nN 4 0 0\nCA 5 0 0\nC 6 0 0\nO 7 0 0\nCB 8 0 0\n");
+    ASSERT_EQ(1u, r.residues.size());
+    EXPECT_DOUBLE_EQ(4.0, r.residues[0].getAtom("N").x);
+}
+
+TEST(PlainFormat, MissingFileReadsAsEmpty) {
+    std::vector<RESIDUE> residues(2);
+    CapturedStreams streams;
+    EXPECT_EQ(1, GetConformationPlain("/nonexistent/decoy.plain", residues));
+    EXPECT_TRUE(residues.empty());
+    EXPECT_EQ("backbone(0)\n", streams.err());
+}
+
+// -------------------------------------------------------------- trace writer
+
+RESIDUE residueWithCA(const std::string& name, double x, double y, double z) {
+    return residueOf(name, {ATOM("N", 0), atomAt("CA", x, y, z)});
+}
+
+TEST(TraceFormat, BlockLayout) {
+    std::vector<RESIDUE> residues = {residueWithCA("ALA", 1.5, -2.25, 10.0), RESIDUE(),
+                                     residueWithCA("GLY", -123.4567, 0.0004, 1234.5)};
+    RESIDUE noCA;
+    noCA.name = "SER";
+    noCA.addAtom(ATOM("N", 3));
+    residues.push_back(noCA);
+    std::ostringstream out;
+    writeTarqeFormat(out, 0.0, residues);
+    // widths 8, 10, 8, 8 in the header; three 10-wide numbers per line.
+    EXPECT_EQ(
+        "       4     0.000       1       1\n"
+        "     1.500    -2.250    10.000\n"
+        "     0.000     0.000     0.000\n"
+        "  -123.457     0.000  1234.500\n"
+        "     0.000     0.000     0.000\n",
+        out.str());
+}
+
+TEST(TraceFormat, BlocksAppendAndTheStreamFormatIsKept) {
+    std::ostringstream out;
+    std::vector<RESIDUE> none;
+    writeTarqeFormat(out, -7.25, none);
+    writeTarqeFormat(out, 12.3456, {residueWithCA("ALA", 0.5, 0.5, 0.5)});
+    out << 1.5;
+    EXPECT_EQ(
+        "       0    -7.250       1       1\n"
+        "       1    12.346       1       1\n"
+        "     0.500     0.500     0.500\n"
+        "1.5",
+        out.str());
+}
+
+// ---------------------------------------------------------- sequence files
+
+std::vector<RESIDUE> namedResidues(const std::vector<std::string>& names) {
+    std::vector<RESIDUE> residues;
+    for (const std::string& name : names) {
+        RESIDUE residue;
+        residue.name = name;
+        residues.push_back(residue);
+    }
+    return residues;
+}
+
+TEST(SequenceFile, LettersPlaceholdersAndEcho) {
+    TempDir dir;
+    // Two placeholders, as a PDB decoy numbered from 3 has.
+    const std::string name = dir.file("decoy.pdb");
+    CapturedStreams streams;
+    GenerateSequenceFile(name, namedResidues({"", "", "ALA", "HET", "XYZ", "TRP"}));
+    EXPECT_EQ(">" + name + " 6\n  AZ W\n", readFile(name + ".seq"));
+    EXPECT_EQ(" --\n --\nA--ALA\nZ--HET\n --XYZ\nW--TRP\n", streams.err());
+}
+
+TEST(SequenceFile, ReplacesAnOldFile) {
+    TempDir dir;
+    const std::string name = dir.file("d");
+    dir.write("d.seq", "old content that is longer than the new one\n");
+    CapturedStreams streams;
+    GenerateSequenceFile(name, namedResidues({"GLY"}));
+    EXPECT_EQ(">" + name + " 1\nG\n", readFile(name + ".seq"));
+}
+
+TEST(SequenceFile, LongNamesAreWrittenWhole) {
+    TempDir dir;
+    std::string sub;
+    for (int i = 0; i < 3; ++i) sub += std::string(120, 'a' + i) + "/";
+    dir.mkdir(sub);
+    const std::string name = dir.file(sub + std::string(200, 'z'));
+    ASSERT_GT(name.size(), 500u);
+    CapturedStreams streams;
+    GenerateSequenceFile(name, namedResidues({"VAL", "LYS"}));
+    EXPECT_EQ(">" + name + " 2\nVK\n", readFile(name + ".seq"));
+}
+
+TEST(SequenceFile, FileThatCannotBeCreatedIsReported) {
+    TempDir dir;
+    const std::string name = dir.file("no-such-dir/decoy");
+    CapturedStreams streams;
+    GenerateSequenceFile(name, namedResidues({"ALA"}));
+    EXPECT_NE(std::string::npos, streams.err().find(name + ".seq")) << streams.err();
+    EXPECT_EQ(0u, streams.out().size());
+}
+
+}  // namespace

@@ -1,0 +1,340 @@
+// BBQ backbone rebuilding.  Template libraries are written by the tests:
+// either one or two hand-made records, or one record per window of a real
+// structure (the atoms of the window's second residue expressed in the
+// window's local frame), so rebuilt positions can be checked against the
+// true atoms of another real structure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+
+#include "bbq.h"
+#include "pdb_reader.h"
+#include "test_support.h"
+
+using testing_support::CapturedStreams;
+using testing_support::dataFile;
+using testing_support::pdbAtom;
+using testing_support::TempDir;
+
+namespace {
+
+struct V {
+    double x, y, z;
+};
+V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+V operator*(double k, V a) { return {k * a.x, k * a.y, k * a.z}; }
+double operator*(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+V cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+V unit(V a) { return (1.0 / std::sqrt(a * a)) * a; }
+double length(V a) { return std::sqrt(a * a); }
+V pos(const ATOM& a) { return {a.x, a.y, a.z}; }
+
+// The local frame of a window: X along the bisector of the first two CA-CA
+// steps, Y along their difference, Z = X x Y.
+struct Frame {
+    V X, Y, Z;
+    explicit Frame(const V w[4]) {
+        V e1 = unit(w[1] - w[0]), e2 = unit(w[2] - w[1]);
+        X = unit(e1 + e2);
+        Y = unit(e1 - e2);
+        Z = cross(X, Y);
+    }
+    V toLocal(V d) const { return {X * d, Y * d, Z * d}; }
+    V toGlobal(V l) const { return l.x * X + l.y * Y + l.z * Z; }
+};
+
+int binOf(double d) { return static_cast<int>(d / 0.2); }
+
+// Bins (d13, d02, signed d03) of a window.
+void windowBins(const V w[4], int& a, int& b, int& d) {
+    double d03 = length(w[3] - w[0]);
+    if (cross(w[1] - w[0], w[2] - w[1]) * (w[3] - w[2]) < 0.0) d03 = -d03;
+    a = binOf(length(w[3] - w[1]));
+    b = binOf(length(w[2] - w[0]));
+    d = binOf(d03);
+}
+
+int packKey(int a, int b, int d) { return (a - 20) + 64 * (b - 20) + 4096 * (d >= 0 ? d - 20 : 108 - d); }
+
+std::string record(int key, V c, V o, V n, V cb, int count = 1) {
+    std::ostringstream s;
+    s << key << " C " << c.x << " " << c.y << " " << c.z << " O " << o.x << " " << o.y << " " << o.z << " N "
+      << n.x << " " << n.y << " " << n.z << " CB " << cb.x << " " << cb.y << " " << cb.z << " " << count << "\n";
+    return s.str();
+}
+
+// Ideal CB from the backbone (tetrahedral geometry, 1.53 A from CA).
+V idealCB(V n, V ca, V c) {
+    V b = ca - n, cc = c - ca, a = cross(b, cc);
+    return ca + (-0.58273431 * a) + (0.56802827 * b) + (-0.54067466 * cc);
+}
+
+// One record per interior window of a chain whose four CA atoms are real
+// and consecutive (CA-CA steps under 4.2 A).
+std::string libraryFrom(const std::vector<RESIDUE>& chain) {
+    std::ostringstream s;
+    s.precision(10);
+    for (std::size_t i = 1; i + 2 < chain.size(); ++i) {
+        V w[4];
+        bool usable = true;
+        for (int k = 0; k < 4; ++k) {
+            const RESIDUE& r = chain[i - 1 + k];
+            usable = usable && r.hasAtom("CA");
+            w[k] = pos(r.getAtom("CA"));
+        }
+        for (int k = 0; usable && k < 3; ++k) usable = length(w[k + 1] - w[k]) < 4.2;
+        const RESIDUE& r = chain[i];
+        if (!usable || !r.hasAtom("N") || !r.hasAtom("C") || !r.hasAtom("O") || !chain[i + 1].hasAtom("N")) continue;
+        int a, b, d;
+        windowBins(w, a, b, d);
+        Frame f(w);
+        V ca = w[1];
+        // A GLY window still serves C, O and N; its CB is the ideal one
+        // built from N, CA and C.
+        V cb = r.hasAtom("CB") ? pos(r.getAtom("CB")) : idealCB(pos(r.getAtom("N")), ca, pos(r.getAtom("C")));
+        s << record(packKey(a, b, d), f.toLocal(pos(r.getAtom("C")) - ca), f.toLocal(pos(r.getAtom("O")) - ca),
+                    f.toLocal(pos(chain[i + 1].getAtom("N")) - ca), f.toLocal(cb - ca));
+    }
+    return s.str();
+}
+
+std::vector<RESIDUE> readPDB(const std::string& path) {
+    std::vector<RESIDUE> residues;
+    CapturedStreams quiet;
+    GetConformation(path, residues);
+    return residues;
+}
+
+// The CA trace of `full` as a CA-only PDB file read back, as a decoy of
+// CA atoms reaches the builder.
+std::vector<RESIDUE> caOnlyCopy(const std::vector<RESIDUE>& full, const TempDir& dir) {
+    std::string text;
+    int serial = 0;
+    for (std::size_t i = 0; i < full.size(); ++i) {
+        ATOM ca = full[i].getAtom("CA");
+        text += pdbAtom(++serial, "CA", full[i].name, 'A', static_cast<int>(i) + 1, ca.x, ca.y, ca.z);
+    }
+    return readPDB(dir.write("trace.pdb", text + "END\n"));
+}
+
+RESIDUE caResidue(const std::string& name, V p, int seq) {
+    RESIDUE r;
+    r.name = name;
+    r.name_idx = residueTypeIndex(name);
+    r.seq = seq;
+    ATOM ca("CA", seq);
+    ca.x = p.x, ca.y = p.y, ca.z = p.z;
+    r.addAtom(ca);
+    for (const char* n : {"CB", "C", "N"})
+        if (!(name == "GLY" && std::string(n) == "CB")) r.addAtom(ATOM(n, seq));
+    return r;
+}
+
+TEST(BBQKeyTest, PackingRoundTripsAndRejectsAmbiguousKeys) {
+    EXPECT_EQ(BBQ::key(55, 60, -30), 567843);
+    int a = 0, b = 0, d = 0;
+    ASSERT_TRUE(BBQ::unpackKey(567843, a, b, d));
+    EXPECT_EQ(a, 55);
+    EXPECT_EQ(b, 60);
+    EXPECT_EQ(d, -30);
+    for (int key : {0, 4095, 100 * 4096 + 63, 109 * 4096, 699999}) {
+        ASSERT_TRUE(BBQ::unpackKey(key, a, b, d)) << key;
+        EXPECT_EQ(BBQ::key(a, b, d), key);
+    }
+    // c = 101..108 would unpack to d = 7..0, which pack with c = d - 20.
+    for (int key : {101 * 4096, 108 * 4096 + 5, -1}) EXPECT_FALSE(BBQ::unpackKey(key, a, b, d)) << key;
+}
+
+class BBQLibraryTest : public ::testing::Test {
+protected:
+    std::string write(const std::string& text) { return dir.write("BBQ.dat", text); }
+    TempDir dir;
+};
+
+TEST_F(BBQLibraryTest, MissingOrEmptyLibraryLeavesStructuresUnchanged) {
+    V p[4] = {{0, 0, 0}, {3.8, 0, 0}, {5, 3.6, 0}, {8, 4, 2}};
+    std::vector<RESIDUE> chain;
+    for (int i = 0; i < 4; ++i) chain.push_back(caResidue("ALA", p[i], i));
+    for (const std::string& path : {dir.file("absent.dat"), write("")}) {
+        CapturedStreams cap;
+        BBQ bbq(path);
+        EXPECT_FALSE(bbq.loaded());
+        std::vector<RESIDUE> copy = chain;
+        bbq.generate(copy);
+        ASSERT_EQ(copy.size(), chain.size());
+        for (std::size_t i = 0; i < copy.size(); ++i) EXPECT_EQ(copy[i].arrAtoms.size(), chain[i].arrAtoms.size());
+        EXPECT_EQ(cap.err(), "");
+    }
+}
+
+TEST_F(BBQLibraryTest, AnyNumberOfRecordsAndBadKeysSkippedWithWarning) {
+    // More records than the 6000 the library format was once limited to.
+    auto keyOf = [](int s) { return BBQ::key(20 + s % 64, 20 + (s / 64) % 64, 30 + s / 4096); };
+    std::string text;
+    for (int s = 0; s < 7000; ++s) text += record(keyOf(s), {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0});
+    text += record(101 * 4096, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0});
+    text += record(-5, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0});
+    CapturedStreams cap;
+    BBQ bbq(write(text));
+    EXPECT_EQ(bbq.templateCount, 7000);
+    EXPECT_TRUE(bbq.loaded());
+    const std::string err = cap.err();
+    EXPECT_NE(err.find("key 413696 "), std::string::npos) << err;
+    EXPECT_NE(err.find("key -5 "), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_EQ(bbq.templates[6999].seq, keyOf(6999));
+    EXPECT_EQ(bbq.keyToTemplate.at(keyOf(6500)), 6500);
+}
+
+TEST_F(BBQLibraryTest, ChainOfThreeUsesEachEndCaseAndMovesN) {
+    // One template: every window maps to it, so each atom is the template
+    // position carried into that residue's own window frame.
+    const V c{1.2, 0.5, -0.3}, o{2.0, 1.1, 0.4}, n{2.4, -0.9, 0.2}, cb{-0.6, -0.8, 1.1};
+    CapturedStreams quiet;
+    BBQ bbq(write(record(BBQ::key(30, 30, 30), c, o, n, cb, 7)));
+    ASSERT_TRUE(bbq.loaded());
+    EXPECT_EQ(bbq.templates[0].freq, 7);
+    const V ca[3] = {{1, 2, 3}, {4.5, 2.5, 3.2}, {6.0, 5.8, 2.1}};
+    std::vector<RESIDUE> chain = {caResidue("ALA", ca[0], 0), caResidue("GLY", ca[1], 1), caResidue("SER", ca[2], 2)};
+    bbq.generate(chain);
+
+    const V windows[3][4] = {{ca[0] + ca[1] - ca[2], ca[0], ca[1], ca[2]},
+                             {ca[0], ca[1], ca[2], ca[2] + ca[1] - ca[0]},
+                             {ca[1], ca[2], ca[0] + ca[1] - ca[2], ca[0] + ca[1] - ca[2]}};
+    auto expectAt = [&](const RESIDUE& r, const char* name, int window, V local) {
+        ASSERT_TRUE(r.hasAtom(name)) << name;
+        V want = ca[window] + Frame(windows[window]).toGlobal(local);
+        V got = pos(r.getAtom(name));
+        EXPECT_NEAR(length(got - want), 0.0, 1e-9) << name << " from window " << window;
+    };
+    for (int i = 0; i < 3; ++i) {
+        expectAt(chain[i], "C", i, c);
+        expectAt(chain[i], "O", i, o);  // added: the residues had no O
+        EXPECT_EQ(chain[i].getAtom("O").res_idx, i);
+    }
+    expectAt(chain[0], "CB", 0, cb);
+    expectAt(chain[2], "CB", 2, cb);
+    EXPECT_FALSE(chain[1].hasAtom("CB"));  // GLY
+    EXPECT_FALSE(chain[1].hasAtom("N"));   // GLY
+    EXPECT_FALSE(chain[0].hasAtom("N"));   // first residue
+    // Residue 2's N is the one window 1 placed (relative to CA 1).
+    V want = ca[1] + Frame(windows[1]).toGlobal(n);
+    EXPECT_NEAR(length(pos(chain[2].getAtom("N")) - want), 0.0, 1e-9);
+    EXPECT_EQ(chain[2].getAtom("N").res_idx, 2);
+    for (int i = 0; i < 3; ++i) {
+        const ATOM atom = chain[i].getAtom("CA");
+        EXPECT_EQ(atom.x, ca[i].x);
+        EXPECT_EQ(atom.y, ca[i].y);
+        EXPECT_EQ(atom.z, ca[i].z);
+    }
+}
+
+TEST_F(BBQLibraryTest, FewerThanThreeResiduesLeftUnchanged) {
+    CapturedStreams quiet;
+    BBQ bbq(write(record(BBQ::key(30, 30, 30), {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0})));
+    for (int n : {0, 1, 2}) {
+        std::vector<RESIDUE> chain;
+        for (int i = 0; i < n; ++i) chain.push_back(caResidue("ALA", {3.8 * i, 0, 0}, i));
+        std::vector<RESIDUE> before = chain;
+        bbq.generate(chain);
+        ASSERT_EQ(chain.size(), before.size());
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(chain[i].arrAtoms.size(), before[i].arrAtoms.size());
+            for (std::size_t k = 0; k < chain[i].arrAtoms.size(); ++k) {
+                EXPECT_EQ(chain[i].arrAtoms[k].name, before[i].arrAtoms[k].name);
+                EXPECT_EQ(chain[i].arrAtoms[k].x, before[i].arrAtoms[k].x);
+            }
+        }
+    }
+}
+
+TEST_F(BBQLibraryTest, MirrorWindowFindsTheOtherHandAndLaterDuplicateWins) {
+    const V w[4] = {{0, 0, 0}, {3.8, 0, 0}, {5.0, 3.6, 0}, {8.0, 4.4, 2.5}};
+    int a, b, d;
+    windowBins(w, a, b, d);
+    ASSERT_GT(d, 0);
+    std::string text = record(packKey(a, b, d), {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}) +
+                       record(packKey(a, b, -d), {2, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}) +
+                       record(packKey(a, b, d), {3, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0});
+    CapturedStreams quiet;
+    BBQ bbq(write(text));
+    ATOM window[4], mirror[4];
+    for (int k = 0; k < 4; ++k) {
+        window[k].x = w[k].x, window[k].y = w[k].y, window[k].z = w[k].z;
+        mirror[k] = window[k];
+        mirror[k].z = -w[k].z;
+    }
+    const int found = bbq.calc_index(window);
+    EXPECT_EQ(found, packKey(a, b, d));
+    EXPECT_EQ(bbq.calc_index(mirror), packKey(a, b, -d));
+    EXPECT_EQ(bbq.templates[bbq.keyToTemplate.at(found)].getAtom("C").x, 3.0);
+}
+
+TEST_F(BBQLibraryTest, BuildersLiveSideBySide) {
+    // The search library shares state between trees: closing it with the
+    // first builder must not break the second.
+    CapturedStreams quiet;
+    const std::string path = write(record(BBQ::key(30, 30, 30), {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}) +
+                                   record(BBQ::key(40, 30, -30), {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0}));
+    auto first = std::make_unique<BBQ>(path);
+    BBQ second(path);
+    first.reset();
+    std::vector<RESIDUE> chain;
+    for (int i = 0; i < 5; ++i) chain.push_back(caResidue("ALA", {3.8 * i, 1.5 * (i % 2), 0.3 * i * i}, i));
+    second.generate(chain);
+    for (const RESIDUE& r : chain) EXPECT_TRUE(std::isfinite(r.getAtom("O").x));
+    BBQ third(path);
+    third.generate(chain);
+}
+
+TEST(BBQRealStructureTest, RebuildsBptiBackboneWithLibraryFromOtherProteins) {
+    // Templates from a lactate dehydrogenase and a trypsin chain (about 500
+    // windows); the decoy is the CA trace of BPTI, a protein in neither.
+    TempDir dir;
+    std::string library;
+    for (const char* source : {"ldh_1a5z_A_backbone.pdb", "trypsin_1a0j_A_backbone.pdb"})
+        library += libraryFrom(readPDB(dataFile(source)));
+    CapturedStreams quiet;
+    BBQ bbq(dir.write("BBQ.dat", library));
+    ASSERT_GT(bbq.templateCount, 450);
+
+    std::vector<RESIDUE> truth = readPDB(dataFile("bpti.pdb"));
+    ASSERT_EQ(truth.size(), 58u);
+    std::vector<RESIDUE> decoy = caOnlyCopy(truth, dir);
+    ASSERT_EQ(decoy.size(), truth.size());
+    ASSERT_FALSE(decoy[5].hasAtom("O"));
+    bbq.generate(decoy);
+
+    // The chain ends are built from mirrored windows and are checked only
+    // in the overall figure.
+    double sumAll = 0.0, sumInterior = 0.0;
+    int countAll = 0, countInterior = 0;
+    const std::size_t n = truth.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        EXPECT_TRUE(decoy[i].hasAtom("O")) << i;
+        EXPECT_EQ(decoy[i].getAtom("CA").x, truth[i].getAtom("CA").x);
+        for (const std::string name : {"C", "O", "N", "CB"}) {
+            const bool expected = truth[i].hasAtom(name) && !(name == "N" && i == 0) &&
+                                  !(truth[i].name == "GLY" && (name == "N" || name == "CB"));
+            ASSERT_EQ(decoy[i].hasAtom(name), expected) << name << " of residue " << i;
+            if (!expected) continue;
+            const double d = length(pos(decoy[i].getAtom(name)) - pos(truth[i].getAtom(name)));
+            sumAll += d * d;
+            ++countAll;
+            if (i == 0 || i + 3 > n) continue;
+            sumInterior += d * d;
+            ++countInterior;
+        }
+    }
+    const double all = std::sqrt(sumAll / countAll), interior = std::sqrt(sumInterior / countInterior);
+    // Measured: 0.66 A over all 219 rebuilt atoms, 0.54 A over the 210
+    // interior ones, with 496 templates.
+    EXPECT_LT(all, 0.75) << countAll << " atoms";
+    EXPECT_LT(interior, 0.6) << countInterior << " atoms";
+}
+
+}  // namespace
