@@ -9,7 +9,7 @@
 # Decoys: the lactate dehydrogenase chains of Debian's theseus-examples.
 # Table: a full-coverage DOPE parameter file (every heavy-atom pair of every
 # residue pair, written by examples/make_demo_config.py --full), loaded into
-# the full-size 131 MB table.  Each figure is the best of `repeats` runs.
+# the full-size 131 MB table.  Start-up: the same runs on an empty decoy list.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -31,34 +31,43 @@ python3 "$top/examples/make_demo_config.py" --full "$work/config"
 ndecoys=$(ls "$work/decoys" | wc -l)
 natoms=$(cat "$work/decoys"/*.pdb | grep -c '^ATOM' || true)
 
-# best_of ARGS...: runs strucscore `repeats` times in $work; prints the best
-# wall time in seconds and the peak resident set size in kB of that run.
-best_of() {
-    local best="" rss="" t r
-    for _ in $(seq "$repeats"); do
-        (cd "$work" && /usr/bin/time -v "$bin" "$@" > "$work/out" 2> "$work/err") || true
-        t=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0;
-                 for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$work/err")
-        r=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/err")
-        if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$t; rss=$r; fi
-    done
-    echo "$best $rss"
+# run LABEL ARGS...: one strucscore run in $work; keeps, per label, the run
+# with the least CPU time (user + system): its CPU time, wall time (s) and
+# peak resident set size (kB).  CPU time is the figure compared: on a shared
+# machine the wall time also counts waiting.  The four runs alternate, so
+# that a change in the machine's load touches all of them alike.
+declare -A cpu wall rss
+run() {
+    local label=$1 c w r
+    shift
+    (cd "$work" && /usr/bin/time -v "$bin" "$@" > "$work/out.$label" 2> "$work/err") || true
+    c=$(awk -F': ' '/User time|System time/ {s += $2} END {print s}' "$work/err")
+    w=$(awk -F': ' '/Elapsed \(wall clock\)/ {n = split($2, p, ":"); s = 0;
+             for (i = 1; i <= n; i++) s = s * 60 + p[i]; print s}' "$work/err")
+    r=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$work/err")
+    if [ -z "${cpu[$label]:-}" ] || awk -v a="$c" -v b="${cpu[$label]}" 'BEGIN {exit !(a < b)}'; then
+        cpu[$label]=$c wall[$label]=$w rss[$label]=$r
+    fi
 }
 
-read -r t_read rss_read < <(best_of -e tarqe_distmap -d decoys _)
-read -r t_dope rss_dope < <(best_of -d decoys _)
-grep -c 'Energy=' "$work/out" > "$work/count"
-read -r t_start0 _ < <(best_of -e tarqe_distmap -L empty.list)
-read -r t_start rss_start < <(best_of -L empty.list)
+for _ in $(seq "$repeats"); do
+    run read -e tarqe_distmap -d decoys _
+    run dope -d decoys _
+    run start0 -e tarqe_distmap -L empty.list
+    run start -L empty.list
+done
+scored=$(grep -c 'Energy=' "$work/out.dope" || true)
 
-awk -v n="$ndecoys" -v atoms="$natoms" -v scored="$(cat "$work/count")" \
-    -v tr="$t_read" -v td="$t_dope" -v rr="$rss_read" -v rd="$rss_dope" \
-    -v s0="$t_start0" -v s1="$t_start" -v rs="$rss_start" \
+awk -v n="$ndecoys" -v atoms="$natoms" -v scored="$scored" -v reps="$repeats" \
+    -v cr="${cpu[read]}" -v wr="${wall[read]}" -v rr="${rss[read]}" \
+    -v cd="${cpu[dope]}" -v wd="${wall[dope]}" -v rd="${rss[dope]}" \
+    -v c0="${cpu[start0]}" -v w0="${wall[start0]}" \
+    -v c1="${cpu[start]}" -v w1="${wall[start]}" -v rs="${rss[start]}" \
     -v par="$(du -k "$work/config/dope.par" | cut -f1)" 'BEGIN {
-    printf "decoys: %d PDB chains, %d atoms; %d scored; dope.par %d kB\n", n, atoms, scored, par
-    printf "bare read (-e tarqe_distmap): %.2f s, %.1f decoys/s, peak %.0f MB\n", tr, n / tr, rr / 1024
-    printf "DOPE (default energy):        %.2f s, %.1f decoys/s, peak %.0f MB\n", td, n / td, rd / 1024
-    printf "scoring adds %.1f%% to the bare read\n", 100 * (td - tr) / tr
-    printf "start-up, empty list: %.2f s with the DOPE table (%.0f MB peak), %.2f s without; table %.2f s\n",
-           s1, rs / 1024, s0, s1 - s0
+    printf "decoys: %d PDB chains (%d atoms), %d scored; dope.par %d kB; best of %d runs\n", n, atoms, scored, par, reps
+    printf "bare read (-e tarqe_distmap): cpu %.2f s, wall %.2f s, %.1f decoys/s, peak %.0f MB\n", cr, wr, n / cr, rr / 1024
+    printf "DOPE (default energy):        cpu %.2f s, wall %.2f s, %.1f decoys/s, peak %.0f MB\n", cd, wd, n / cd, rd / 1024
+    printf "scoring adds %.1f%% cpu time to the bare read (start-up included)\n", 100 * (cd - cr) / cr
+    printf "start-up, empty list: cpu %.2f s (wall %.2f s) with the DOPE table, %.0f MB peak; %.2f s (wall %.2f s) without\n",
+           c1, w1, rs / 1024, c0, w0
 }'

@@ -59,23 +59,28 @@ pairs=$((count * (count - 1) / 2))
 echo "decoys: $count, pairs: $pairs"
 
 # The matrix step is the difference between a run with -M 1 and the same
-# run without it (both read, complete and score every decoy).
-now() { date +%s.%N; }
+# run without it (both read, complete and score every decoy); each run is
+# timed three times and the fastest counts.
+best() {
+    best_time=
+    for _ in 1 2 3; do
+        start=$(date +%s.%N)
+        "$@" > /dev/null 2>&1
+        end=$(date +%s.%N)
+        best_time=$(echo "$start $end ${best_time:-}" |
+            awk '{ t = $2 - $1; if ($3 != "" && $3 < t) t = $3; printf "%.3f", t }')
+    done
+    echo "$best_time"
+}
 cd "$work/decoys"
-t0=$(now)
-"$bin" -e tarqe_distmap -L ../list > /dev/null 2>&1
-t1=$(now)
-"$bin" -e tarqe_distmap -M 1 -o ../Mx.dat -L ../list > /dev/null 2>&1
-t2=$(now)
+plain=$(best "$bin" -e tarqe_distmap -L ../list)
+with_matrix=$(best "$bin" -e tarqe_distmap -M 1 -o ../Mx.dat -L ../list)
 cd "$work"
-"$python" - "$t0" "$t1" "$t2" "$pairs" <<'EOF'
-import sys
-t0, t1, t2 = map(float, sys.argv[1:4])
-pairs = int(sys.argv[4])
-matrix = (t2 - t1) - (t1 - t0)
-print("strucscore: run without -M %.2f s, with -M 1 %.2f s" % (t1 - t0, t2 - t1))
-print("strucscore -M 1 matrix step: %.2f s, %.0f pairs/s" % (matrix, pairs / matrix))
-EOF
+awk -v plain="$plain" -v matrix="$with_matrix" -v pairs="$pairs" 'BEGIN {
+    step = matrix - plain
+    printf "strucscore: run without -M %.2f s, with -M 1 %.2f s (fastest of 3)\n", plain, matrix
+    printf "strucscore -M 1 matrix step: %.2f s, %.0f pairs/s\n", step, pairs / step
+}'
 
 "$python" - "$work/decoys" "$work/list" "$work/Mx.dat" <<'EOF'
 import sys, time

@@ -14,6 +14,8 @@ namespace {
 // Bins of the residue-level variant: 8 bins of 1 A from 7 A on.
 constexpr int kS8Bins = 8;
 constexpr std::size_t kS8Cells = DOPE::kResidueSlots * DOPE::kResidueSlots * kS8Bins;
+// Largest table allocated: 2^31 cells (16 GB), 130 times the default shape.
+constexpr std::size_t kMaxTableCells = std::size_t(1) << 31;
 
 // Registers `name` in a code map pair (next free code = map size).  Returns
 // the code and sets `added` when the name is new.
@@ -58,7 +60,11 @@ void DOPE::InitializeMemory(int bins, double*& table) {
     atomNameMap.clear();
     table = nullptr;
     const std::size_t cells = tableCells();
-    if (cells > 0) {
+    if (cells > kMaxTableCells) {
+        // A mistyped "Number of bins" must not ask for terabytes.
+        std::cerr << "DOPE: a table of " << bins << " bins (" << cells << " cells) is too large; its energies are 0"
+                  << std::endl;
+    } else if (cells > 0) {
         // calloc hands out pages the system has already zeroed and maps them
         // lazily: start-up does not pay for touching all 131 MB, and a
         // sparse parameter file only makes the pages it fills resident.
@@ -129,6 +135,9 @@ long DOPE::pairOffset(int residueCode1, int atomCode1, int residueCode2, int ato
 int DOPE::LoadFromFile(const std::string& path, double* table, bool symmetric) {
     std::ifstream in(path.c_str());
     if (!in) return 0;
+    // Without a table (allocation refused) nothing can be stored, and a
+    // record buffer of that many bins would be as large as the table.
+    if (!table && numBins > 0) return 0;
     tableWritten(table);
     std::vector<double> values(numBins > 0 ? static_cast<std::size_t>(numBins) : 0);
     std::string residue1, atom1, residue2, atom2;
@@ -153,7 +162,6 @@ int DOPE::LoadFromFile(const std::string& path, double* table, bool symmetric) {
             ++skipped;
             continue;
         }
-        if (!table) continue;
         std::copy(values.begin(), values.end(), table + first);
         if (symmetric && c1 < c2)
             std::copy(values.begin(), values.end(), table + pairOffset(c2, a2, c1, a1));
@@ -208,13 +216,14 @@ void DOPE::indexByType() {
 
 double DOPE::energyByTypes(int residueType1, int atomType1, int residueType2, int atomType2, double distance,
                            double cutoff) const {
-    if (!typeCells_.empty() && typeCellBins_ == numBins && residueType1 >= 0 && residueType1 < kResidueSlots && residueType2 >= 0 &&
-        residueType2 < kResidueSlots && atomType1 >= 0 && atomType1 < kIndexedAtomTypes && atomType2 >= 0 &&
-        atomType2 < kIndexedAtomTypes) {
+    const auto indexed = [](int residueType, int atomType) {
+        return residueType >= 0 && residueType < kResidueSlots && atomType >= 0 && atomType < kIndexedAtomTypes;
+    };
+    if (!typeCells_.empty() && typeCellBins_ == numBins && indexed(residueType1, atomType1) &&
+        indexed(residueType2, atomType2)) {
         const std::size_t pair =
-            ((static_cast<std::size_t>(residueType1) * kIndexedAtomTypes + atomType1) * kResidueSlots + residueType2) *
-                kIndexedAtomTypes +
-            atomType2;
+            ((static_cast<std::size_t>(residueType1) * kIndexedAtomTypes + atomType1) * kResidueSlots +
+             residueType2) * kIndexedAtomTypes + atomType2;
         return interpolate(typeCells_.data() + pair * numBins, distance, cutoff);
     }
     return energyByCodes(GetResidueCode(residueType1), GetAtomCode(atomType1), GetResidueCode(residueType2),
@@ -275,7 +284,7 @@ double DOPE::energyS8(int residueCode1, int residueCode2, double distance) {
     const double x = distance - 7.0;
     double e = 0.0;
     int bin = 0;
-    if (x < 0.0 || static_cast<int>(x) <= 0) {
+    if (x < 1.0) {  // below 7 A, or truncating to bin 0
         e = v[0];
     } else if (x >= kS8Bins) {
         bin = static_cast<int>(std::min(x, 29.0));

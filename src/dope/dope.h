@@ -31,7 +31,9 @@ public:
     // `table` (the previous one is not released) and restarts the codes.
     // A non-positive bin count allocates nothing (table = nullptr).
     void InitializeMemory(int bins, double*& table);
-    // Zeroes a table of the current shape.
+    // Zeroes a table of the current shape.  A table no table operation has
+    // written since InitializeMemory handed it out is zero already and is
+    // left untouched (writes through the pointer itself are not seen).
     void InitializeEnergy(double* table);
     void ReleaseMemory(double*& table);
 
@@ -109,7 +111,7 @@ private:
     // calloc already zeroed it, so InitializeEnergy need not touch 131 MB.
     const double* untouchedTable_ = nullptr;
     // The scoring terms look up some 60,000 atom pairs per decoy, scattered
-    // over the 131 MB table: nearly every one missed the caches and the TLB.
+    // over the 131 MB table, and most of those reads missed the caches.
     // indexByType() gathers the cells they can reach, [residue type 20][atom
     // type 5][residue type 20][atom type 5][numBins], in one small block.
     std::vector<double> typeCells_;

@@ -36,6 +36,7 @@ void DopeBeta::allocateTable(const std::string& configPath) {
     ReleaseMemory(energyTable);
     InitializeMemory(numberOfBins, energyTable);
     InitializeEnergy(energyTable);
+    tableAllocated_ = true;
     if (numberOfBins <= 0)
         std::cerr << "DopeBeta: " << configPath << ": Number of bins " << numberOfBins
                   << " is not positive; DopeBeta energies are 0" << std::endl;
@@ -77,7 +78,7 @@ void DopeBeta::Init(const std::string& path) {
     // Only the "Number of bins" line allocates; a configuration without it
     // (or no configuration at all) gets the default 30-bin table instead of
     // leaving the loader and the lookups without one.
-    if (!energyTable && numberOfBins > 0) allocateTable(path);
+    if (!tableAllocated_) allocateTable(path);
     LoadFromFile(parameterFile, energyTable, true);
     indexByType();
 }

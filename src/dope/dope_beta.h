@@ -48,4 +48,6 @@ public:
 private:
     // Releases the table and allocates a zeroed one of numberOfBins bins.
     void allocateTable(const std::string& configPath);
+    // Set once a "Number of bins" line (or Init's default) has allocated.
+    bool tableAllocated_ = false;
 };

@@ -66,8 +66,8 @@ double ScoringByDOPE::evaluate(std::vector<RESIDUE>& residues, int, int) {
                                    [&](std::size_t i, std::size_t j) {
                                        const double e = calcResidueDOPE(residues[i], residues[j]);
                                        if (!geometryMode) return e;
-                                       // Geometry mode keeps repulsive pairs only, and lifts an energy of
-                                       // exactly 10 (the tables' clash value) to 1000.
+                                       // Geometry mode keeps repulsive pairs only and counts an
+                                       // energy of exactly 10 as 1000.
                                        if (e == 10.0) return 1000.0;
                                        return e > 0.0 ? e : 0.0;
                                    });

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iomanip>
 #include <iostream>
+#include <sstream>
 
 #include "driver_state.h"
 
@@ -24,10 +25,14 @@ double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace
         shortened = compared < count;
         compared = std::min(compared, count);
     }
-    if (shortened)
-        std::cerr << "Warning: RMSD of " << name << " over the first " << compared
-                  << " residue positions only: the structures hold " << lengthA << " and " << lengthB
-                  << std::endl;
+    if (shortened) {
+        // One write: standard error is unbuffered, and a matrix of decoys of
+        // mixed lengths warns for most pairs.
+        std::ostringstream warning;
+        warning << "Warning: RMSD of " << name << " over the first " << compared
+                << " residue positions only: the structures hold " << lengthA << " and " << lengthB << "\n";
+        std::cerr << warning.str() << std::flush;
+    }
     double result = kNoRMSD;
     superposedRMSD(a.data(), b.data(), compared, &result);
     std::cout << " " << result << "\n";
@@ -58,9 +63,12 @@ double quickRMSD(const CATrace& a, const CATrace& b) {
             ++count;
         }
     }
-    if (missing > 0)
-        std::cerr << "Warning: " << missing << " segment positions lie beyond the compared structures ("
-                  << traceLength(a) << " and " << traceLength(b) << " residues) and are left out" << std::endl;
+    if (missing > 0) {
+        std::ostringstream warning;
+        warning << "Warning: " << missing << " segment positions lie beyond the compared structures ("
+                << traceLength(a) << " and " << traceLength(b) << " residues) and are left out\n";
+        std::cerr << warning.str() << std::flush;
+    }
     if (count == 0) return kNoRMSD;
     return std::sqrt(sum / static_cast<double>(count));
 }

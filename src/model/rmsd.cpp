@@ -31,12 +31,21 @@ struct FlatList {
     const double* operator[](int i) const { return p + 3 * static_cast<long>(i); }
 };
 
+// Sums are kept in locals: written through the output pointers they would
+// be reloaded for every point, as the compiler cannot rule out that those
+// pointers alias the coordinates.
 template <class List>
 void centre(const List& list, int n, double* com) {
-    com[0] = com[1] = com[2] = 0.0;
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < 3; ++j) com[j] += list[i][j];
-    for (int j = 0; j < 3; ++j) com[j] /= n;
+    double sx = 0.0, sy = 0.0, sz = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double* p = list[i];
+        sx += p[0];
+        sy += p[1];
+        sz += p[2];
+    }
+    com[0] = sx / n;
+    com[1] = sy / n;
+    com[2] = sz / n;
 }
 
 // E0 and the correlation matrix of the lists shifted by -refShift and
@@ -46,20 +55,24 @@ void centre(const List& list, int n, double* com) {
 template <class List>
 void correlate(const List& ref, const List& mov, int n, const double* refShift, const double* movShift,
                double R[3][3], double* E0) {
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) R[i][j] = 0.0;
-    double e0 = 0.0;
+    const double rsx = refShift[0], rsy = refShift[1], rsz = refShift[2];
+    const double msx = movShift[0], msy = movShift[1], msz = movShift[2];
+    double r00 = 0, r01 = 0, r02 = 0, r10 = 0, r11 = 0, r12 = 0, r20 = 0, r21 = 0, r22 = 0, e0 = 0;
     for (int k = 0; k < n; ++k) {
-        double m[3], r[3];
-        for (int j = 0; j < 3; ++j) {
-            m[j] = mov[k][j] - movShift[j];
-            r[j] = ref[k][j] - refShift[j];
-        }
-        for (int i = 0; i < 3; ++i) {
-            e0 += m[i] * m[i] + r[i] * r[i];
-            for (int j = 0; j < 3; ++j) R[i][j] += m[i] * r[j];
-        }
+        const double* mp = mov[k];
+        const double* rp = ref[k];
+        const double mx = mp[0] - msx, my = mp[1] - msy, mz = mp[2] - msz;
+        const double x = rp[0] - rsx, y = rp[1] - rsy, z = rp[2] - rsz;
+        e0 += mx * mx + x * x;
+        e0 += my * my + y * y;
+        e0 += mz * mz + z * z;
+        r00 += mx * x, r01 += mx * y, r02 += mx * z;
+        r10 += my * x, r11 += my * y, r12 += my * z;
+        r20 += mz * x, r21 += mz * y, r22 += mz * z;
     }
+    R[0][0] = r00, R[0][1] = r01, R[0][2] = r02;
+    R[1][0] = r10, R[1][1] = r11, R[1][2] = r12;
+    R[2][0] = r20, R[2][1] = r21, R[2][2] = r22;
     *E0 = 0.5 * e0;
 }
 

@@ -141,6 +141,14 @@ TEST_F(DopeBetaConfig, NonPositiveNumberOfBinsScoresZeroWithAWarning) {
     }
 }
 
+TEST_F(DopeBetaConfig, AbsurdNumberOfBinsIsRefusedNotAllocated) {
+    CapturedStreams streams;
+    init("Number of bins = 2000000000\n" + parameterLine(), record("ALA", "CA", "ALA", "CA", rampBins()));
+    EXPECT_EQ(dopeBeta.energyTable, nullptr);
+    EXPECT_EQ(caCA(5.0), 0.0);
+    EXPECT_NE(streams.err().find("too large"), std::string::npos) << streams.err();
+}
+
 TEST_F(DopeBetaConfig, NumberOfBinsGivenTwiceRestartsTheTable) {
     init("Number of bins = 20\nNumber of bins = 30\n" + parameterLine(), record("ALA", "CA", "ALA", "CA", rampBins()));
     EXPECT_EQ(dopeBeta.numBins, 30);
@@ -172,21 +180,13 @@ TEST_F(DopeBetaTerm, InitCopiesTheSettingsAndReturnsOne) {
     EXPECT_EQ(term.burialMinAtomCount, 7);
 }
 
-// Every one of the 25 backbone/CB type pairs a-b carries 2^(5a + b): the
-// residue pair energy shows exactly which eight pairs were scored.
+// With a power of two per atom-type pair, the sum shows which eight were scored.
 TEST_F(DopeBetaTerm, ScoresOnlyTheEightTypePairs) {
-    const char* names[5] = {"CA", "CB", "O", "N", "C"};
-    std::string table;
-    for (int a = 0; a < 5; ++a)
-        for (int b = 0; b < 5; ++b) table += record("ALA", names[a], "ALA", names[b], constantBins(1 << (5 * a + b)));
-    init(table);
-    const std::vector<AtomSpec> atoms = {{"N", -1.2, 0.5, 0}, {"CA", 0, 0, 0}, {"C", 1.2, 0.5, 0}, {"O", 1.2, 1.7, 0},
-                                         {"CB", 0, -1.5, 0}, {"HN", -1.5, 1.4, 0}, {"SG", 0, -2.5, 0}};
-    std::vector<AtomSpec> shifted = atoms;
-    for (AtomSpec& a : shifted) a.z += 5.0;
+    init(typePairBitTable());
     // CA-CA 2^0, CB-CA 2^5, O-CA 2^10, CB-C 2^9, C-CB 2^21, CB-O 2^7, O-O 2^12, N-O 2^17.
     const double expected = 1 + 32 + 1024 + 512 + 2097152 + 128 + 4096 + 131072;
-    EXPECT_NEAR(term.calcResidueDOPE(residue("ALA", atoms), residue("ALA", shifted), 1), expected, 1e-6);
+    EXPECT_NEAR(term.calcResidueDOPE(residue("ALA", residueAtoms()), residue("ALA", residueAtoms(5.0)), 1), expected,
+                1e-6);
 }
 
 // CA-CA -1 and O-O +2 everywhere; residues 3.8 A apart on a line.

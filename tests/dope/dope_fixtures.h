@@ -62,4 +62,24 @@ inline std::vector<double> constantBins(double value, int count = 30) {
     return bins(count, [value](int) { return value; });
 }
 
+// ALA-ALA records for all 25 ordered pairs of the types CA, CB, O, N, C
+// (type indexes a, b), pair a-b constant 2^(5 a + b): a residue-pair sum
+// then shows exactly which atom-type pairs were scored.
+inline std::string typePairBitTable() {
+    const char* names[5] = {"CA", "CB", "O", "N", "C"};
+    std::string table;
+    for (int a = 0; a < 5; ++a)
+        for (int b = 0; b < 5; ++b) table += record("ALA", names[a], "ALA", names[b], constantBins(1 << (5 * a + b)));
+    return table;
+}
+
+// Backbone, CB, HN and SG atoms of one residue near the origin; against the
+// same set shifted by 5 A along z every atom pair lies 5 to 7 A apart.
+inline std::vector<AtomSpec> residueAtoms(double shiftZ = 0.0) {
+    std::vector<AtomSpec> atoms = {{"N", -1.2, 0.5, 0}, {"CA", 0, 0, 0},     {"C", 1.2, 0.5, 0}, {"O", 1.2, 1.7, 0},
+                                   {"CB", 0, -1.5, 0},  {"HN", -1.5, 1.4, 0}, {"SG", 0, -2.5, 0}};
+    for (AtomSpec& a : atoms) a.z += shiftZ;
+    return atoms;
+}
+
 }  // namespace dope_fixtures

@@ -188,6 +188,44 @@ TEST_F(DopeTable, NoBinsMeansNoTableAndZeroEnergies) {
     EXPECT_DOUBLE_EQ(caCA(ALA, ALA, 4.0), 0.0);
 }
 
+// The by-type index is a copy: it must answer exactly as the table does,
+// including types without a code and codes past the table, and a reload
+// must not leave it answering with the old values.
+TEST_F(DopeTable, TypeIndexAnswersAsTheTableAndFollowsAReload) {
+    // Codes: XAA 0, ALA 1, ..., TYR 19 and VAL 20 (no row).
+    std::vector<std::string> names{"XAA"};
+    for (int t = 0; t < 20; ++t) names.push_back(arrResidueName[t]);
+    std::string content;
+    for (int i = 0; i < 21; ++i) content += record(names[i], "CA", names[i], "CA", constantBins(i + 0.5));
+    for (int i = 0; i < 21; ++i)
+        content += record(names[i], i % 2 ? "CB" : "CA", names[(7 * i + 3) % 21], "O",
+                          bins(30, [i](int k) { return 0.1 * k - i; }));
+    content += record("ALA", "N", "ALA", "C", rampBins());
+    load(content);
+    std::vector<double> before;
+    const double distances[] = {0.1, 0.5, 1.0, 3.3, 7.77, 14.9, 15.0};
+    for (int r1 = -1; r1 <= 20; ++r1)
+        for (int a1 = -1; a1 <= 6; ++a1)
+            for (int r2 = 0; r2 < 20; r2 += 3)
+                for (int a2 = 0; a2 <= 5; ++a2)
+                    for (double d : distances) before.push_back(dope.calcAtomDOPE(r1, a1, r2, a2, d));
+    dope.indexByType();
+    std::size_t n = 0;
+    for (int r1 = -1; r1 <= 20; ++r1)
+        for (int a1 = -1; a1 <= 6; ++a1)
+            for (int r2 = 0; r2 < 20; r2 += 3)
+                for (int a2 = 0; a2 <= 5; ++a2)
+                    for (double d : distances) ASSERT_EQ(dope.calcAtomDOPE(r1, a1, r2, a2, d), before[n++]);
+    EXPECT_NEAR(dope.calcAtomDOPE(ALA, AT_N, ALA, AT_C, 1.0), 1.5, 1e-12);
+
+    dope.LoadFromFile(dir.write("second.par", record("ALA", "N", "ALA", "C", constantBins(4.0))),
+                      dope.energyTable, true);
+    EXPECT_EQ(dope.calcAtomDOPE(ALA, AT_N, ALA, AT_C, 1.0), 4.0);
+    dope.indexByType();
+    dope.InitializeEnergy(dope.energyTable);
+    EXPECT_EQ(dope.calcAtomDOPE(ALA, AT_N, ALA, AT_C, 1.0), 0.0);
+}
+
 TEST(DopeResidueLevel, LoadsEightBinRecordsAndInterpolatesFromSevenAngstrom) {
     TempDir dir;
     const std::string path =

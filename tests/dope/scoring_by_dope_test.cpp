@@ -92,22 +92,13 @@ TEST_F(DopeTerm, FirstAtomPairBeyond25AngstromEndsTheResiduePair) {
     EXPECT_NEAR(term.calcResidueDOPE(first, untypedFirst), 9.5, 1e-12);  // SG and HN take no part
 }
 
-// Every one of the 25 backbone/CB atom-type pairs gets its own power of two,
-// 2^(5 a + b), constant over the bins: the residue pair sums all 25.
+// With a power of two per atom-type pair, the residue pair sums all 25.
 TEST_F(DopeTerm, ScoresAllBackboneAndCBTypePairs) {
-    const char* names[5] = {"CA", "CB", "O", "N", "C"};
-    std::string table;
-    for (int a = 0; a < 5; ++a)
-        for (int b = 0; b < 5; ++b) table += record("ALA", names[a], "ALA", names[b], constantBins(1 << (5 * a + b)));
-    init(table);
-    const std::vector<AtomSpec> atoms = {{"N", -1.2, 0.5, 0}, {"CA", 0, 0, 0}, {"C", 1.2, 0.5, 0}, {"O", 1.2, 1.7, 0},
-                                         {"CB", 0, -1.5, 0}, {"HN", -1.5, 1.4, 0}, {"SG", 0, -2.5, 0}};
-    std::vector<AtomSpec> shifted = atoms;
-    for (AtomSpec& a : shifted) a.z += 5.0;
-    std::vector<RESIDUE> chain{residue("ALA", atoms), residue("ALA", shifted)};
+    init(typePairBitTable());
+    std::vector<RESIDUE> chain{residue("ALA", residueAtoms()), residue("ALA", residueAtoms(5.0))};
     EXPECT_NEAR(term.calcResidueDOPE(chain[0], chain[1]), (1 << 25) - 1, 1e-6);
     // A residue of no standard type has no code: it contributes nothing.
-    std::vector<RESIDUE> odd{residue("MSE", atoms), residue("ALA", shifted)};
+    std::vector<RESIDUE> odd{residue("MSE", residueAtoms()), residue("ALA", residueAtoms(5.0))};
     EXPECT_EQ(term.evaluate(odd), 0.0);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <sstream>
 
 #include "test_support.h"
 
@@ -143,6 +144,51 @@ TEST(FormatsCli, UnwritableSequenceFileIsReportedAndTheRunGoesOn) {
     EXPECT_EQ(0, r.status) << r.err;
     EXPECT_NE(std::string::npos, r.err.find("sub/m.txt.seq")) << r.err;
     EXPECT_EQ(">n.txt 2\nAA\n", readFile(dir.file("n.txt.seq")));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FormatsCli, RmsdModePrintsOneLinePerDecoyAgainstTheNative) {
+    TempDir dir;
+    // The native as PDB, the decoys in the "simple" layout: the same chain,
+    // and the chain turned by 90 degrees about z and shifted.
+    std::string native, turned;
+    int serial = 0;
+    for (int i = 0; i < 6; ++i) {
+        const double x = 3.8 * i, y = (i % 2) * 1.7, z = 0.4 * i * i;
+        ++serial;
+        native += pdbAtom(serial, "CA", "ALA", 'A', i + 1, x, y, z);
+        turned += pdbAtom(serial, "CA", "ALA", 'A', i + 1, -y + 5.0, x - 2.0, z + 1.0);
+        for (const char* atom : {"N", "C", "O"}) {
+            ++serial;
+            native += pdbAtom(serial, atom, "ALA", 'A', i + 1, x + 0.5, y, z + 1.0);
+            turned += pdbAtom(serial, atom, "ALA", 'A', i + 1, -y + 5.0, x + 0.5 - 2.0, z + 2.0);
+        }
+    }
+    dir.write("native.pdb", native + "END\n");
+    dir.write("same.txt", native);
+    dir.write("turned.txt", turned);
+    dir.write("list", "same.txt\nturned.txt\n");
+
+    auto r = runStrucscore(args({"-p", "tarqeRMSD", "-n", "native.pdb", "-L", "list"}), dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        ASSERT_EQ(line[0], ' ') << line;
+        EXPECT_LT(std::stod(line.substr(1)), 1e-3) << line;
+    }
+    EXPECT_EQ(count, 2) << r.out;
+    EXPECT_EQ(r.out.find("Energy="), std::string::npos);
+
+    // Without a native every decoy is skipped silently.
+    auto none = runStrucscore(args({"-p", "tarqeRMSD", "-L", "list"}), dir.path());
+    EXPECT_EQ(none.status, 0);
+    EXPECT_EQ(none.out, "");
 }
 
 }  // namespace
