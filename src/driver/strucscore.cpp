@@ -65,8 +65,12 @@ int run(int argc, char** argv) {
     std::unique_ptr<std::ofstream> traceOut;
     if (!settings.traceOutFile.empty()) {
         traceOut.reset(new std::ofstream(settings.traceOutFile.c_str(), std::ios::trunc));
-        if (!*traceOut)
+        // With -Z the trace file is all the run produces: going on would
+        // convert every decoy into nothing and still end with success.
+        if (!*traceOut) {
             std::cerr << "ERROR: cannot write the CA-trace file " << settings.traceOutFile << std::endl;
+            throw ExitRequest{1};
+        }
     }
     if (settings.matrixMode) dists.resize(static_cast<int>(seqs.size()), static_cast<int>(seqs.size()));
 

@@ -116,6 +116,16 @@ TEST(FormatsCli, TraceFileReplacesAnOldOne) {
               readFile(dir.file("trace.out")));
 }
 
+TEST(FormatsCli, UnwritableTraceFileFailsBeforeAnyDecoy) {
+    TempDir dir;
+    dir.write("m.txt", plainDecoy(1));
+    auto r = runStrucscore(args({"-p", "plain", "-Z", "no-such-dir/trace.out", "m.txt"}), dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("ERROR: cannot write the CA-trace file no-such-dir/trace.out"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Protein file:"), std::string::npos);
+}
+
 TEST(FormatsCli, SequenceFilesAreWrittenUnderTheListedName) {
     TempDir dir;
     dir.mkdir("decoys");
