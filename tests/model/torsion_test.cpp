@@ -165,11 +165,11 @@ TEST(AtomClasses, BackboneAndSideChain) {
 
 TEST(WritePositions, ListsBackboneAndSideChainAtoms) {
     BALL::Residue residue;
-    struct Spec {
+    struct Expected {
         const char* name;
         P position;
     };
-    for (const Spec& s : {Spec{"CA", P(1, 2, 3)}, Spec{"HB2", P(4, 5, 6)}, Spec{"CG", P(-1.5f, 0, 2.25f)}}) {
+    for (const Expected& s : {Expected{"CA", P(1, 2, 3)}, Expected{"HB2", P(4, 5, 6)}, Expected{"CG", P(-1.5f, 0, 2.25f)}}) {
         BALL::PDBAtom* atom = new BALL::PDBAtom;
         atom->setName(s.name);
         atom->setPosition(s.position);
