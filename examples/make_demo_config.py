@@ -68,7 +68,10 @@ def pairs(names):
 
 def demo_dope():
     out = [record(r1, "CA", r2, "CA", well(r1, r2, 5.8, bonded=0.8, scale=0.5, wall_at=3.2)) for r1, r2 in pairs(RESIDUES)]
-    out += [record(r1, "CB", r2, "CB", well(r1, r2, 5.5)) for r1, r2 in pairs(HYDROPHOBIC)]
+    # Residue codes were fixed by the CA records above, so the CB pairs must
+    # follow that same order for symmetric filling to cover both orders.
+    hydrophobic = [r for r in RESIDUES if r in HYDROPHOBIC]
+    out += [record(r1, "CB", r2, "CB", well(r1, r2, 5.5)) for r1, r2 in pairs(hydrophobic)]
     return "".join(out)
 
 
