@@ -6,6 +6,7 @@
 #include <BALL/KERNEL/residue.h>
 
 #include <iostream>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -41,14 +42,23 @@ private:
     template <typename AtomName>
     bool acceptAlternate(char& altLoc, const BALL::PDB::Residue& residue, const AtomName& atomName) {
         if (altLoc == ' ' || altLoc == '\0') return true;
-        auto key = std::make_tuple(residue.chain_ID, residue.sequence_number, residue.insertion_code,
-                                   std::string(residue.name), std::string(atomName));
-        if (!seen_.insert(key).second) return false;
+        // A position may hold alternate residue types (an 'A' PRO and a 'B'
+        // SER at residue 2): the first type seen there wins, or the decoy
+        // would get two residues numbered 2 and every later one would shift.
+        const auto position = std::make_tuple(residue.chain_ID, residue.sequence_number, residue.insertion_code);
+        const std::string residueName(residue.name);
+        auto first = firstVariant_.emplace(position, residueName).first;
+        if (first->second != residueName) return false;
+        if (!seen_.insert(std::make_tuple(residue.chain_ID, residue.sequence_number, residue.insertion_code,
+                                          std::string(atomName)))
+                 .second)
+            return false;
         altLoc = ' ';
         return true;
     }
 
-    std::set<std::tuple<char, int, char, std::string, std::string>> seen_;
+    std::map<std::tuple<char, int, char>, std::string> firstVariant_;
+    std::set<std::tuple<char, int, char, std::string>> seen_;
 };
 
 }  // namespace
@@ -91,8 +101,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
         return 0;
     }
     const int first = parseResidueNumber(it->getID());
-    // Placeholders are only worth creating for a sane numbering; a decoy
-    // numbered in the millions would otherwise allocate millions of them.
+    // PDB residue numbers have at most four digits, so this stays small.
     if (first >= 2) residues.resize(static_cast<std::size_t>(first) - 1);
 
     long long prev = first;

@@ -68,6 +68,18 @@ public:
     double hbondPenalty;
 };
 
+// The three short-range partial sums (residues 1-3, 1-4 and 1-5 apart) of
+// the short-range CA term.  One term serves energy numbers 9, 10 and 11 and
+// returns the first sum; the decoy loop picks the sum its number asks for.
+// A term that keeps these sums derives from this as well as from
+// ScoringFunction.
+struct ShortRangeSums {
+    virtual ~ShortRangeSums() = default;
+    double sumE13 = 0.0;
+    double sumE14 = 0.0;
+    double sumE15 = 0.0;
+};
+
 // Active terms with their energy numbers, in registration (= evaluation and
 // print) order.  Terms live to the end of the run.
 extern std::vector<std::pair<ScoringFunction*, int>> mScoringFunctionList;

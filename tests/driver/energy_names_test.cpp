@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "energy_names.h"
+#include "scoring_function.h"
 #include "term_weights.h"
 
 namespace {
@@ -36,6 +37,20 @@ TEST(TermWeightsTest, RulesByEnergyNumber) {
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(weightedEnergy(nullptr, c.id, c.e, c.neff), c.expected) << c.id << " neff " << c.neff;
+}
+
+struct ShortRangeTerm : ScoringFunction, ShortRangeSums {};
+
+TEST(TermWeightsTest, ShortRangeNumbersTakeTheirStoredSum) {
+    ShortRangeTerm term;
+    term.sumE13 = 1.5;
+    term.sumE14 = -2.0;
+    term.sumE15 = 7.25;
+    EXPECT_EQ(weightedEnergy(&term, 9, 99.0, 0.0), 1.5);
+    EXPECT_EQ(weightedEnergy(&term, 10, 99.0, 0.0), -2.0);
+    EXPECT_EQ(weightedEnergy(&term, 11, 99.0, 0.0), 7.25);
+    ScoringFunction plain;
+    EXPECT_EQ(weightedEnergy(&plain, 10, 3.0, 0.0), 3.0);
 }
 
 }  // namespace

@@ -186,6 +186,22 @@ TEST(PdbReaderTest, AlternateLocationsKeepFirstPresent) {
     EXPECT_NEAR(r.residues[2].getAtom("CA").x, 4.0, 1e-4);
 }
 
+TEST(PdbReaderTest, AlternateResidueTypesKeepTheFirst) {
+    std::string text;
+    int serial = 0;
+    auto add = [&](const char* atom, const char* res, int num, char alt, double x) {
+        text += pdbAtom(++serial, atom, res, 'A', num, x, 0, 0, alt);
+    };
+    for (const char* a : {"N", "CA", "C", "O"}) add(a, "ALA", 1, ' ', 1);
+    for (const char* a : {"N", "CA", "C", "O", "CB", "CG", "CD"}) add(a, "PRO", 2, 'A', 2);
+    for (const char* a : {"N", "CA", "C", "O", "CB", "OG"}) add(a, "SER", 2, 'B', 3);
+    for (const char* a : {"N", "CA", "C", "O"}) add(a, "GLY", 3, ' ', 4);
+    Read r = readPdb(text + "END\n");
+    ASSERT_EQ(names(r.residues), (std::vector<std::string>{"ALA", "PRO", "GLY"})) << r.err;
+    EXPECT_NEAR(r.residues[1].getAtom("CB").x, 2.0, 1e-4);
+    EXPECT_EQ(r.residues[2].seq, 2);
+}
+
 TEST(PdbReaderTest, MissingFile) {
     std::vector<RESIDUE> residues(3);
     CapturedStreams cap;
