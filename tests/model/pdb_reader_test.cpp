@@ -167,38 +167,33 @@ TEST(PdbReaderTest, CoordinatesAreRead) {
 }
 
 TEST(PdbReaderTest, AlternateLocationsKeepFirstPresent) {
-    std::string text;
-    int serial = 0;
-    auto add = [&](const char* atom, const char* res, int num, char alt, double x) {
-        text += pdbAtom(++serial, atom, res, 'A', num, x, 0, 0, alt);
-    };
-    for (const char* a : {"N", "CA", "C", "O"}) add(a, "ALA", 1, ' ', 1);
-    // Residue 2 holds only B and C alternates.
-    for (const char* a : {"N", "CA", "C", "O"}) add(a, "SER", 2, 'B', 2);
-    for (const char* a : {"N", "CA", "C", "O"}) add(a, "SER", 2, 'C', 3);
-    // Residue 3: A and B.
-    for (const char* a : {"N", "CA", "C", "O"}) add(a, "LEU", 3, 'A', 4);
-    for (const char* a : {"N", "CA", "C", "O"}) add(a, "LEU", 3, 'B', 5);
-    for (const char* a : {"N", "CA", "C", "O"}) add(a, "GLY", 4, ' ', 6);
-    Read r = readPdb(text + "END\n");
+    const std::vector<std::string> backbone = {"N", "CA", "C", "O"};
+    // Residue 2 holds only B and C alternates; residue 3 A and B.  Atoms are
+    // placed at x = serial number, so SER's first CA is at 6, LEU's at 14.
+    Read r = readPdb(PdbBuilder()
+                         .residue("ALA", 1, backbone)
+                         .residue("SER", 2, backbone, 'A', 'B')
+                         .residue("SER", 2, backbone, 'A', 'C')
+                         .residue("LEU", 3, backbone, 'A', 'A')
+                         .residue("LEU", 3, backbone, 'A', 'B')
+                         .residue("GLY", 4, backbone)
+                         .text());
     ASSERT_EQ(names(r.residues), (std::vector<std::string>{"ALA", "SER", "LEU", "GLY"})) << r.err;
-    EXPECT_NEAR(r.residues[1].getAtom("CA").x, 2.0, 1e-4);
-    EXPECT_NEAR(r.residues[2].getAtom("CA").x, 4.0, 1e-4);
+    EXPECT_NEAR(r.residues[1].getAtom("CA").x, 6.0, 1e-4);
+    EXPECT_NEAR(r.residues[2].getAtom("CA").x, 14.0, 1e-4);
 }
 
 TEST(PdbReaderTest, AlternateResidueTypesKeepTheFirst) {
-    std::string text;
-    int serial = 0;
-    auto add = [&](const char* atom, const char* res, int num, char alt, double x) {
-        text += pdbAtom(++serial, atom, res, 'A', num, x, 0, 0, alt);
-    };
-    for (const char* a : {"N", "CA", "C", "O"}) add(a, "ALA", 1, ' ', 1);
-    for (const char* a : {"N", "CA", "C", "O", "CB", "CG", "CD"}) add(a, "PRO", 2, 'A', 2);
-    for (const char* a : {"N", "CA", "C", "O", "CB", "OG"}) add(a, "SER", 2, 'B', 3);
-    for (const char* a : {"N", "CA", "C", "O"}) add(a, "GLY", 3, ' ', 4);
-    Read r = readPdb(text + "END\n");
+    // An 'A' PRO and a 'B' SER at position 2: one residue, the PRO, whose CB
+    // is serial 9.
+    Read r = readPdb(PdbBuilder()
+                         .residue("ALA", 1, {"N", "CA", "C", "O"})
+                         .residue("PRO", 2, {"N", "CA", "C", "O", "CB", "CG", "CD"}, 'A', 'A')
+                         .residue("SER", 2, {"N", "CA", "C", "O", "CB", "OG"}, 'A', 'B')
+                         .residue("GLY", 3, {"N", "CA", "C", "O"})
+                         .text());
     ASSERT_EQ(names(r.residues), (std::vector<std::string>{"ALA", "PRO", "GLY"})) << r.err;
-    EXPECT_NEAR(r.residues[1].getAtom("CB").x, 2.0, 1e-4);
+    EXPECT_NEAR(r.residues[1].getAtom("CB").x, 9.0, 1e-4);
     EXPECT_EQ(r.residues[2].seq, 2);
 }
 
