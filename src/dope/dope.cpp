@@ -32,6 +32,14 @@ int lookupOrRegister(std::map<std::string, int>& codes, std::map<int, std::strin
     return code;
 }
 
+// Reads the values of one record; false when the record is cut short (end
+// of file or a token that is no number), which ends the reading.
+bool readRecordValues(std::istream& in, double* first, double* last) {
+    for (double* v = first; v != last; ++v)
+        if (!(in >> *v)) return false;
+    return true;
+}
+
 }  // namespace
 
 DOPE::DOPE() {
@@ -148,15 +156,8 @@ int DOPE::LoadFromFile(const std::string& path, double* table, bool symmetric) {
         const int c2 = GetResidueCode(residue2, 1);
         const int a2 = GetAtomCode(atom2, 1);
         if (numBins <= 0) continue;
-        bool complete = true;
-        for (double& v : values)
-            if (!(in >> v)) {
-                complete = false;
-                break;
-            }
-        // A record cut short (end of file or a token that is no number)
-        // ends the reading and stores nothing of itself.
-        if (!complete) break;
+        // A record cut short stores nothing of itself.
+        if (!readRecordValues(in, values.data(), values.data() + values.size())) break;
         const long first = pairOffset(c1, a1, c2, a2);
         if (first < 0) {
             ++skipped;
@@ -260,13 +261,7 @@ int DOPE::LoadFromFile_s8(const std::string& path, double* table, bool symmetric
     while (in >> residue1 >> residue2) {
         const int c1 = GetResidueCode(residue1, 1);
         const int c2 = GetResidueCode(residue2, 1);
-        bool complete = true;
-        for (double& v : values)
-            if (!(in >> v)) {
-                complete = false;
-                break;
-            }
-        if (!complete) break;
+        if (!readRecordValues(in, values, values + kS8Bins)) break;
         if (!fits || c1 >= kResidueSlots || c2 >= kResidueSlots) continue;
         std::copy(values, values + kS8Bins, table + (c1 * kResidueSlots + c2) * kS8Bins);
         if (symmetric && c1 < c2) std::copy(values, values + kS8Bins, table + (c2 * kResidueSlots + c1) * kS8Bins);

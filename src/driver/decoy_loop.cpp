@@ -34,6 +34,7 @@ void writeResidueTable(std::ostream& out, std::size_t n) {
 }
 
 void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
+    bool nativeRead = false;
     for (const std::string& name : seqs) {
         if (endsWith(name, ".bak")) continue;
         std::cerr << "Protein file: " << name << std::endl;
@@ -71,7 +72,12 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
         }
         if (settings.rmsdMode) {
             if (!settings.native.empty()) {
-                GetConformation(settings.native, g_backbone1);
+                // The native does not change during the run: read it once,
+                // not again for each of thousands of decoys.
+                if (!nativeRead) {
+                    GetConformation(settings.native, g_backbone1);
+                    nativeRead = true;
+                }
                 GenerateRMSDFile(name, g_backbone, g_backbone1, 0);
             }
             continue;
@@ -102,9 +108,8 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
         std::string ssScored = ss;
         const std::size_t n = g_backbone.size();
         std::cerr << "Calculating..." << ssScored.length() << ":" << n << std::endl;
-
-        seq.clear();
-        for (const RESIDUE& residue : g_backbone) seq += AANameToCode(residue.name);
+        // `seq` already holds one letter per residue, gap placeholders
+        // included: completion appended them to the empty string.
 
         if (static_cast<long long>(ssScored.length()) <= ssFirst) continue;
         if (ssFirst > 1) {

@@ -194,6 +194,11 @@ TEST(FormatsCli, RmsdModePrintsOneLinePerDecoyAgainstTheNative) {
     }
     EXPECT_EQ(count, 2) << r.out;
     EXPECT_EQ(r.out.find("Energy="), std::string::npos);
+    // The native is read once for the whole run, not once per decoy.
+    const std::string done = "getConformation done.";
+    const std::size_t firstRead = r.err.find(done);
+    ASSERT_NE(firstRead, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find(done, firstRead + 1), std::string::npos) << r.err;
 
     // Without a native every decoy is skipped silently.
     auto none = runStrucscore(args({"-p", "tarqeRMSD", "-L", "list"}), dir.path());
