@@ -2,9 +2,15 @@
 // out here from the record layout, apart from the program's code.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
 
 #define EXPECT_CONTAINS(text, part) \
     EXPECT_NE(std::string(text).find(part), std::string::npos) << "missing: " << (part) << "\nin:\n" << (text)
@@ -12,6 +18,11 @@
     EXPECT_EQ(std::string(text).find(part), std::string::npos) << "unexpected: " << (part) << "\nin:\n" << (text)
 
 namespace feature_fixtures {
+
+inline bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
 
 inline std::string fmt(const char* format, double value) {
     char buffer[64];
@@ -85,6 +96,23 @@ inline std::string chemicalTable() {
     std::string table = "short header\n";
     for (int k = 0; k < 21; ++k) table += chemicalLine(k) + "\n" + (k == 10 ? "short\n" : "");
     return table;
+}
+
+// Base options followed by a case's own.
+inline std::vector<std::string> withOptions(std::vector<std::string> base, const std::vector<std::string>& more) {
+    base.insert(base.end(), more.begin(), more.end());
+    return base;
+}
+
+// A run that skipped its one protein: status 0, nothing counted, the
+// message given (when not empty), and the feature file of an earlier run,
+// holding "earlier run", left alone.
+inline void expectSkipped(const testing_support::RunResult& r, const std::string& featureFile, const char* what,
+                          const std::string& message) {
+    EXPECT_EQ(r.status, 0) << what;
+    EXPECT_EQ(r.out, "Total sequence added: 0\n") << what;
+    if (!message.empty()) EXPECT_CONTAINS(r.err, message) << what;
+    EXPECT_EQ(testing_support::readFile(featureFile), "earlier run\n") << what;
 }
 
 // Parts of an expected feature row.

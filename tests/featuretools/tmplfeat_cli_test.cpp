@@ -2,8 +2,6 @@
 // files, the skip rules, usage and exit statuses.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <functional>
 
 #include "feature_fixtures.h"
@@ -15,11 +13,6 @@ using testing_support::RunResult;
 using testing_support::TempDir;
 
 namespace {
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
 
 class Tmplfeat : public ::testing::Test {
 protected:
@@ -73,9 +66,7 @@ TEST_F(Tmplfeat, FeatureFileLayoutPerOptions) {
         parts.q8 = c.q8;
         writeTemplate("1abcA", parts);
         dir.write("p.p2.c.k.mat", chemicalTable());
-        std::vector<std::string> args = {"-d", "data"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        RunResult r = run(args);
+        RunResult r = run(withOptions({"-d", "data"}, c.options));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "Total sequence added: 1\n");
         const std::string file = feature("1abcA");
@@ -91,7 +82,7 @@ TEST_F(Tmplfeat, ScanEntryKeepsItsDotUntilTheNameIsUsed) {
     EXPECT_CONTAINS(r.err, "<d>model_dir=data/\n<m>Looking up *tpl files under the directory data/PDB25_TEMPLATE\n"
                                  "Found 1 files.\nMerging 1 sequences....\nnLabelCol=-1\n0---------0-----------------"
                                  "  -1\np_name is 1abcA\n Output to data/seqfeat/1abcA.pretag\n30 with 0 labels\n");
-    EXPECT_TRUE(exists(dir.file("data/seqfeat/1abcA.pretag")));
+    EXPECT_TRUE(fileExists(dir.file("data/seqfeat/1abcA.pretag")));
 }
 
 TEST_F(Tmplfeat, FoldersSuffixAndFormatFromTheOptions) {
@@ -184,14 +175,8 @@ TEST_F(Tmplfeat, SkipRules) {
     for (const auto& c : cases) {
         dir.write("data/seqfeat/1abcA.pretag", "earlier run\n");
         dir.write("data/PDB25_TEMPLATE/1abcA.tpl", c.file());
-        std::vector<std::string> args = {"-d", "data"};
-        args.insert(args.end(), c.options.begin(), c.options.end());
-        RunResult r = run(args);
-        EXPECT_EQ(r.status, 0) << c.what;
-        EXPECT_EQ(r.out, "Total sequence added: 0\n") << c.what;
-        if (!c.message.empty()) EXPECT_CONTAINS(r.err, c.message) << c.what;
-        // A skipped protein leaves the file of an earlier run alone.
-        EXPECT_EQ(feature("1abcA"), "earlier run\n") << c.what;
+        expectSkipped(run(withOptions({"-d", "data"}, c.options)), dir.file("data/seqfeat/1abcA.pretag"), c.what,
+                      c.message);
     }
 }
 
@@ -201,7 +186,7 @@ TEST_F(Tmplfeat, MissingChemicalTableSkipsTheProtein) {
     EXPECT_EQ(r.out, "Total sequence added: 0\n");
     EXPECT_CONTAINS(r.err, "Can't open file: p.p2.c.k.mat\n");
     EXPECT_CONTAINS(r.err, "Chemical: A0; 0 (protein 1abcA skipped");
-    EXPECT_FALSE(exists(dir.file("data/seqfeat/1abcA.pretag")));
+    EXPECT_FALSE(fileExists(dir.file("data/seqfeat/1abcA.pretag")));
 }
 
 TEST_F(Tmplfeat, StructureBlockWithoutResiduesSkipsOnlyThatProtein) {
