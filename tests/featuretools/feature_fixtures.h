@@ -111,7 +111,9 @@ inline void expectSkipped(const testing_support::RunResult& r, const std::string
                           const std::string& message) {
     EXPECT_EQ(r.status, 0) << what;
     EXPECT_EQ(r.out, "Total sequence added: 0\n") << what;
-    if (!message.empty()) EXPECT_CONTAINS(r.err, message) << what;
+    if (!message.empty()) {
+        EXPECT_CONTAINS(r.err, message) << what;
+    }
     EXPECT_EQ(testing_support::readFile(featureFile), "earlier run\n") << what;
 }
 
