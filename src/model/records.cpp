@@ -20,6 +20,10 @@ RESIDUE::RESIDUE() {
     for (int& slot : atomMap) slot = -1;
 }
 
+RESIDUE::RESIDUE(ResidueRevision revision) : RESIDUE() {
+    if (revision == ResidueRevision::FeatureTools) seq = 0;
+}
+
 int RESIDUE::getAtomIndex(const std::string& atomName) const {
     auto it = atom_map.find(atomName);
     return it == atom_map.end() ? -1 : it->second;

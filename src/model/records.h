@@ -28,6 +28,11 @@ struct ATOM {
 
 typedef std::map<std::string, int> mapStr2ATOM;
 
+// Start values of a new RESIDUE.  Strucscore: the placeholder record, `seq`
+// -1.  FeatureTools: the template reader of the feature tools builds its
+// residues from `seq` 0, so the atoms it adds carry `res_idx` 0.
+enum class ResidueRevision { Strucscore, FeatureTools };
+
 struct RESIDUE {
     mapStr2ATOM atom_map;
     int freq = 0;
@@ -40,6 +45,7 @@ struct RESIDUE {
     int atomMap[10];
 
     RESIDUE();
+    explicit RESIDUE(ResidueRevision revision);
 
     int getAtomIndex(const std::string& atomName) const;
     ATOM getAtom(const std::string& atomName) const;

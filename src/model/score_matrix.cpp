@@ -12,7 +12,17 @@ void ScoreMatrix::reportAccess(const char* op, int row, int col) const {
     std::cerr << msg.str() << std::endl;
 }
 
+void ScoreMatrix::checkFeatureToolsIndex(int row, int col, int rows, int cols) {
+    if (row >= 0 && row < rows && col >= 0 && col < cols) return;
+    std::cerr << "ERROR: ScoreMatrix " << row << " vs. " << rows << "; " << col << " vs. " << cols << std::endl;
+    throw ScoreMatrixError("ScoreMatrix: index out of range");
+}
+
 void ScoreMatrix::resize(int r, int c) {
+    if (revision_ == ScoreMatrixRevision::FeatureTools && (r <= 0 || c <= 0)) {
+        std::cerr << " ERROR: " << r << " rows; " << c << " cols." << std::endl;
+        throw ScoreMatrixError("ScoreMatrix: empty resize");
+    }
     if (revision_ == ScoreMatrixRevision::Rivoscore) {
         if (r <= 0 || c <= 0) {
             std::cerr << " ERROR: ScoreMatrix(" << name << ")-resize() " << r << " rows; " << c
@@ -31,6 +41,10 @@ void ScoreMatrix::resize(int r, int c) {
 }
 
 double& ScoreMatrix::operator()(int row, int col) {
+    if (revision_ == ScoreMatrixRevision::FeatureTools) {
+        checkFeatureToolsIndex(row, col, rows, cols);
+        return data[static_cast<std::size_t>(row) * cols + col];
+    }
     if (revision_ == ScoreMatrixRevision::Rivoscore) {
         if (row < 0 || row >= rows || col < 0 || col >= cols) {
             reportAccess("&op() ", row, col);
@@ -54,6 +68,10 @@ void ScoreMatrix::Fill(double value) {
 }
 
 void ScoreMatrix::set(int row, int col, double value) {
+    if (revision_ == ScoreMatrixRevision::FeatureTools) {
+        (*this)(row, col) = value;
+        return;
+    }
     if (revision_ == ScoreMatrixRevision::Rivoscore) {
         if (row < 0 || row >= rows || col < 0 || col >= cols) {
             reportAccess("set ", row, col);

@@ -10,13 +10,18 @@
 //    is ever touched.
 //  - Rivoscore: any index outside the matrix, and a resize to a zero
 //    dimension, are reported and end the run by throwing ScoreMatrixError.
+//  - FeatureTools: as Rivoscore, but the messages carry no name (the
+//    tools' matrices have none): "ERROR: ScoreMatrix r vs. rows; c vs. cols"
+//    and " ERROR: r rows; c cols.".  A negative index is refused like one
+//    past the end: a cluster matrix line with a stray minus sign must not
+//    read some other cell.
 #pragma once
 
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-enum class ScoreMatrixRevision { Strucscore, Rivoscore };
+enum class ScoreMatrixRevision { Strucscore, Rivoscore, FeatureTools };
 
 struct ScoreMatrixError : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -33,6 +38,11 @@ public:
     void set(int row, int col, double value);
 
     ScoreMatrixRevision revision() const { return revision_; }
+
+    // The FeatureTools index rule for a rows x cols table, also for tables
+    // of that shape kept elsewhere (the sparse cluster scores): reports and
+    // throws ScoreMatrixError unless 0 <= row < rows and 0 <= col < cols.
+    static void checkFeatureToolsIndex(int row, int col, int rows, int cols);
 
     int layers = 0;
     int rows = 0;

@@ -1,0 +1,24 @@
+// The chemical-property table and name-list files.
+#include "featuretools_fuzz.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    featuretools_fuzz::QuietErr quiet;
+    const std::string path = featuretools_fuzz::writeInput("in.mat", fuzz_support::text(data, size));
+    STR_VEC chem, names;
+    readChemical(path, chem);
+    for (const std::string& line : chem)
+        if (line.size() < 100) __builtin_trap();
+    get_files_from_list(names, path);
+    if (names.empty()) __builtin_trap();
+    // Rows of every letter against this table.
+    ProteinInputs inputs;
+    for (char c : std::string("ARNDCQEGHILKMFPSTWYVXBZ")) {
+        std::string row = "1 ";
+        row += c;
+        for (int k = 0; k < 42; ++k) row += " 7";
+        inputs.psp_vec.push_back(row);
+    }
+    featuretools_fuzz::buildAllLayouts(inputs, chem);
+    return 0;
+}

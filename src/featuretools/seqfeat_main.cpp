@@ -1,0 +1,3 @@
+#include "seqfeat.h"
+
+int main(int argc, char** argv) { return seqfeatMain(argc, argv); }

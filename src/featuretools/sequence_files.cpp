@@ -1,0 +1,156 @@
+#include "sequence_files.h"
+
+#include <cctype>
+#include <fstream>
+#include <iostream>
+
+#include "tokenizer.h"
+
+namespace seqfeat {
+
+namespace {
+
+bool openOrSay(std::ifstream& in, const std::string& path) {
+    in.open(path.c_str());
+    if (in) return true;
+    std::cerr << "Can't open file: " << path << std::endl;
+    return false;
+}
+
+// A label that is a residue index read from a distance file, less one when
+// the file counts residues from 1.
+long long residueIndex(const std::string& field, bool use_residue) {
+    return static_cast<long long>(parseIntPrefix(field)) - (use_residue ? 1 : 0);
+}
+
+}  // namespace
+
+int readPSPFile(const std::string& path, STR_VEC& psp_vec) {
+    std::ifstream in;
+    if (!openOrSay(in, path)) return 0;
+    skipLines(in, 3);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.length() >= 100) psp_vec.push_back(line);
+    return 1;
+}
+
+int readSSFile(const std::string& path, STR_VEC& ss_vec, int type) {
+    std::ifstream in(path.c_str());
+    if (!in) in.open((path + ".ss8").c_str());
+    if (!in) {
+        std::cerr << "Can't open file: " << path << std::endl;
+        return 0;
+    }
+    if (type == 1) skipLines(in, 2);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.length() > 9 && line[0] != '#') ss_vec.push_back(line);
+    return 1;
+}
+
+int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol) {
+    if (nLabelCol < 0 || nLabelCol == 100) return 1;
+    const long long column = 13LL + nLabelCol;
+    std::ifstream in(path.c_str());
+    std::string line;
+    int lineNumber = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        ++lineNumber;
+        strtokenizer fields(line, " \t");
+        if (fields.count_tokens() < 2) {
+            std::cerr << "Bad TRN file: " << path << ".trn";
+            return 0;
+        }
+        // The label column must be there too: without it the line has no
+        // label, and a made-up one would shift every later label.
+        if (fields.count_tokens() < 5 || column >= fields.count_tokens()) {
+            std::cerr << "Bad TRN file: " << path << " at line #" << lineNumber;
+            return 0;
+        }
+        std::string label = fields.token(static_cast<int>(column));
+        if (label == "d0" || label == "-1")
+            label = "100";
+        else if (!std::isdigit(static_cast<unsigned char>(label[0])))
+            label.erase(0, 1);
+        labels.push_back(label);
+    }
+    if (!labels.empty()) return 1;
+    std::cerr << "Empty TRN file: " << path << std::endl;
+    return 0;
+}
+
+int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue) {
+    int length = 0;
+    std::ifstream in(path.c_str());
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        if (line[0] == '#') {
+            if (line.compare(0, 8, "#seqLen=") == 0)
+                length = parseIntPrefix(line.substr(8));
+            else
+                labels.push_back(line);
+            std::cerr << line << ":" << length << std::endl;
+            continue;
+        }
+        strtokenizer fields(line, " ,\t");
+        if (fields.count_tokens() < 6) {
+            std::cerr << "Bad Distance file: " << path;
+            return 0;
+        }
+        labels.push_back(formatText("%f %lld %lld", parseDoublePrefix(fields.token(0)),
+                                    residueIndex(fields.token(3), use_residue),
+                                    residueIndex(fields.token(4), use_residue)));
+    }
+    if (!labels.empty()) {
+        std::cerr << "distance file " << path << " has " << length << " residue and " << labels.size() << " dists"
+                  << std::endl;
+        return length;
+    }
+    std::cerr << "Empty distance file: " << path << std::endl;
+    return 0;
+}
+
+int readHHM_neff(const std::string& path, STR_VEC& neff_vec) {
+    std::ifstream in;
+    if (!openOrSay(in, path)) return 0;
+    std::string line;
+    while (std::getline(in, line) && line != "#") {
+    }
+    skipLines(in, 4);
+    convertHHMResidues(in, neff_vec);
+    return 1;
+}
+
+std::string q8Path(const std::string& model_dir, const std::string& name) {
+    std::string file = name;
+    if (file.length() == 5) file[4] = static_cast<char>(std::tolower(static_cast<unsigned char>(file[4])));
+    return model_dir + "q8_output/" + file;
+}
+
+int ReadCenterFile(const std::string& path, std::vector<vector3>& centers) {
+    std::ifstream in(path.c_str());
+    std::string line;
+    bool any = false;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        strtokenizer fields(line, " ,\t");
+        if (fields.count_tokens() < 3) {
+            std::cerr << "Bad center file: " << path;
+            return 0;
+        }
+        vector3 point;
+        point.x = parseDoublePrefix(fields.token(0));
+        point.y = parseDoublePrefix(fields.token(1));
+        point.z = parseDoublePrefix(fields.token(2));
+        centers.push_back(point);
+        any = true;
+    }
+    if (any) return 1;
+    std::cerr << "Empty center file: " << path << std::endl;
+    return 0;
+}
+
+}  // namespace seqfeat

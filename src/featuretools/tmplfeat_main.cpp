@@ -1,0 +1,3 @@
+#include "tmplfeat.h"
+
+int main(int argc, char** argv) { return tmplfeatMain(argc, argv); }

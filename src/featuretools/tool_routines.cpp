@@ -1,0 +1,190 @@
+#include "tool_routines.h"
+
+#include <dirent.h>
+#include <getopt.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "tokenizer.h"
+
+const std::string amino_seq = "ARNDCQEGHILKMFPSTWYVX";
+
+const int AA1Coding[21] = {0, 4, 3, 6, 13, 7, 8, 9, 11, 10, 12, 2, 14, 5, 1, 15, 16, 19, 17, 18, 20};
+
+const double HMMNull[21] = {3706, 5728, 4211, 4064, 4839, 3729, 4763, 4308, 4069, 3323, 5509,
+                            4640, 4464, 4937, 4285, 4423, 3815, 3783, 6325, 4665, 0};
+
+// 10^(s/10) of the published scores s, to six significant digits.
+const double gonnet[20][20] = {
+    {1.7378, 0.870964, 0.933254, 0.933254, 1.12202, 0.954993, 1, 1.12202, 0.831764, 0.831764, 0.758578, 0.912011, 0.851138, 0.588844, 1.07152, 1.28825, 1.14815, 0.436516, 0.60256, 1.02329},  // A
+    {0.870964, 2.95121, 1.07152, 0.933254, 0.60256, 1.41254, 1.09648, 0.794328, 1.14815, 0.57544, 0.60256, 1.86209, 0.676083, 0.47863, 0.812831, 0.954993, 0.954993, 0.691831, 0.660693, 0.630957},  // R
+    {0.933254, 1.07152, 2.39883, 1.65959, 0.660693, 1.1749, 1.23027, 1.09648, 1.31826, 0.524807, 0.501187, 1.20226, 0.60256, 0.489779, 0.812831, 1.23027, 1.12202, 0.436516, 0.724436, 0.60256},  // N
+    {0.933254, 0.933254, 1.65959, 2.95121, 0.47863, 1.23027, 1.86209, 1.02329, 1.09648, 0.416869, 0.398107, 1.12202, 0.501187, 0.354813, 0.851138, 1.12202, 1, 0.301995, 0.524807, 0.512861},  // D
+    {1.12202, 0.60256, 0.660693, 0.47863, 14.1254, 0.57544, 0.501187, 0.630957, 0.74131, 0.776247, 0.707946, 0.524807, 0.812831, 0.831764, 0.489779, 1.02329, 0.891251, 0.794328, 0.891251, 1},  // C
+    {0.954993, 1.41254, 1.1749, 1.23027, 0.57544, 1.86209, 1.47911, 0.794328, 1.31826, 0.645654, 0.691831, 1.41254, 0.794328, 0.549541, 0.954993, 1.04713, 1, 0.537032, 0.676083, 0.707946},  // Q
+    {1, 1.09648, 1.23027, 1.86209, 0.501187, 1.47911, 2.29087, 0.831764, 1.09648, 0.537032, 0.524807, 1.31826, 0.630957, 0.40738, 0.891251, 1.04713, 0.977237, 0.371535, 0.537032, 0.645654},  // E
+    {1.12202, 0.794328, 1.09648, 1.02329, 0.630957, 0.794328, 0.831764, 4.57088, 0.724436, 0.354813, 0.363078, 0.776247, 0.446684, 0.301995, 0.691831, 1.09648, 0.776247, 0.398107, 0.398107, 0.467735},  // G
+    {0.831764, 1.14815, 1.31826, 1.09648, 0.74131, 1.31826, 1.09648, 0.724436, 3.98107, 0.60256, 0.645654, 1.14815, 0.74131, 0.977237, 0.776247, 0.954993, 0.933254, 0.831764, 1.65959, 0.630957},  // H
+    {0.831764, 0.57544, 0.524807, 0.416869, 0.776247, 0.645654, 0.537032, 0.354813, 0.60256, 2.51189, 1.90546, 0.616595, 1.77828, 1.25893, 0.549541, 0.660693, 0.870964, 0.660693, 0.851138, 2.04174},  // I
+    {0.758578, 0.60256, 0.501187, 0.398107, 0.707946, 0.691831, 0.524807, 0.363078, 0.645654, 1.90546, 2.51189, 0.616595, 1.90546, 1.58489, 0.588844, 0.616595, 0.74131, 0.851138, 1, 1.51356},  // L
+    {0.912011, 1.86209, 1.20226, 1.12202, 0.524807, 1.41254, 1.31826, 0.776247, 1.14815, 0.616595, 0.616595, 2.0893, 0.724436, 0.467735, 0.870964, 1.02329, 1.02329, 0.446684, 0.616595, 0.676083},  // K
+    {0.851138, 0.676083, 0.60256, 0.501187, 0.812831, 0.794328, 0.630957, 0.446684, 0.74131, 1.77828, 1.90546, 0.724436, 2.69153, 1.44544, 0.57544, 0.724436, 0.870964, 0.794328, 0.954993, 1.44544},  // M
+    {0.588844, 0.47863, 0.489779, 0.354813, 0.831764, 0.549541, 0.40738, 0.301995, 0.977237, 1.25893, 1.58489, 0.467735, 1.44544, 5.01187, 0.416869, 0.524807, 0.60256, 2.29087, 3.23594, 1.02329},  // F
+    {1.07152, 0.812831, 0.812831, 0.851138, 0.489779, 0.954993, 0.891251, 0.691831, 0.776247, 0.549541, 0.588844, 0.870964, 0.57544, 0.416869, 5.7544, 1.09648, 1.02329, 0.316228, 0.489779, 0.660693},  // P
+    {1.28825, 0.954993, 1.23027, 1.12202, 1.02329, 1.04713, 1.04713, 1.09648, 0.954993, 0.660693, 0.616595, 1.02329, 0.724436, 0.524807, 1.09648, 1.65959, 1.41254, 0.467735, 0.645654, 0.794328},  // S
+    {1.14815, 0.954993, 1.12202, 1, 0.891251, 1, 0.977237, 0.776247, 0.933254, 0.870964, 0.74131, 1.02329, 0.870964, 0.60256, 1.02329, 1.41254, 1.77828, 0.446684, 0.645654, 1},  // T
+    {0.436516, 0.691831, 0.436516, 0.301995, 0.794328, 0.537032, 0.371535, 0.398107, 0.831764, 0.660693, 0.851138, 0.446684, 0.794328, 2.29087, 0.316228, 0.467735, 0.446684, 26.3027, 2.5704, 0.549541},  // W
+    {0.60256, 0.660693, 0.724436, 0.524807, 0.891251, 0.676083, 0.537032, 0.398107, 1.65959, 0.851138, 1, 0.616595, 0.954993, 3.23594, 0.489779, 0.645654, 0.645654, 2.5704, 6.0256, 0.776247},  // Y
+    {1.02329, 0.630957, 0.60256, 0.512861, 1, 0.707946, 0.645654, 0.467735, 0.630957, 2.04174, 1.51356, 0.676083, 1.44544, 1.02329, 0.660693, 0.794328, 1, 0.549541, 0.776247, 2.18776},  // V
+};
+
+std::string formatText(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(length > 0 ? static_cast<std::size_t>(length) : 0, '\0');
+    if (length > 0) std::vsnprintf(&text[0], text.size() + 1, format, args);
+    va_end(args);
+    return text;
+}
+
+int lookup(STR_VEC& files, const std::string& dir, const std::string& suffix) {
+    DIR* dp = ::opendir(dir.c_str());
+    if (!dp) {
+        std::cerr << "couldn't open directory" << std::endl;
+        return 0;
+    }
+    std::cerr << "Looking up *" << suffix << " files under the directory " << dir << "\n";
+    int count = 0;
+    errno = 0;
+    while (struct dirent* entry = ::readdir(dp)) {
+        const std::string name = entry->d_name;
+        const std::string::size_type at = name.find(suffix);
+        if (at != std::string::npos) {
+            files.push_back(name.substr(0, at));
+            ++count;
+        } else if (name.empty()) {
+            break;
+        }
+        errno = 0;
+    }
+    if (errno != 0) std::cerr << "error reading directory";
+    std::cerr << "Found " << count << " files." << std::endl;
+    ::closedir(dp);
+    return files.empty() ? 0 : 1;
+}
+
+int get_files_from_list(STR_VEC& files, const std::string& list_file) {
+    std::ifstream in(list_file.c_str());
+    if (!in) {
+        std::cerr << "Can't open file: " << list_file << std::endl;
+        return 0;
+    }
+    // Every read appends, the one that meets the end too: a list ending with
+    // a line end gives a last, empty entry, which the callers skip but count.
+    std::string line;
+    do {
+        std::getline(in, line);
+        files.push_back(line);
+    } while (in.good());
+    return 1;
+}
+
+int readChemical(const std::string& fname, STR_VEC& lines) {
+    std::ifstream in(fname.c_str());
+    if (!in) {
+        std::cerr << "Can't open file: " << fname << std::endl;
+        return 0;
+    }
+    std::string line;
+    while (std::getline(in, line))
+        if (line.length() >= 100) lines.push_back(line);
+    return 1;
+}
+
+void skipLines(std::istream& in, int count) {
+    std::string line;
+    for (int k = 0; k < count && std::getline(in, line); ++k) {
+    }
+}
+
+void convertHHMResidues(std::istream& in, STR_VEC& neff_vec) {
+    double background[20];
+    for (int c = 0; c < 20; ++c) background[c] = std::pow(2.0, -HMMNull[c] / 1000.0);
+    std::string line;
+    while (std::getline(in, line)) {
+        strtokenizer emission(line, " \t");
+        double p[20];
+        for (int c = 0; c < 20; ++c) {
+            const std::string field = emission.token(c + 2);
+            const double e = (!field.empty() && field[0] == '*') ? -99999.0 : -static_cast<double>(parseIntPrefix(field));
+            p[c] = std::pow(2.0, e / 1000.0);
+        }
+        if (!std::getline(in, line)) break;
+        strtokenizer transition(line, " \t");
+        if (transition.count_tokens() < 8) break;
+        const float n = static_cast<float>(parseDoublePrefix(transition.token(7)) / 1000.0 - 1.0);
+        const float weight = 10.0f + n;
+        std::string text = formatText("%4f", n);
+        for (int c = 0; c < 20; ++c) {
+            double g = 0.0;
+            for (int b = 0; b < 20; ++b) g += p[b] * gonnet[AA1Coding[b]][AA1Coding[c]] * background[c];
+            const double q = (n * p[c] + 10.0 * g) / weight;
+            text += formatText(" %4f", q);
+        }
+        neff_vec.push_back(text);
+        std::getline(in, line);  // separator between residue records
+    }
+}
+
+int parseToolOptions(int argc, char** argv, const char* optstring,
+                     const std::function<void(int option, const std::string& value)>& handle) {
+    optind = 0;  // GNU getopt: a fresh scan, arguments and options mixed
+    int c;
+    while ((c = ::getopt(argc, argv, optstring)) != -1) {
+        std::cerr << "<" << static_cast<char>(c) << ">";
+        if (c == '?' || c == ':') return -1;
+        handle(c, optarg ? optarg : "");
+    }
+    return optind;
+}
+
+int toolMain(int argc, char** argv, const char* optstring, void (*usage)(),
+             const std::function<void(int option, const std::string& value)>& handle,
+             const std::function<int(int firstArgument)>& run) {
+    if (argc < 3) {
+        usage();
+        return 0;
+    }
+    const int firstArgument = parseToolOptions(argc, argv, optstring, handle);
+    if (firstArgument < 0) {
+        usage();
+        return 255;
+    }
+    return run(firstArgument);
+}
+
+std::string dataFolder(const std::string& value) {
+    if (value.empty() || value.back() == '/') return value;
+    return value + "/";
+}
+
+void writeHelp(const char* const* lines, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) std::cerr << lines[k] << "\n";
+    std::cerr.flush();
+}
+
+bool openTrainingFile(std::ofstream& out, const std::string& path) {
+    out.open(path.c_str(), std::ios::out | std::ios::trunc);
+    if (out) return true;
+    std::cerr << "Can't open file: " << path << std::endl;
+    return false;
+}
