@@ -9,7 +9,7 @@
 set -euo pipefail
 seconds=""
 if [ "${1:-}" = "-t" ]; then seconds=$2; shift 2; fi
-build=${1:?usage: fuzz/run_all.sh [-t SECONDS] BUILD_DIR [runs|name]}
+build=$(realpath "${1:?usage: fuzz/run_all.sh [-t SECONDS] BUILD_DIR [runs|name]}")
 here=$(cd "$(dirname "$0")" && pwd)
 runs=2000 only=""
 if [ -n "${2:-}" ]; then
