@@ -19,13 +19,12 @@ CATrace scratchA, scratchB;
 
 double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count) {
     const int lengthA = traceLength(a), lengthB = traceLength(b);
-    int compared = std::min(lengthA, lengthB);
-    bool shortened = lengthA != lengthB;
-    if (count > 0) {
-        shortened = compared < count;
-        compared = std::min(compared, count);
-    }
-    if (shortened) {
+    // The positions of the first structure are compared (all of them unless
+    // the caller names a count); a longer second structure loses nothing, so
+    // only positions asked for that either structure lacks are worth a word.
+    const int wanted = count > 0 ? count : lengthA;
+    const int compared = std::min(wanted, std::min(lengthA, lengthB));
+    if (compared < wanted) {
         // One write: standard error is unbuffered, and a matrix of decoys of
         // mixed lengths warns for most pairs.
         std::ostringstream warning;

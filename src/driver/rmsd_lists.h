@@ -12,7 +12,8 @@
 // Superposes the CA atoms of the first `count` residue positions of a and b
 // (all of a when count <= 0), prints " <rmsd>" as a line on standard output
 // and returns the RMSD (10000 when nothing can be compared).  Positions
-// missing from either structure are left out, with one warning.
+// asked for that either structure lacks are left out, with one warning; a
+// second structure longer than the first is no reason to warn.
 double GenerateRMSDFile(const std::string& name, std::vector<RESIDUE>& a, std::vector<RESIDUE>& b, int count);
 double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count);
 

@@ -79,6 +79,36 @@ void completeMissingBackbone(RESIDUE& residue) {
 
 int parseResidueNumber(const std::string& id) { return parseIntPrefix(id); }
 
+namespace {
+
+// The residue as the reader keeps it: its name, type and position `seq`
+// among the stored residues, and the atoms of the kept names in file order.
+RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int seq) {
+    RESIDUE residue;
+    residue.name = name;
+    residue.name_idx = residueTypeIndex(name);
+    residue.seq = seq;
+    for (BALL::AtomConstIterator ai = source.beginAtom(); +ai; ++ai) {
+        const std::string atomName = ai->getName();
+        if (!isKeptAtomName(atomName)) continue;
+        ATOM atom(atomName, seq);
+        const BALL::Vector3& pos = ai->getPosition();
+        atom.x = pos.x;
+        atom.y = pos.y;
+        atom.z = pos.z;
+        residue.addAtom(atom);
+    }
+    return residue;
+}
+
+// Placeholders for the residue numbers between `previous` and `next`.
+void appendGapPlaceholders(std::vector<RESIDUE>& residues, long long previous, long long next) {
+    const long long gap = next - previous - 1;
+    if (gap > 0) residues.resize(residues.size() + static_cast<std::size_t>(gap));
+}
+
+}  // namespace
+
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     residues.clear();
     BALL::Protein protein;
@@ -95,51 +125,36 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
               << protein.countResidues() << " residues; " << protein.countPDBAtoms() << " atoms"
               << std::endl;
 
-    BALL::ResidueIterator it = protein.beginResidue();
-    if (!+it) {
-        std::cerr << "getConformation done." << std::endl;
-        return 0;
-    }
-    const int first = parseResidueNumber(it->getID());
-    // PDB residue numbers have at most four digits, so this stays small.
-    if (first >= 2) residues.resize(static_cast<std::size_t>(first) - 1);
+    // The number returned when nothing is stored: that of the first residue
+    // delivered (0 for none).  The caller skips an empty structure anyway.
+    BALL::ResidueConstIterator it = protein.beginResidue();
+    int first = +it ? parseResidueNumber(it->getID()) : 0;
 
-    long long prev = first;
-    int count = 0;
-    std::size_t stored = 0;
+    // Residue r sits at index r - 1: before the first stored residue the
+    // numbers from 1 are placeholders, as if residue 0 had been stored.
+    long long previous = 0;
+    int stored = 0;
     for (; +it; ++it) {
-        RESIDUE residue;
-        residue.name = it->getName();
-        residue.name_idx = residueTypeIndex(residue.name);
-        residue.seq = count;
-        if (residue.name.length() < 3) break;
-
-        const int r = parseResidueNumber(it->getID());
-        long long gap = static_cast<long long>(r) - prev - 1;
-        if (gap > 0) residues.resize(residues.size() + static_cast<std::size_t>(gap));
-
-        for (BALL::AtomIterator ai = it->beginAtom(); +ai; ++ai) {
-            std::string atomName = ai->getName();
-            if (!isKeptAtomName(atomName)) continue;
-            ATOM atom(atomName, count);
-            const BALL::Vector3& pos = ai->getPosition();
-            atom.x = pos.x;
-            atom.y = pos.y;
-            atom.z = pos.z;
-            residue.addAtom(atom);
+        const std::string name = it->getName();
+        if (name.length() < 3) break;
+        const int number = parseResidueNumber(it->getID());
+        RESIDUE residue = keptAtomsOf(*it, name, stored);
+        if (!residue.hasAtom("CA")) {
+            // An N-terminal cap (ACE) comes before the first CA residue of
+            // lactate dehydrogenase chains: stopping there would leave the
+            // decoy empty, so residues before the chain are skipped.  After
+            // it, the first residue without CA (a water, a ligand) ends the
+            // chain, and the gap up to its number gets no placeholders.
+            if (stored == 0) continue;
+            break;
         }
-        ++count;
-        if (!residue.hasAtom("CA")) break;
-
         completeMissingBackbone(residue);
-
-        residues.push_back(residue);
+        if (stored == 0) first = number;
+        appendGapPlaceholders(residues, previous, number);
+        residues.push_back(std::move(residue));
         ++stored;
-        prev = r;
+        previous = number;
     }
-    // A file whose first residue is numbered 2 or more but which yields no
-    // stored residue must read as empty, not as a row of placeholders.
-    if (stored == 0) residues.clear();
 
     std::cerr << "getConformation done." << std::endl;
     return first;

@@ -7,10 +7,13 @@
 #include "records.h"
 
 // Replaces `residues` with the structure read from the PDB file at `path`
-// and returns the first residue number, or -1 when the file cannot be
-// opened.  Progress goes to standard error.  See the notes in the source for
-// the reading rules (placeholders for numbering gaps, stop at the first
-// residue without CA, missing backbone atoms completed at the origin).
+// and returns the number of its first stored residue, or -1 when the file
+// cannot be opened.  Residue r sits at index r - 1, with empty placeholders
+// before it and in numbering gaps; residues without CA before the first CA
+// residue (an ACE cap) are skipped, and the first one after it (a water, a
+// ligand) or a residue with a name of fewer than three letters (an ion) ends
+// the structure.  Missing backbone atoms are completed at the origin.
+// Progress goes to standard error.
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues);
 
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.

@@ -5,8 +5,10 @@
 
 std::vector<std::pair<ScoringFunction*, int>> mScoringFunctionList;
 
-// Fields the Parts leave "unset" get a defined value all the same: a term
-// that forgets to set one then reads 0 rather than garbage.
+// The geometry, RIVO and hydrogen-bond fields are written only by the code
+// that computes them (the radius and burial routines, the RIVO and BMK
+// terms); they start at 0 so that a term reading one before anything wrote
+// it gets 0 rather than garbage.
 ScoringFunction::ScoringFunction()
     : radialRms(0.0), radialSd(0.0), burialRatio(0.0), massCenter(0.0f, 0.0f, 0.0f),
       endResidue(0), useCBAtoms(0), sequenceNeff(0.0), modelType(0), hbondEnergy(0.0),

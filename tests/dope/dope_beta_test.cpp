@@ -296,6 +296,31 @@ TEST(DopeBetaBurial, CountsDistantResiduesAroundCBAndBackboneUpToTheCap) {
     EXPECT_EQ(term.residueEnergies[0], 0.5);
 }
 
+// Only residues more than five positions away count: one atom of residue 6
+// sits on the CA of residue 6 + offset, every other CA is 100 A from it.
+TEST(DopeBetaBurial, OnlyResiduesMoreThanFivePositionsAwayCount) {
+    const struct {
+        const char* atom;
+        int offset;
+        double cb, backbone;
+    } cases[] = {
+        {"CB", 6, 1, 0}, {"CB", -6, 1, 0}, {"CB", 5, 0, 0}, {"CB", -5, 0, 0},
+        {"N", 6, 0, 1},  {"O", -6, 0, 1},  {"N", 5, 0, 0},  {"O", -5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<RESIDUE> chain;
+        for (int i = 0; i < 13; ++i) chain.push_back(alaCA(100.0 * i));
+        chain[6] = residue("ALA", {{"CA", 600, 50, 0}, {c.atom, 100.0 * (6 + c.offset), 0, 0.5}});
+        ScoringByDopeBeta term;
+        term.burialSphereRadius = 7.0;
+        term.burialMinAtomCount = 10;
+        term.burialMaxAtomCount = 10;
+        term.CalculateBurial(chain);
+        EXPECT_EQ(term.cbBurial[6], c.cb) << c.atom << " " << c.offset;
+        EXPECT_EQ(term.backboneBurial[6], c.backbone) << c.atom << " " << c.offset;
+    }
+}
+
 // CA-CA well with its minimum at 6 A (probe energies -99.75 there), or an
 // all-positive table whose lowest value lies beyond the cutoff (24.5 A).
 TEST(DopeBetaOffset, DistanceFromTheLowestEnergyProbe) {

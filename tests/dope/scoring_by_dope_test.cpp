@@ -167,6 +167,40 @@ TEST(DopeHydrogenBonds, LinearBondCountsItsDeviationAndShortRangePairsNeedTheMid
     }
 }
 
+double angleBetween(const double u[3], const double v[3]) {
+    const double dot = u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
+    const double lengths = std::sqrt((u[0] * u[0] + u[1] * u[1] + u[2] * u[2]) * (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+    return std::acos(dot / lengths) * 180.0 / M_PI;
+}
+
+// A bent bond, every atom off the line of the others.  a is the angle at
+// N(donor) between N->HN and N->C(acceptor), b the angle at C(acceptor)
+// between C->O and C->N(donor): about 13.4 and 10.9 degrees, so the
+// deviation sqrt((a - 90)^2 + (b - 90)^2) is about 110.2.  Taking O for C
+// (or C for O, HN for N) in either angle changes it by a degree or more.
+TEST(DopeHydrogenBonds, BentBondDeviationFromBothAngles) {
+    const double n[3] = {0, 0, 0}, hn[3] = {1, 0, 0}, o[3] = {2.9, 0.6, 0}, c[3] = {4.0, 0.9, 0.3};
+    const double nhn[3] = {hn[0] - n[0], hn[1] - n[1], hn[2] - n[2]};
+    const double nc[3] = {c[0] - n[0], c[1] - n[1], c[2] - n[2]};
+    const double co[3] = {o[0] - c[0], o[1] - c[1], o[2] - c[2]};
+    const double cn[3] = {n[0] - c[0], n[1] - c[1], n[2] - c[2]};
+    const double a = angleBetween(nhn, nc), b = angleBetween(co, cn);
+    const double expected = -std::sqrt((a - 90) * (a - 90) + (b - 90) * (b - 90));
+    ASSERT_NEAR(a, 13.4, 0.1);
+    ASSERT_NEAR(b, 10.9, 0.1);
+
+    const RESIDUE donor = residue("ALA", {{"N", n[0], n[1], n[2]}, {"HN", hn[0], hn[1], hn[2]}});
+    const RESIDUE acceptor = residue("ALA", {{"O", o[0], o[1], o[2]}, {"C", c[0], c[1], c[2]}});
+    ScoringByDOPE term;
+    // Donor before the acceptor and after it: both orientations are scored.
+    for (const auto& at : {std::make_pair(0, 5), std::make_pair(5, 0)}) {
+        std::vector<RESIDUE> chain(6);
+        chain[static_cast<std::size_t>(at.first)] = donor;
+        chain[static_cast<std::size_t>(at.second)] = acceptor;
+        EXPECT_NEAR(term.hbonds(chain), expected, 1e-3) << at.first;
+    }
+}
+
 // An HN placed on its N leaves the N-HN vector without direction: the angle
 // is undefined and the pair adds nothing (instead of NaN or a thrown error).
 TEST(DopeHydrogenBonds, ZeroLengthBondVectorAddsNothing) {

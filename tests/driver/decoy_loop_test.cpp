@@ -28,15 +28,20 @@ std::string pdbChain(int first, const std::vector<std::string>& names) {
 
 class DecoyLoopTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { restart(); }
+    void TearDown() override {
+        clearTerms();
         resetDriverState();
-        mScoringFunctionList.clear();
+    }
+    // A fresh run: no terms, default settings, decoys read from `dir`.
+    void restart() {
+        clearTerms();
+        resetDriverState();
         settings.dir = dir.path();
     }
-    void TearDown() override {
+    static void clearTerms() {
         for (auto& entry : mScoringFunctionList) delete entry.first;
         mScoringFunctionList.clear();
-        resetDriverState();
     }
     FakeTerm* add(const std::string& name, double energy, int id) {
         auto* t = new FakeTerm(name, energy);
@@ -88,6 +93,81 @@ TEST_F(DecoyLoopTest, TermsGetSequenceStartAndUncutSsForPdb) {
     EXPECT_EQ(t->seenStart[0], 5);
     EXPECT_EQ(t->seenResidueCount[0], 7u);
     EXPECT_EQ(t->seenFlag, 0);
+}
+
+// A "simple" decoy numbered from `first` has its prediction cut to start at
+// position first - 1 (0-based), min(n, length - first) characters long; the
+// terms still get first residue number 1.  The prediction is padded with
+// blanks to the residue count before the cut.
+TEST_F(DecoyLoopTest, SimpleDecoyNumberedAboveOneGetsThePredictionFromItsFirstNumber) {
+    std::string prediction;
+    for (int i = 0; i < 100; ++i) prediction += static_cast<char>('A' + i % 26);
+    const struct {
+        int residues, first, predictionLength;
+        std::string expected;
+    } cases[] = {
+        {98, 5, 100, prediction.substr(4, 95)},                      // limited by the prediction
+        {20, 3, 60, prediction.substr(2, 20)},                       // limited by the residue count
+        {20, 3, 10, prediction.substr(2, 8) + std::string(9, ' ')},  // padded to 20, then cut to 17
+    };
+    for (const auto& c : cases) {
+        restart();
+        settings.inputFormat = kFormatSimple;
+        settings.ssPrediction = prediction.substr(0, static_cast<std::size_t>(c.predictionLength));
+        dir.write("d.simple", pdbChain(c.first, std::vector<std::string>(static_cast<std::size_t>(c.residues), "ALA")));
+        seqs = {"d.simple"};
+        FakeTerm* t = add("t", 1, 2);
+        EXPECT_EQ(run(), "d.simple Energy= 1 \n") << c.residues << " from " << c.first << ": " << err;
+        ASSERT_EQ(t->seenSS.size(), 1u);
+        EXPECT_EQ(t->seenSS[0], c.expected) << c.residues << " from " << c.first;
+        EXPECT_EQ(t->seenStart[0], 1);
+        EXPECT_EQ(t->seenResidueCount[0], static_cast<std::size_t>(c.residues));  // no placeholders
+        EXPECT_EQ(t->seenSequences[0], std::string(static_cast<std::size_t>(c.residues), 'A'));
+    }
+}
+
+// A decoy is scored only when its prediction (padded to the residue count)
+// is longer than its start: 1 for PDB, the first residue number for
+// "simple" decoys.
+TEST_F(DecoyLoopTest, PredictionNotLongerThanItsStartSkipsTheDecoy) {
+    dir.write("one.pdb", pdbChain(1, {"ALA"}));
+    dir.write("two.pdb", pdbChain(1, {"ALA", "GLY"}));
+    seqs = {"one.pdb", "two.pdb"};
+    add("t", 1, 2);
+    EXPECT_EQ(run(), "two.pdb Energy= 1 \n");
+    EXPECT_NE(err.find("Calculating...1:1\n"), std::string::npos) << err;
+
+    // Four residues numbered from 12: the 12-character prediction is not
+    // longer than 12; the 13-character one is cut to min(4, 13 - 12) = 1
+    // character from position 11.
+    for (std::size_t length : {12u, 13u}) {
+        restart();
+        settings.inputFormat = kFormatSimple;
+        settings.ssPrediction = (std::string(11, 'C') + "HE").substr(0, length);
+        dir.write("d.simple", pdbChain(12, {"ALA", "GLY", "SER", "THR"}));
+        seqs = {"d.simple"};
+        FakeTerm* t = add("t", 1, 2);
+        EXPECT_EQ(run(), length == 12 ? "" : "d.simple Energy= 1 \n") << length;
+        if (length == 13) {
+            ASSERT_EQ(t->seenSS.size(), 1u);
+            EXPECT_EQ(t->seenSS[0], "H");
+        }
+    }
+}
+
+// Reading a "simple" decoy that is scored switches rebuilding off for the
+// rest of the run; one skipped for too few atoms does not.
+TEST_F(DecoyLoopTest, SimpleDecoySwitchesBackboneRebuildingOff) {
+    dir.write("small.simple", pdbChain(1, {"ALA", "GLY", "SER"}));        // 9 counted atoms
+    dir.write("big.simple", pdbChain(1, {"ALA", "GLY", "SER", "THR"}));  // 12
+    settings.inputFormat = kFormatSimple;
+    settings.useBBQ = 1;
+    seqs = {"small.simple"};
+    EXPECT_EQ(run(), "");
+    EXPECT_EQ(settings.useBBQ, 1);
+    seqs = {"big.simple", "small.simple"};
+    EXPECT_EQ(run(), "big.simple Energy= 0 \n");
+    EXPECT_EQ(settings.useBBQ, 0);
 }
 
 TEST_F(DecoyLoopTest, SkipsBakEmptyAndMissing) {

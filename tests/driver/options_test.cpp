@@ -161,6 +161,40 @@ TEST_F(OptionsTest, PredictionConfidenceAndEcho) {
                              ": Confidence.\n");
 }
 
+// Only a line that starts with "Conf: " (after trimming) holds confidence
+// digits, read from position 6 on.  Each case is followed by the line
+// "Conf: 5", whose digit lands right after the digits the case stored.
+TEST_F(OptionsTest, ConfidenceLinesStartWithExactlyConfColonBlank) {
+    const struct {
+        std::string line;
+        std::vector<int> stored;
+    } cases[] = {
+        {"Conf: 98", {9, 8, 5}},
+        {"  Conf: 98  ", {9, 8, 5}},
+        {"Conf:  98", {0, 9, 8, 5}},  // the second blank is a character of its own
+        {"Conf:98", {5}},
+        {"conf: 98", {5}},
+        {"CONF: 98", {5}},
+        {"Conf; 98", {5}},
+        {"Conf 98", {5}},
+        {"XConf: 98", {5}},
+        {"Confidence: 98", {5}},
+        {"Conf:", {5}},
+        {"Pred: 98", {5}},
+    };
+    for (const auto& c : cases) {
+        resetDriverState();
+        TempDir dir;
+        dir.write("p.horiz", c.line + "\nConf: 5\nPred: " + std::string(8, 'H') + "\n");
+        CapturedStreams cap;
+        readSSPrediction(dir.file("p.ss2"));
+        std::vector<int> stored(mSSConfidenceSeq, mSSConfidenceSeq + c.stored.size() + 1);
+        std::vector<int> expected = c.stored;
+        expected.push_back(0);
+        EXPECT_EQ(stored, expected) << "'" << c.line << "'";
+    }
+}
+
 TEST_F(OptionsTest, ConfidenceDigitsStopAtArraySize) {
     TempDir dir;
     dir.write("long.horiz", "Conf: " + std::string(5000, '9') + "\nPred: " + std::string(5000, 'E') + "\n");

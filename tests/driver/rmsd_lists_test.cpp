@@ -11,6 +11,7 @@
 #include "test_support.h"
 
 using testing_support::CapturedStreams;
+using testing_support::countOccurrences;
 using testing_support::dataFile;
 using testing_support::pdbAtom;
 using testing_support::readFile;
@@ -83,7 +84,7 @@ TEST_F(RmsdListsTest, RigidCopyGivesZeroAndPrintsOneLine) {
     EXPECT_EQ(a[3].getAtom("CA").x, before[3].getAtom("CA").x);  // structures are not moved
 }
 
-TEST_F(RmsdListsTest, UnequalLengthsCompareCommonPositionsWithOneWarning) {
+TEST_F(RmsdListsTest, UnequalLengthsCompareCommonPositionsAndWarnWhereTheFirstIsCut) {
     const std::vector<RESIDUE> full = bpti();
     std::vector<RESIDUE> other = turned(full, {1, 2, 3});
     for (std::size_t i = 0; i < other.size(); i += 7) other[i].arrAtoms[other[i].getAtomIndex("CA")].y += 1.0;
@@ -98,9 +99,12 @@ TEST_F(RmsdListsTest, UnequalLengthsCompareCommonPositionsWithOneWarning) {
         bool warns;
     } cases[] = {
         {"second shorter", 58, 40, 0, 40, true},
-        {"second longer", 40, 58, 0, 40, true},
+        {"second one shorter", 58, 57, 0, 57, true},
+        {"second longer: nothing of the first is cut", 40, 58, 0, 40, false},
         {"count beyond both", 30, 35, 50, 30, true},
+        {"count beyond the second", 40, 30, 35, 30, true},
         {"count within both", 58, 58, 20, 20, false},
+        {"count within both, second shorter", 58, 30, 20, 20, false},
     };
     for (const Case& c : cases) {
         std::vector<RESIDUE> a = prefix(full, c.lengthA), b = prefix(other, c.lengthB);
@@ -294,16 +298,22 @@ TEST_F(MatrixCli, SegmentsBeyondTheDecoysAreLeftOut) {
     EXPECT_NE(r.err.find("beyond"), std::string::npos) << r.err;
 }
 
-TEST_F(MatrixCli, DecoysOfUnequalLengthWarnOnce) {
+// Each pair is superposed over the positions of the earlier decoy: a longer
+// later decoy cuts nothing and gets no warning, a shorter one warns once.
+TEST_F(MatrixCli, DecoysOfUnequalLengthWarnOnlyWhenTheLaterIsShorter) {
     std::string longer = axesDecoy(1, false, {0, 0, 0});
     longer.insert(longer.size() - 4, pdbAtom(7, "CA", "ALA", 'A', 7, 1, 1, 1) + pdbAtom(8, "CA", "ALA", 'A', 8, 2, 1, 1));
     dir.write("long.pdb", longer);
-    RunResult r = run("a.pdb\nlong.pdb\n");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_NE(readFile(dir.file("Mx.dat")).find("DIST :      1      2     0.0000\n"), std::string::npos);
-    std::size_t first = r.err.find("Warning: RMSD");
-    ASSERT_NE(first, std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find("Warning: RMSD", first + 1), std::string::npos);
+    struct Case {
+        const char* list;
+        std::size_t warnings;
+    } cases[] = {{"a.pdb\nlong.pdb\n", 0}, {"long.pdb\na.pdb\n", 1}, {"long.pdb\na.pdb\nb.pdb\n", 2}};
+    for (const Case& c : cases) {
+        RunResult r = run(c.list);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(readFile(dir.file("Mx.dat")).find("DIST :      1      2     0.0000\n"), std::string::npos);
+        EXPECT_EQ(countOccurrences(r.err, "Warning: RMSD"), c.warnings) << c.list << r.err;
+    }
 }
 
 TEST_F(MatrixCli, UncreatableMatrixFileIsAnError) {

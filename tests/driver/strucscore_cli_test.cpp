@@ -31,20 +31,39 @@ TEST_F(StrucscoreCli, RealPdbWithCryst1ScoresWithoutEnvironment) {
     }
 }
 
+// Set-up runs typology, side-chain table, decoy list, BBQ templates in this
+// order: a list or directory that ends the run does so after the side-chain
+// table was read, and -b fails only once the list is known.
 TEST_F(StrucscoreCli, StartupMessagesInOrder) {
-    RunResult r = runStrucscore({"-e", "tarqe_distmap", "decoy.pdb"}, dir.path());
-    const char* expected[] = {"<e>Energy Function: tarqe_distmap--14\n",
-                              "protein: './decoy.pdb' sub-Function=0\n",
-                              "Reading SideChain commFile file ./config/sidechain.comm\n",
-                              "Protein file: ./decoy.pdb\n",
-                              "protein data read with ",
-                              "getConformation done.\n",
-                              "Calculating..."};
-    std::size_t at = 0;
-    for (const char* piece : expected) {
-        std::size_t found = r.err.find(piece, at);
-        ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece << "\n" << r.err;
-        at = found;
+    dir.write("models/a_1.pdb", readFile(dataFile("bpti.pdb")));
+    dir.write("list", "decoy.pdb\n");
+    const std::string typology = "RamaTypology::LoadFromFile(./config/RamaTypology.par)\n";
+    const std::string sideChains = "Reading SideChain commFile file ./config/sidechain.comm\n";
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"-e", "tarqe_distmap", "decoy.pdb"},
+         0,
+         {"<e>Energy Function: tarqe_distmap--14\n", "protein: './decoy.pdb' sub-Function=0\n", typology, sideChains,
+          "Protein file: ./decoy.pdb\n", "protein data read with ", "getConformation done.\n", "Calculating..."}},
+        {{"-e", "tarqe_distmap", "-d", "models", "_"},
+         0,
+         {typology, sideChains, "Looking up _ files under the directory models\n", "Protein file: a_1.pdb\n"}},
+        {{"-d", "models", "zzz"}, 0, {typology, sideChains, "no *.zzz file found under the directory: models\n\r"}},
+        {{"-L", "no-such-list"}, 1, {typology, sideChains, "ERROR: cannot open decoy list file no-such-list"}},
+        {{"-b", "1", "-L", "list"}, 1, {sideChains, "useBBQ\n", "ERROR: -b needs backbone templates"}},
+    };
+    for (const auto& c : cases) {
+        RunResult r = runStrucscore(c.args, dir.path());
+        EXPECT_EQ(r.status, c.status) << c.args[1] << r.err;
+        std::size_t at = 0;
+        for (const std::string& piece : c.expected) {
+            std::size_t found = r.err.find(piece, at);
+            ASSERT_NE(found, std::string::npos) << "missing or out of order: " << piece << "\n" << r.err;
+            at = found + piece.size();
+        }
     }
 }
 

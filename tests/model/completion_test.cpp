@@ -115,6 +115,31 @@ TEST_F(SideChainTable, CentroidInLocalFrame) {
     EXPECT_NEAR(out.z, 2.0, 1e-5);
 }
 
+// The first offsets apply above the 105 degree threshold (1.8325941666666665
+// rad, pi taken as 3.14159), the second at or below it.  The local frame is
+// orthonormal, so the centroid's distance from CA is the length of the
+// offsets used: |(1, 2, 3)| = sqrt(14), |(0.5, 0.25, 2)| = sqrt(4.3125).
+TEST_F(SideChainTable, WideAngleThresholdIs105Degrees) {
+    const double threshold = 105.0 * 3.14159 / 180.0;
+    const struct {
+        double angle;
+        double distance;
+    } cases[] = {
+        {threshold + 2e-6, std::sqrt(14.0)},   {threshold - 2e-6, std::sqrt(4.3125)},
+        {threshold + 0.01, std::sqrt(14.0)},   {threshold - 0.01, std::sqrt(4.3125)},
+    };
+    for (const auto& c : cases) {
+        // CA at (1, 2, 3); the neighbours 3.8 A away, c.angle apart.
+        const Vec3f ca(1, 2, 3);
+        const Vec3f prev = ca + Vec3f(3.8f, 0, 0);
+        const Vec3f next = ca + Vec3f(static_cast<float>(3.8 * std::cos(c.angle)),
+                                      static_cast<float>(3.8 * std::sin(c.angle)), 0);
+        Vec3f out;
+        ASSERT_TRUE(ConstructSG(prev, ca, next, out, "ALA"));
+        EXPECT_NEAR((out - ca).getLength(), c.distance, 1e-5) << c.angle;
+    }
+}
+
 TEST_F(SideChainTable, NoCentroidWithoutFrameOrEntry) {
     Vec3f out;
     EXPECT_FALSE(ConstructSG(Vec3f(-1, 1, 0), Vec3f(0, 0, 0), Vec3f(1, 1, 0), out, "GLY"));

@@ -7,7 +7,9 @@
 using testing_support::CapturedStreams;
 using testing_support::dataFile;
 using testing_support::pdbAtom;
+using testing_support::readFile;
 using testing_support::TempDir;
+using testing_support::withoutLinesContaining;
 
 namespace {
 
@@ -16,12 +18,17 @@ namespace {
 class PdbBuilder {
 public:
     PdbBuilder& residue(const std::string& name, int number, std::vector<std::string> atoms, char chain = 'A',
-                        char altLoc = ' ', const std::string& record = "ATOM") {
+                        char altLoc = ' ', const std::string& record = "ATOM", char insertion = ' ') {
         for (const std::string& atom : atoms) {
             ++serial_;
-            text_ += pdbAtom(serial_, atom, name, chain, number, serial_, 2.0 * serial_, 0.5, altLoc, record);
+            std::string line = pdbAtom(serial_, atom, name, chain, number, serial_, 2.0 * serial_, 0.5, altLoc, record);
+            line[26] = insertion;  // column 27
+            text_ += line;
         }
         return *this;
+    }
+    PdbBuilder& hetero(const std::string& name, int number, std::vector<std::string> atoms) {
+        return residue(name, number, std::move(atoms), 'A', ' ', "HETATM");
     }
     PdbBuilder& line(const std::string& l) {
         text_ += l + "\n";
@@ -84,13 +91,36 @@ TEST(PdbReaderTest, PlaceholdersBeforeFirstNumberAndInGaps) {
     EXPECT_EQ(r.residues[12].name_idx, 4);
 }
 
-TEST(PdbReaderTest, ZeroOrNegativeFirstNumberHasNoPlaceholder) {
-    for (int first : {0, -3}) {
-        Read r = readPdb(PdbBuilder().residue("ALA", first, kBackbone).residue("ALA", first + 1, kBackbone).text());
-        EXPECT_EQ(r.first, first);
-        EXPECT_EQ(r.residues.size(), 2u);
-        EXPECT_EQ(r.residues[0].name, "ALA");
+TEST(PdbReaderTest, PlaceholdersBeforeTheFirstResidueFollowItsNumber) {
+    const struct {
+        int first;
+        std::size_t placeholders;
+    } cases[] = {{1, 0}, {2, 1}, {3, 2}, {0, 0}, {-3, 0}};
+    for (const auto& c : cases) {
+        Read r = readPdb(PdbBuilder().residue("SER", c.first, kBackbone).residue("ALA", c.first + 1, kBackbone).text());
+        EXPECT_EQ(r.first, c.first);
+        ASSERT_EQ(r.residues.size(), c.placeholders + 2) << c.first;
+        for (std::size_t i = 0; i < c.placeholders; ++i) EXPECT_EQ(r.residues[i].name, "") << c.first;
+        EXPECT_EQ(r.residues[c.placeholders].name, "SER") << c.first;
+        EXPECT_EQ(r.residues[c.placeholders].seq, 0) << c.first;
     }
+}
+
+TEST(PdbReaderTest, ResiduesWithInsertionCodesAreAppended) {
+    // 10, 10A, 10B, 11: the inserted residues follow residue 10 without
+    // placeholders and do not shift the numbering of residue 11 either.
+    Read r = readPdb(PdbBuilder()
+                         .residue("ALA", 10, kBackbone)
+                         .residue("SER", 10, kBackbone, 'A', ' ', "ATOM", 'A')
+                         .residue("THR", 10, kBackbone, 'A', ' ', "ATOM", 'B')
+                         .residue("VAL", 11, kBackbone)
+                         .residue("LEU", 13, kBackbone)
+                         .text());
+    EXPECT_EQ(r.first, 10);
+    ASSERT_EQ(r.residues.size(), 15u) << r.err;
+    EXPECT_EQ(names(std::vector<RESIDUE>(r.residues.begin() + 9, r.residues.end())),
+              (std::vector<std::string>{"ALA", "SER", "THR", "VAL", "", "LEU"}));
+    EXPECT_EQ(r.residues[11].seq, 2);
 }
 
 TEST(PdbReaderTest, SecondChainIsAppendedWithoutPlaceholders) {
@@ -118,6 +148,14 @@ TEST(PdbReaderTest, StopsAtResidueWithoutCaOrShortName) {
          {"ALA"}},
         {"no CA mid-chain",
          PdbBuilder().residue("ALA", 1, kBackbone).residue("SER", 2, {"N", "C", "O"}).residue("ALA", 3, kBackbone),
+         {"ALA"}},
+        // The gap up to a far-numbered water or ligand gets no placeholders:
+        // nothing after it is stored.
+        {"far-numbered water", PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone).hetero("HOH", 2001, {"O"}),
+         {"ALA", "GLY"}},
+        {"ligand after a gap", PdbBuilder().residue("ALA", 1, kBackbone).hetero("NAD", 5, {"PA", "O1A"}).residue("ALA", 6, kBackbone),
+         {"ALA"}},
+        {"no CA after a gap", PdbBuilder().residue("ALA", 1, kBackbone).residue("SER", 4, {"N", "C", "O"}),
          {"ALA"}},
     };
     for (const Case& c : cases) {
@@ -205,9 +243,42 @@ TEST(PdbReaderTest, MissingFile) {
     EXPECT_EQ(cap.err(), "Can not find protein file /nonexistent/x.pdb\n");
 }
 
+TEST(PdbReaderTest, ResiduesWithoutCaBeforeTheChainAreSkipped) {
+    struct Case {
+        const char* what;
+        PdbBuilder pdb;
+        int first;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {"ACE cap numbered 0", PdbBuilder().hetero("ACE", 0, {"C", "O", "CH3"}).residue("THR", 1, kBackbone).residue("ALA", 2, kBackbone),
+         1, {"THR", "ALA"}},
+        // The first stored residue's number places it, not the cap's.
+        {"cap before a chain from 3", PdbBuilder().hetero("ACE", 1, {"C", "O", "CH3"}).residue("THR", 3, kBackbone),
+         3, {"", "", "THR"}},
+        {"cap numbered like the chain", PdbBuilder().hetero("ACE", 5, {"C", "O", "CH3"}).residue("THR", 5, kBackbone),
+         5, {"", "", "", "", "THR"}},
+        {"water and cap first", PdbBuilder().hetero("HOH", 900, {"O"}).hetero("ACE", 0, {"C", "O"}).residue("THR", 1, kBackbone),
+         1, {"THR"}},
+        // Once the chain has started, a residue without CA still ends it.
+        {"cap, chain, no CA", PdbBuilder().hetero("ACE", 0, {"C", "O"}).residue("THR", 1, kBackbone).residue("SER", 2, {"N", "C"}).residue("ALA", 3, kBackbone),
+         1, {"THR"}},
+    };
+    for (const Case& c : cases) {
+        Read r = readPdb(c.pdb.text());
+        EXPECT_EQ(r.first, c.first) << c.what;
+        EXPECT_EQ(names(r.residues), c.kept) << c.what;
+        // The skipped residues are not counted: the first stored one is 0.
+        const std::size_t at = static_cast<std::size_t>(c.first > 1 ? c.first - 1 : 0);
+        ASSERT_LT(at, r.residues.size()) << c.what;
+        EXPECT_EQ(r.residues[at].seq, 0) << c.what;
+        EXPECT_EQ(r.residues[at].arrAtoms[0].res_idx, 0) << c.what;
+    }
+}
+
 TEST(PdbReaderTest, NoStoredResidueGivesEmptyStructure) {
-    // First residue numbered 7 but without CA: no placeholders survive.
-    Read noCa = readPdb(PdbBuilder().residue("ALA", 7, {"N", "C", "O"}).residue("ALA", 8, kBackbone).text());
+    // Numbered from 7, but no residue has a CA: no placeholders are left.
+    Read noCa = readPdb(PdbBuilder().residue("ALA", 7, {"N", "C", "O"}).hetero("HOH", 8, {"O"}).text());
     EXPECT_TRUE(noCa.residues.empty());
     Read ion = readPdb(PdbBuilder().residue("NA", 3, {"NA"}, 'A', ' ', "HETATM").text());
     EXPECT_TRUE(ion.residues.empty());
@@ -233,6 +304,57 @@ TEST(PdbReaderTest, RealStructures) {
     EXPECT_EQ(residues[3].name, "");
     EXPECT_EQ(residues[4].name, "LYS");
     EXPECT_GT(residues.size(), 100u);
+}
+
+// "" when the two structures hold the same residues and atoms, else the
+// first difference.
+std::string firstDifference(const std::vector<RESIDUE>& a, const std::vector<RESIDUE>& b) {
+    if (a.size() != b.size()) return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::string at = "index " + std::to_string(i) + ": ";
+        if (a[i].name != b[i].name || a[i].seq != b[i].seq) return at + a[i].name + " and " + b[i].name;
+        if (a[i].arrAtoms.size() != b[i].arrAtoms.size()) return at + "atom counts differ";
+        for (std::size_t k = 0; k < a[i].arrAtoms.size(); ++k) {
+            const ATOM &p = a[i].arrAtoms[k], &q = b[i].arrAtoms[k];
+            if (p.name != q.name || p.x != q.x || p.y != q.y || p.z != q.z || p.res_idx != q.res_idx)
+                return at + "atom " + p.name + " differs";
+        }
+    }
+    return "";
+}
+
+// Lactate dehydrogenase 3ldh chain A (Debian's theseus-examples), its ACE
+// cap and residues 1-100 with backbone and CB atoms; 21 and 82 are missing.
+TEST(PdbReaderTest, RealChainWithAnAceCapReadsAsWithoutTheCap) {
+    const std::string text = readFile(dataFile("ldh_3ldh_A_ace_cap.pdb"));
+    ASSERT_NE(text.find("HETATM    1  C   ACE A   0"), std::string::npos);
+    Read capped = readPdb(text);
+    Read bare = readPdb(withoutLinesContaining(text, " ACE "));
+    EXPECT_EQ(capped.first, 1);
+    EXPECT_EQ(bare.first, 1);
+    EXPECT_EQ(firstDifference(capped.residues, bare.residues), "");
+    ASSERT_EQ(capped.residues.size(), 100u);
+    EXPECT_EQ(capped.residues[0].name, "THR");
+    EXPECT_EQ(capped.residues[0].seq, 0);
+    EXPECT_EQ(capped.residues[20].name, "");
+    EXPECT_EQ(capped.residues[99].name, "ALA");
+    EXPECT_EQ(capped.residues[99].seq, 97);
+}
+
+// bpti with a water numbered 2001 after its chain, as deposited entries
+// number their waters.
+TEST(PdbReaderTest, RealChainFollowedByAFarNumberedWaterReadsAsWithoutIt) {
+    const std::string text = readFile(dataFile("bpti.pdb"));
+    const std::size_t end = text.find("END");
+    ASSERT_NE(end, std::string::npos);
+    const std::string watered =
+        text.substr(0, end) + pdbAtom(2086, "O", "HOH", 'I', 2001, 20.0, 95.0, 3.0, ' ', "HETATM") + text.substr(end);
+    Read plain = readPdb(text);
+    Read water = readPdb(watered);
+    EXPECT_NE(water.err.find(" chains; 59 residues;"), std::string::npos) << water.err;
+    EXPECT_EQ(water.first, 1);
+    ASSERT_EQ(plain.residues.size(), 58u);
+    EXPECT_EQ(firstDifference(water.residues, plain.residues), "");
 }
 
 }  // namespace

@@ -76,6 +76,26 @@ TEST(RamaTypology, LoadsBasinsAndLooksThemUp) {
     for (const Case& c : cases) EXPECT_EQ(c.code, l.typology.PhiPsiToRBasin(c.phi, c.psi)) << c.phi << "," << c.psi;
 }
 
+// A box of a full turn, phi and psi from -180 to 180.  An angle above it
+// comes back by whole turns; one below it keeps its negative remainder and
+// stays below, so only there does the lookup differ from a floor-based wrap
+// (which would bring -190 to 170, inside the box).
+TEST(RamaTypology, FullTurnBoxWrapsAnglesAboveButNotBelow) {
+    Loaded l;
+    load("Start typology section\n" + basin("All", 9, 0, 0, 360, 360), l);
+    ASSERT_EQ(-180.0, l.typology.basins[0].box.phiStart);
+    const struct {
+        double phi, psi;
+        int code;
+    } cases[] = {
+        {0, 0, 9},      {-180, 180, 9},  {180, -180, 9},  // bounds included
+        {190, 0, 9},    {0, 250, 9},     {540, 0, 9},     // above: back by whole turns
+        {-540, 0, 9},                                     // exactly one turn below the bound
+        {-190, 0, 3},   {0, -181, 3},    {-180.5, 0, 3},  {-350, -350, 3},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.code, l.typology.PhiPsiToRBasin(c.phi, c.psi)) << c.phi << "," << c.psi;
+}
+
 TEST(RamaTypology, CentreBeforeLengthUsesTheLengthInForce) {
     Loaded l;
     load("Start typology section\nStart basin section\nCode=4\nStart bounding-box section\n"

@@ -52,6 +52,20 @@ std::string readFile(const std::string& path) {
 
 std::string dataFile(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
 
+std::string withoutLinesContaining(const std::string& text, const std::string& piece) {
+    std::istringstream in(text);
+    std::string out, line;
+    while (std::getline(in, line))
+        if (line.find(piece) == std::string::npos) out += line + "\n";
+    return out;
+}
+
+std::size_t countOccurrences(const std::string& text, const std::string& piece) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+}
+
 std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
                     double x, double y, double z, char altLoc, const std::string& record) {
     // Atom names of up to three characters start in column 14.

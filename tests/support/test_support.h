@@ -32,6 +32,12 @@ std::string readFile(const std::string& path);
 // Path of a file under tests/data.
 std::string dataFile(const std::string& name);
 
+// `text` without the lines that contain `piece`.
+std::string withoutLinesContaining(const std::string& text, const std::string& piece);
+
+// How often `piece` occurs in `text`.
+std::size_t countOccurrences(const std::string& text, const std::string& piece);
+
 // One line of a PDB ATOM record with the standard column layout.
 std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
                     double x, double y, double z, char altLoc = ' ', const std::string& record = "ATOM");
