@@ -274,14 +274,17 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
 
     FeatureRows rows;
     const int F = dim_one_pos;
-    rows.assign(length, F);
+    // Rows grow as values arrive: a header claiming many residues costs
+    // nothing before the file runs out.
+    std::vector<double>& cells = rows.values();
+    cells.reserve(static_cast<std::size_t>(std::min<double>(static_cast<double>(length) * F, 1 << 20)));
     ValueReader values(in, source, 1);
     for (int p = 0; p < length; ++p) {
-        double* row = rows[p];
         for (int v = 0; v < F - 1; ++v)
-            row[v] = values.number("value " + std::to_string(v + 1) + " of position " + std::to_string(p + 1));
-        row[F - 1] = 1.0;
+            cells.push_back(values.number("value " + std::to_string(v + 1) + " of position " + std::to_string(p + 1)));
+        cells.push_back(1.0);  // the bias
     }
+    rows.setWidth(F);
     if (!values.atEnd())
         values.fail("more values than " + std::to_string(length) + " positions of " + std::to_string(F - 1) +
                     " (the model's dim_one_pos - 1): the feature file does not fit the model");

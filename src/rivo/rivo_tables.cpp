@@ -1,5 +1,7 @@
 #include "rivo_tables.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <iostream>
 #include <new>
 #include <sstream>
@@ -30,6 +32,28 @@ bool numbers(const std::vector<std::string>& fields, std::size_t first, std::siz
     return true;
 }
 
+// One whitespace-separated number at p (which moves past it); false when
+// the field is missing or not wholly a finite number.
+bool scanNumber(const char*& p, double& value) {
+    while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+    if (!*p) return false;
+    char* end = nullptr;
+    value = std::strtod(p, &end);
+    if (end == p || !(*end == '\0' || *end == ' ' || *end == '\t' || *end == '\r') || !std::isfinite(value))
+        return false;
+    p = end;
+    return true;
+}
+
+bool scanInt(const char*& p, int& value) {
+    double v = 0.0;
+    const char* start = p;
+    if (!scanNumber(p, v)) return false;
+    std::string text(start, p);
+    text.erase(0, text.find_first_not_of(" \t\r"));
+    return parseWholeInt(text, value);
+}
+
 std::vector<std::string> fieldsOf(const std::string& line) {
     std::vector<std::string> fields;
     std::istringstream in(line);
@@ -47,12 +71,13 @@ void CondAllAtomTable::storePair(int a, int sa, int b, int sb, const double* val
         cells_.reset(static_cast<double*>(std::calloc(kCells, sizeof(double))));
         if (!cells_) throw std::bad_alloc();
     }
-    double* cells = cells_.get();
-    for (int r = 0; r < kLabels; ++r)
-        for (int c = 0; c < kBins; ++c) {
+    double* forward = cells_.get() + index(a, sa, b, sb, 0, 0);
+    double* reverse = cells_.get() + index(b, sb, a, sa, 0, 0);
+    for (int c = 0; c < kBins; ++c)
+        for (int r = 0; r < kLabels; ++r) {
             const double v = values[r * kBins + c];
-            cells[index(a, sa, b, sb, r, c)] = v;
-            cells[index(b, sb, a, sa, r, c)] = v;
+            forward[c * kLabels + r] = v;
+            reverse[c * kLabels + r] = v;
         }
 }
 
@@ -89,12 +114,15 @@ void readCondAllAtom(std::istream& in, const std::string& source, CondAllAtomTab
     int lineNumber = 0;
     while (std::getline(in, line)) {
         ++lineNumber;
-        std::vector<std::string> fields = fieldsOf(line);
-        if (fields.empty()) continue;
+        // Numbers are scanned in place: the table has some 1.6 million.
+        const char* p = line.c_str();
+        while (*p == ' ' || *p == '\t' || *p == '\r') ++p;
+        if (!*p) continue;
         int index[4];
-        bool ok = fields.size() >= 4;
-        for (int k = 0; ok && k < 4; ++k) ok = parseWholeInt(fields[k], index[k]);
-        if (!ok || !numbers(fields, 4, kValues, values.data())) {
+        bool ok = true;
+        for (int k = 0; ok && k < 4; ++k) ok = scanInt(p, index[k]);
+        for (std::size_t k = 0; ok && k < kValues; ++k) ok = scanNumber(p, values[k]);
+        if (!ok) {
             skipLine(source, lineNumber, "expected four indexes and 312 numbers");
             continue;
         }

@@ -21,6 +21,36 @@ double logadd(double z, double s) {
     return lo + std::log(std::exp(d) + 1);
 }
 
+// acc[r] += sum of W[r * stride + a] * x[a] over a = from .. to-1, for
+// r = 0 .. rows-1.  Each row's terms are added in order of a, exactly as a
+// plain loop would; four rows at a time only interleave independent sums.
+void accumulateRows(const double* x, const double* W, std::size_t stride, int rows, int from, int to, double* acc) {
+    int r = 0;
+    for (; r + 4 <= rows; r += 4) {
+        const double* w0 = W + static_cast<std::size_t>(r) * stride;
+        const double* w1 = w0 + stride;
+        const double* w2 = w1 + stride;
+        const double* w3 = w2 + stride;
+        double s0 = acc[r], s1 = acc[r + 1], s2 = acc[r + 2], s3 = acc[r + 3];
+        for (int a = from; a < to; ++a) {
+            s0 += w0[a] * x[a];
+            s1 += w1[a] * x[a];
+            s2 += w2[a] * x[a];
+            s3 += w3[a] * x[a];
+        }
+        acc[r] = s0;
+        acc[r + 1] = s1;
+        acc[r + 2] = s2;
+        acc[r + 3] = s3;
+    }
+    for (; r < rows; ++r) {
+        const double* w = W + static_cast<std::size_t>(r) * stride;
+        double sum = acc[r];
+        for (int a = from; a < to; ++a) sum += w[a] * x[a];
+        acc[r] = sum;
+    }
+}
+
 }  // namespace
 
 SEQUENCE::SEQUENCE(int length, RIVO* owner, std::string name, int mode)
@@ -180,31 +210,57 @@ const double* SEQUENCE::pairFeatures(int k) {
 // other residue but is cached with the first one all the same, so every
 // later pair of the first residue reuses the value of the pair that filled
 // the cache.  The trained weights were fitted with exactly this split:
-// keep it.
-double SEQUENCE::firstResiduePart(int h, int k) {
+// keep it.  It is the one place the split is defined.
+void SEQUENCE::residueRanges(bool first, int ranges[4]) const {
     const int D = model->dim_features, hw = model->window_size / 2, split = hw + D / 2 - 1;
-    return residuePart(isbuffered_output_center, output_center, pair_first[static_cast<std::size_t>(k)], h, k, 0, hw,
-                       2 * hw, split);
+    if (first) {
+        ranges[0] = 0, ranges[1] = hw, ranges[2] = 2 * hw, ranges[3] = split;
+    } else {
+        ranges[0] = hw, ranges[1] = 2 * hw, ranges[2] = split, ranges[3] = D - 2;
+    }
 }
 
-double SEQUENCE::secondResiduePart(int h, int k) {
-    const int D = model->dim_features, hw = model->window_size / 2, split = hw + D / 2 - 1;
-    return residuePart(isbuffered_output_cofactor, output_cofactor, pair_second[static_cast<std::size_t>(k)], h, k, hw,
-                       2 * hw, split, D - 2);
-}
-
-double SEQUENCE::residuePart(ScoreMatrix& flags, ScoreMatrix& cache, int residue, int h, int k, int from1, int to1,
-                             int from2, int to2) {
+double SEQUENCE::residuePart(bool first, int h, int k) {
+    ScoreMatrix& flags = first ? isbuffered_output_center : isbuffered_output_cofactor;
+    ScoreMatrix& cache = first ? output_center : output_cofactor;
+    const int residue = first ? pair_first[static_cast<std::size_t>(k)] : pair_second[static_cast<std::size_t>(k)];
     const std::size_t cell = static_cast<std::size_t>(h) * seq_length + residue;
     if (flags.data[cell] > 0.5) return cache.data[cell];
-    const double* W = model->weights.data() + model->ifs + static_cast<std::size_t>(h) * model->dim_features;
-    const double* x = pairFeatures(k);
+    int ranges[4];
+    residueRanges(first, ranges);
+    const std::size_t D = static_cast<std::size_t>(model->dim_features);
+    const double* W = model->weights.data() + model->ifs + static_cast<std::size_t>(h) * D;
     double sum = 0.0;
-    for (int a = from1; a < to1; ++a) sum += W[a] * x[a];
-    for (int a = from2; a < to2; ++a) sum += W[a] * x[a];
+    accumulateRows(pairFeatures(k), W, D, 1, ranges[0], ranges[1], &sum);
+    accumulateRows(pairFeatures(k), W, D, 1, ranges[2], ranges[3], &sum);
     cache.data[cell] = sum;
     flags.data[cell] = 1.0;
     return sum;
+}
+
+// All H units' part of one residue at once, for the units not cached yet.
+void SEQUENCE::fillResidueParts(bool first, int k) {
+    ScoreMatrix& flags = first ? isbuffered_output_center : isbuffered_output_cofactor;
+    ScoreMatrix& cache = first ? output_center : output_cofactor;
+    const int residue = first ? pair_first[static_cast<std::size_t>(k)] : pair_second[static_cast<std::size_t>(k)];
+    const int H = model->num_gates2;
+    bool missing = false;
+    for (int h = 0; h < H && !missing; ++h) missing = flags.data[static_cast<std::size_t>(h) * seq_length + residue] <= 0.5;
+    if (!missing) return;
+    int ranges[4];
+    residueRanges(first, ranges);
+    const std::size_t D = static_cast<std::size_t>(model->dim_features);
+    partScratch_.assign(static_cast<std::size_t>(H), 0.0);
+    const double* x = pairFeatures(k);
+    const double* W = model->weights.data() + model->ifs;
+    accumulateRows(x, W, D, H, ranges[0], ranges[1], partScratch_.data());
+    accumulateRows(x, W, D, H, ranges[2], ranges[3], partScratch_.data());
+    for (int h = 0; h < H; ++h) {
+        const std::size_t cell = static_cast<std::size_t>(h) * seq_length + residue;
+        if (flags.data[cell] > 0.5) continue;
+        cache.data[cell] = partScratch_[static_cast<std::size_t>(h)];
+        flags.data[cell] = 1.0;
+    }
 }
 
 void SEQUENCE::bufferPair(int k) {
@@ -221,8 +277,8 @@ double SEQUENCE::secondLayerUnit(int h, int k) {
     const std::size_t slot = static_cast<std::size_t>(h);
     if (isbuffered2_[slot]) return buffer2_[slot];
     const int D = model->dim_features;
-    const double A = firstResiduePart(h, k);
-    const double B = secondResiduePart(h, k);
+    const double A = residuePart(true, h, k);
+    const double B = residuePart(false, h, k);
     const double* W = model->weights.data() + model->ifs + slot * D;
     // The two pair-only features are never cached.
     const double t = ((A + B) + W[D - 2] * getFeatures(k, D - 2)) + W[D - 1] * getFeatures(k, D - 1);
@@ -235,9 +291,20 @@ double SEQUENCE::secondLayerUnit(int h, int k) {
 const double* SEQUENCE::secondLayer(int k) {
     const int H = model->num_gates2;
     bufferPair(k);
-    if (bufferedCount_ < H)
+    if (bufferedCount_ < H) {
+        fillResidueParts(true, k);
+        fillResidueParts(false, k);
         for (int h = 0; h < H; ++h) secondLayerUnit(h, k);
+    }
     return buffer2_.data();
+}
+
+void SEQUENCE::firstLayer(int k, double* out) {
+    const int G = model->num_gates, H = model->num_gates2;
+    const double* second = secondLayer(k);
+    for (int g = 0; g < G; ++g) out[g] = 0.0;
+    accumulateRows(second, model->weights.data() + model->gate_link_start, static_cast<std::size_t>(H), G, 0, H, out);
+    for (int g = 0; g < G; ++g) out[g] = logistic(out[g]);
 }
 
 namespace {
@@ -262,10 +329,9 @@ double SEQUENCE::GetGateOutput(int g, int k) {
     const int G = model->num_gates, H = model->num_gates2;
     if (g < 0 || g >= G || k < 0 || k >= len_contact)
         return outsideAccess(model->profile().matrices, "gates", g, G, k, len_contact);
-    const double* out = secondLayer(k);
-    const double* W = model->weights.data() + model->gate_link_start + static_cast<std::size_t>(g) * H;
     double s = 0.0;
-    for (int h = 0; h < H; ++h) s += W[h] * out[h];
+    accumulateRows(secondLayer(k), model->weights.data() + model->gate_link_start + static_cast<std::size_t>(g) * H,
+                   static_cast<std::size_t>(H), 1, 0, H, &s);
     return logistic(s);
 }
 
@@ -281,11 +347,20 @@ void SEQUENCE::ComputeGates() {
     ClearBuffer();
     featuresPair_ = -1;
     const bool progress = model->profile().reportsGateProgress;
-    for (int k = 0; k < len_contact; ++k) {
-        for (int g = 0; g < G; ++g)
-            gates.data[static_cast<std::size_t>(g) * len_contact + k] = GetGateOutput(g, k);
-        if (progress && k % 10000 == 0)
-            std::cerr << " computing gates for item " << k << " / " << len_contact << std::endl;
+    // Pairs in blocks, so that each gate's row of the table is written in
+    // runs rather than one cell per pair.
+    const int kBlock = 256;
+    std::vector<double> block(static_cast<std::size_t>(kBlock) * G);
+    for (int first = 0; first < len_contact; first += kBlock) {
+        const int count = std::min(kBlock, len_contact - first);
+        for (int n = 0; n < count; ++n) firstLayer(first + n, block.data() + static_cast<std::size_t>(n) * G);
+        for (int g = 0; g < G; ++g) {
+            double* row = gates.data.data() + static_cast<std::size_t>(g) * len_contact + first;
+            for (int n = 0; n < count; ++n) row[n] = block[static_cast<std::size_t>(n) * G + g];
+        }
+        if (progress)
+            for (int k = first; k < first + count; ++k)
+                if (k % 10000 == 0) std::cerr << " computing gates for item " << k << " / " << len_contact << std::endl;
     }
 }
 
@@ -293,27 +368,31 @@ void SEQUENCE::ComputeVi() {
     const int Y = model->num_labels, G = model->num_gates;
     resizeTable(arrVi, Y, len_contact, -2e20);
     const double* W = model->weights.data() + model->gateStart;
-    for (int k = 0; k < len_contact; ++k)
-        for (int y = 0; y < Y; ++y) {
-            double s = 0.0;
-            for (int g = 0; g < G; ++g)
-                s += gates.data[static_cast<std::size_t>(g) * len_contact + k] * W[static_cast<std::size_t>(y) * G + g];
-            arrVi.data[static_cast<std::size_t>(y) * len_contact + k] = s;
+    const std::size_t n = static_cast<std::size_t>(len_contact);
+    // Row by row: each score still adds its gates in order of g.
+    for (int y = 0; y < Y; ++y) {
+        double* score = arrVi.data.data() + static_cast<std::size_t>(y) * n;
+        for (std::size_t k = 0; k < n; ++k) score[k] = 0.0;
+        for (int g = 0; g < G; ++g) {
+            const double w = W[static_cast<std::size_t>(y) * G + g];
+            const double* gate = gates.data.data() + static_cast<std::size_t>(g) * n;
+            for (std::size_t k = 0; k < n; ++k) score[k] += gate[k] * w;
         }
+    }
 }
 
 void SEQUENCE::CalcPartition() {
     const int Y = model->num_labels;
     if (forward.rows != Y + 2 || forward.cols != len_contact) forward.resize(Y + 2, len_contact);
-    log_z.assign(static_cast<std::size_t>(len_contact), 0.0);
-    for (int k = 0; k < len_contact; ++k) {
-        double z = -2e20;
-        for (int y = 0; y < Y; ++y) {
-            const double s = arrVi.data[static_cast<std::size_t>(y) * len_contact + k];
-            forward.data[static_cast<std::size_t>(y) * len_contact + k] = s;
-            z = logadd(z, s);
+    const std::size_t n = static_cast<std::size_t>(len_contact);
+    log_z.assign(n, -2e20);
+    for (int y = 0; y < Y; ++y) {
+        const double* score = arrVi.data.data() + static_cast<std::size_t>(y) * n;
+        double* row = forward.data.data() + static_cast<std::size_t>(y) * n;
+        for (std::size_t k = 0; k < n; ++k) {
+            row[k] = score[k];
+            log_z[k] = logadd(log_z[k], score[k]);
         }
-        log_z[static_cast<std::size_t>(k)] = z;
     }
     labelProb_.clear();
 }

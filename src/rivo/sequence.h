@@ -30,6 +30,7 @@ public:
     double* operator[](int p) { return values_.data() + static_cast<std::size_t>(p) * width_; }
     const double* operator[](int p) const { return values_.data() + static_cast<std::size_t>(p) * width_; }
     std::vector<double>& values() { return values_; }
+    void setWidth(int width) { width_ = width; }
 
 private:
     int width_ = 0;
@@ -121,12 +122,12 @@ private:
     const double* secondLayer(int k);
     // Terms of the per-residue parts of a second-layer sum, computed with
     // the feature vector of the pair that first needs them.
-    double firstResiduePart(int h, int k);
-    double secondResiduePart(int h, int k);
-    // Sum of unit h's feature weights times pair k's features over
-    // [from1, to1) and [from2, to2), cached per unit and residue.
-    double residuePart(ScoreMatrix& flags, ScoreMatrix& cache, int residue, int h, int k, int from1, int to1,
-                       int from2, int to2);
+    // (first: the pair's first residue, else its second.)
+    double residuePart(bool first, int h, int k);
+    void fillResidueParts(bool first, int k);
+    void residueRanges(bool first, int ranges[4]) const;
+    // The G first-layer outputs of pair k.
+    void firstLayer(int k, double* out);
     const double* pairFeatures(int k);
     void clearStatistics();
     // Resizes a matrix that is created per prediction (reports a zero size).
@@ -142,6 +143,7 @@ private:
     int bufferedCount_ = 0;
     int featuresPair_ = -1;
     std::vector<double> featureBuffer_;
+    std::vector<double> partScratch_;
 
     std::vector<double> labelProb_;  // Y per pair, pair-major; empty until asked for
 
