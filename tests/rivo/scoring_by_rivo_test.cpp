@@ -111,6 +111,21 @@ TEST_F(ScoringByRivoTest, FirstEvaluationPredictsFromTheDecoysResidues) {
     EXPECT_EQ(seq.len_contact, 5);
 }
 
+TEST_F(ScoringByRivoTest, DecoyShorterThanTheFeatureFileMasksTheRest) {
+    ScoringByRIVO term;
+    term.subFunction = 3;
+    init(term);
+    std::vector<RESIDUE> residues = decoy(7);
+    CapturedStreams cap;
+    term.evaluate(residues, 0, -1);
+    // The mask has 7 entries for 9 positions (the range stays 1 .. 9, as
+    // the term's start is -1): positions 7 and 8 take part in no pair.
+    SEQUENCE& seq = *term.rivo.sequence;
+    ASSERT_EQ(seq.len_contact, 1);
+    EXPECT_EQ(seq.pair_first[0], 0);
+    EXPECT_EQ(seq.pair_second[0], 6);
+}
+
 TEST_F(ScoringByRivoTest, ReportJobsScoreNothing) {
     ScoringByRIVO term;
     term.startResidue = 1;

@@ -127,4 +127,18 @@ TEST_F(RivoscoreCli, DistributionJobMatchesStrucscore) {
     EXPECT_EQ(r.err.find("Protein file"), std::string::npos);
 }
 
+TEST(RivoscoreStrictTables, ProteinWithoutPairsEndsTheDistributionJob) {
+    // Five residues have no pair 6 apart: rivoscore's empty tables end the
+    // run, where strucscore prints an empty report.
+    RivoFiles files(ModelSizes(), randomWeights(ModelSizes(), 4), 5, randomFeatures(6));
+    RunResult r = runRivoscore({"-F", "11", "-A", "f.pretag"}, files.dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("\n ERROR: ScoreMatrix(buffer2)-resize() 3 rows; 0 cols.\nFATAL: "), std::string::npos)
+        << r.err;
+    RunResult strucscore = runStrucscore({"-D", "f.pretag"}, files.dir.path());
+    EXPECT_EQ(strucscore.status, 0);
+    EXPECT_EQ(strucscore.out, "");
+}
+
 }  // namespace
