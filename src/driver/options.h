@@ -14,7 +14,7 @@ void Usage();
 // option letter between '<' and '>' on standard error, then takes the first
 // remaining word as the decoy name (or directory pattern) and prints the
 // settings line.  Throws ExitRequest{255} for a usage error and
-// ExitRequest{0} after the -B job.
+// ExitRequest{0} after the -B job (ExitRequest{1} when its files are unusable).
 void parseCommandLine(int argc, char** argv);
 
 // -s: reads the ".horiz" prediction next to the named file.

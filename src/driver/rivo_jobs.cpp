@@ -1,15 +1,51 @@
 #include "rivo_jobs.h"
 
 #include <iostream>
+#include <string>
 
 #include "driver_state.h"
+#include "rivo_input.h"
+#include "scoring_by_rivo.h"
 
-// The RIVO potential is not part of this build yet: the jobs say so and end
-// the run as they would after printing their tables.
+namespace {
+
+const char* const kRivoConfig = "./config/rivo.cfg";
+// The jobs' masks enable this many leading positions.
+const int kJobMaskLength = 900;
+
+// Runs a job; a file the model cannot use ends the run with status 1.
+template <typename Job>
+void runJob(Job job) {
+    try {
+        job();
+    } catch (const RivoInputError& error) {
+        std::cout.flush();
+        std::cerr << error.what() << std::endl;
+        throw ExitRequest{1};
+    }
+}
+
+}  // namespace
+
 void runContactNumberJob() {
-    std::cerr << "RIVO potential not available: no contact numbers for " << additional_f << std::endl;
+    runJob([] {
+        ScoringByRIVO term(RivoProfile::strucscore());
+        term.startResidue = 1;
+        term.endResidue = 9999;
+        term.residueMask.assign(kJobMaskLength, 1);
+        term.subFunction = 5;
+        term.Init(std::string(kRivoConfig), additional_f);
+        term.evaluate(g_backbone, 0, -1);
+    });
 }
 
 void runDistanceDistributionJob() {
-    std::cerr << "RIVO potential not available: no distance distributions for " << additional_f << std::endl;
+    runJob([] {
+        ScoringByRIVO term(RivoProfile::strucscore());
+        term.startResidue = 0;
+        term.endResidue = -1;
+        term.residueMask.assign(kJobMaskLength, 1);
+        term.subFunction = 11;
+        term.Init(std::string(kRivoConfig), additional_f, settings.targetFile);
+    });
 }

@@ -17,6 +17,7 @@
 #include "rama_typology.h"
 #include "rivo_jobs.h"
 #include "rmsd_lists.h"
+#include "rivo_input.h"
 
 namespace {
 
@@ -88,5 +89,11 @@ int strucscoreMain(int argc, char** argv) {
     } catch (const ExitRequest& request) {
         std::cout.flush();
         return request.status;
+    } catch (const RivoInputError& error) {
+        // A RIVO configuration, model or feature file the model cannot use:
+        // scoring or predicting without it would print plausible nonsense.
+        std::cout.flush();
+        std::cerr << error.what() << std::endl;
+        return 1;
     }
 }

@@ -87,7 +87,8 @@ TEST_F(OptionsTest, ArgvTable) {
         {{"-A", "f.pretag", "-a", "g.dat", "a"}, -1, "", [] { return additional_f1 == "g.dat"; }},
         {{"-D", "f.pretag", "a"}, -1, std::string(41, '!') + "\nprotein: './a' sub-Function=11",
          [] { return settings.subFunction == 11 && additional_f == "f.pretag"; }},
-        {{"-B", "f.pretag", "-s", "never.ss2", "a"}, 0, "<B>", [] { return settings.ssPrediction.empty(); }},
+        // The job ends the run as -B is parsed (here for want of a configuration).
+        {{"-B", "f.pretag", "-s", "never.ss2", "a"}, 1, "<B>", [] { return settings.ssPrediction.empty(); }},
         {{"a.pdb", "b.pdb"}, -1, "", [] { return settings.protein == "./a.pdb"; }},
     };
     for (const Case& c : cases) {

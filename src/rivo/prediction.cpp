@@ -1,0 +1,312 @@
+// Decoding of the label scores into one distance label per pair, and the
+// prediction reports.
+#include <algorithm>
+#include <cstdarg>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+#include <iostream>
+
+#include "rivo_model.h"
+#include "sequence.h"
+
+namespace {
+
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(&text[0], text.size() + 1, format, args);
+    va_end(args);
+    return text;
+}
+
+int clampedProduct(long long a, long long b) {
+    const long long v = a * b;
+    return v > INT_MAX ? INT_MAX : static_cast<int>(v);
+}
+
+// ln(e^a + e^b + ...) as the decoding defines it; scores beyond the range
+// of exp are shifted first so that a huge score cannot turn into infinity.
+double logMass(const double* f, int count) {
+    double top = f[0];
+    for (int k = 1; k < count; ++k) top = std::max(top, f[k]);
+    const double shift = top > 700 ? top : 0.0;
+    double sum = 0.0;
+    for (int k = 0; k < count; ++k) sum += std::exp(f[k] - shift);
+    return shift + std::log(sum);
+}
+
+// The pairs (of `pairs`, in list order) held by `slots` slots that start at
+// -9999: each pair takes the first slot whose score is at most its own, so a
+// later pair with an equal score goes in front.  Equivalent to ranking by
+// score, ties to the later pair, among scores of at least -9999.
+std::vector<int> keptByQuota(const std::vector<int>& pairs, int slots, const std::vector<double>& scores) {
+    std::vector<int> order;
+    for (std::size_t n = 0; n < pairs.size(); ++n)
+        if (scores[n] >= -9999.0) order.push_back(static_cast<int>(n));
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (scores[static_cast<std::size_t>(a)] != scores[static_cast<std::size_t>(b)])
+            return scores[static_cast<std::size_t>(a)] > scores[static_cast<std::size_t>(b)];
+        return a > b;
+    });
+    if (order.size() > static_cast<std::size_t>(std::max(slots, 0))) order.resize(static_cast<std::size_t>(slots));
+    std::vector<int> kept;
+    for (int n : order) kept.push_back(pairs[static_cast<std::size_t>(n)]);
+    return kept;
+}
+
+}  // namespace
+
+void SEQUENCE::clearStatistics() {
+    const int Y = std::min(model->num_labels, 40);
+    for (int a = 0; a < Y; ++a)
+        for (int b = 0; b < Y; ++b) {
+            confusion_counts[a][b] = 0;
+            confusion_energies[a][b] = 0.0;
+        }
+}
+
+int SEQUENCE::rangeSize() const { return std::min(seq_length, model->range_end) - model->range_start + 1; }
+
+void SEQUENCE::writeDistribution(std::ostream& out, int minSep) {
+    const int L = seq_length, Y = model->num_labels;
+    out << std::fixed << std::setprecision(4);
+    for (int i = 0; i < L - minSep; ++i)
+        for (int j = i + minSep; j < L; ++j) {
+            const int k = pair_index[static_cast<std::size_t>(i) * L + j];
+            if (k == -1) continue;
+            out << i << ' ' << j << ' ';
+            for (int y = 0; y < Y; ++y)
+                out << 100 * std::exp(forward.data[static_cast<std::size_t>(y) * len_contact + k] -
+                                      log_z[static_cast<std::size_t>(k)])
+                    << ' ';
+            out << '\n';
+        }
+    out.flush();
+}
+
+void SEQUENCE::PredictDistances(int subFunction) {
+    const RivoProfile& profile = model->profile();
+    if (profile.fullDecoding) {
+        if (subFunction < 0 || subFunction > 11) return;
+        if (subFunction == 6) {
+            PredictContactNumber();
+            return;
+        }
+    }
+    const int minSep = subFunction == 4 ? 12 : 6;
+    const int L = seq_length, Y = model->num_labels;
+    std::cerr << "Making features..." << std::endl;
+    makeFeatures(minSep);
+    if (profile.fullDecoding)
+        std::cerr << "\t--------- Got len_contact=" << len_contact << std::endl;
+    else
+        std::cerr << "  --------- Got len_contact=" << len_contact << "; num_labels=" << Y << std::endl;
+    ComputeGates();
+    ComputeVi();
+    CalcPartition();
+
+    if (!profile.fullDecoding && subFunction == 11) {
+        writeDistribution(std::cout, minSep);
+        return;
+    }
+    if (model->range_start < 0) model->range_start = 1;
+    if (model->range_end < 1) model->range_end = L;
+    const int n = rangeSize();
+
+    if (!profile.fullDecoding) {
+        if (len_contact > 0) MAP(0, len_contact, -1);
+        clearStatistics();
+        for (int k = 0; k < len_contact; ++k) {
+            const int a = pair_first[static_cast<std::size_t>(k)], b = pair_second[static_cast<std::size_t>(k)];
+            dist_pred(a, b) = dist_pred(b, a) = pred_label[static_cast<std::size_t>(k)];
+        }
+        return;
+    }
+
+    int quota = len_contact, passes = 1, quota2 = -1;
+    bool decode = len_contact > 0;
+    switch (subFunction) {
+        case 11:
+            writeDistribution(std::cout, minSep);
+            return;
+        case 0:
+            quota = n / 5;
+            passes = 2;
+            decode = quota > 0;
+            break;
+        case 1:
+            quota = n / 10;
+            passes = 2;
+            decode = quota > 0;
+            break;
+        case 2:
+            quota = 5;
+            passes = 2;
+            decode = true;
+            break;
+        case 7:
+            quota = n;
+            quota2 = clampedProduct(n, n) / 5;
+            decode = n > 0;
+            break;
+        default:
+            break;
+    }
+    if (decode)
+        for (int pass = 0; pass < passes; ++pass)
+            if (MAP(pass, quota, quota2) >= quota) break;
+    clearStatistics();
+
+    std::vector<int> c8(static_cast<std::size_t>(L), 0), c14(static_cast<std::size_t>(L), 0);
+    for (int k = 0; k < len_contact; ++k) {
+        const int a = pair_first[static_cast<std::size_t>(k)], b = pair_second[static_cast<std::size_t>(k)];
+        const int y = pred_label[static_cast<std::size_t>(k)];
+        dist_pred(a, b) = dist_pred(b, a) = y;
+        if (contact_flag[static_cast<std::size_t>(k)] == 1) {
+            ++c8[static_cast<std::size_t>(a)];
+            ++c8[static_cast<std::size_t>(b)];
+        } else if (y < Y - 1) {
+            ++c14[static_cast<std::size_t>(a)];
+            ++c14[static_cast<std::size_t>(b)];
+        }
+        if (subFunction == 7 && y > 0 && y < Y - 2) dist_pred(a, b) = dist_pred(b, a) = 2;
+    }
+
+    if (subFunction == 5) {
+        std::cerr << formatted("\n>Prediction of Contact Number %s (length of sequence=%d)\n", seq_name.c_str(), L)
+                  << ">residueNo\t<8A\t<14A\n";
+        for (int r = 1; r <= L; ++r)
+            std::cerr << formatted(">%9d%9d%9d\n", r, c8[static_cast<std::size_t>(r - 1)],
+                                   c14[static_cast<std::size_t>(r - 1)]);
+        std::cerr.flush();
+    } else if (subFunction == 7) {
+        const std::vector<int>& mask = model->residue_mask;
+        auto enabled = [&](int p) { return static_cast<std::size_t>(p) < mask.size() && mask[p] != 0; };
+        std::cerr << formatted("\n>Prediction of ContactMap %s (length of sequence=%d)\n", seq_name.c_str(), L);
+        for (int i = 0; i < L - 1; ++i) {
+            if (!enabled(i)) continue;
+            std::cerr << formatted(">%3d", i);
+            for (int j = 0; j < L; ++j)
+                if (enabled(j)) std::cerr << formatted(" %4.0f", j >= i + 6 ? dist_pred(i, j) : 99.0);
+            std::cerr << '\n';
+        }
+        std::cerr.flush();
+    }
+}
+
+int SEQUENCE::MAP(int pass, int quota, int quota2) {
+    const int Y = model->num_labels;
+    for (int& v : label_histogram) v = 0;
+    std::vector<int> contacts, far;
+    const int slotCount = std::max(pass, 0) + 1;
+    std::vector<double> slotScore(static_cast<std::size_t>(slotCount));
+    std::vector<int> slotLabel(static_cast<std::size_t>(slotCount));
+    std::vector<double> f(static_cast<std::size_t>(Y));
+    auto cell = [&](int y, int k) -> double& {
+        return forward.data[static_cast<std::size_t>(y) * len_contact + k];
+    };
+    for (int k = len_contact - 1; k >= 0; --k) {
+        for (int y = 0; y < Y; ++y) f[static_cast<std::size_t>(y)] = cell(y, k);
+        cell(Y, k) = logMass(f.data(), 4);
+        cell(Y + 1, k) = logMass(f.data() + Y - 2, 2);
+
+        std::fill(slotScore.begin(), slotScore.end(), -99999.0);
+        std::fill(slotLabel.begin(), slotLabel.end(), 0);
+        for (int y = 0; y < Y; ++y) {
+            const double score = f[static_cast<std::size_t>(y)];
+            int s = 0;
+            while (s < slotCount && !(slotScore[static_cast<std::size_t>(s)] < score)) ++s;
+            if (s == slotCount) continue;
+            for (int t = slotCount - 1; t > s; --t) {
+                slotScore[static_cast<std::size_t>(t)] = slotScore[static_cast<std::size_t>(t - 1)];
+                slotLabel[static_cast<std::size_t>(t)] = slotLabel[static_cast<std::size_t>(t - 1)];
+            }
+            slotScore[static_cast<std::size_t>(s)] = score;
+            slotLabel[static_cast<std::size_t>(s)] = y;
+        }
+        if (cell(Y, k) >= slotScore[0]) {
+            ++label_histogram[Y];
+            contact_flag[static_cast<std::size_t>(k)] = 1;
+        }
+        int label = slotLabel[0];
+        if (label != 0 && std::find(slotLabel.begin(), slotLabel.end(), 0) != slotLabel.end()) label = 0;
+        pred_label[static_cast<std::size_t>(k)] = label;
+        if (label == 0) contacts.push_back(k);
+        if (label == Y - 1) far.push_back(k);
+        ++label_histogram[label];
+    }
+
+    std::cerr << " ** ** Found " << contacts.size() << " contacts, need " << quota << " and " << far.size()
+              << " noncontacts, needed " << quota2 << ".";
+    std::cerr << " ** ** Others:";
+    for (int y = 0; y <= Y - 2; ++y) std::cerr << label_histogram[y] << ", ";
+    std::cerr << label_histogram[Y] << std::endl;
+
+    int found = static_cast<int>(contacts.size());
+    if (quota < found) {
+        std::vector<double> scores;
+        for (int k : contacts) scores.push_back(cell(0, k));
+        for (int k : contacts) pred_label[static_cast<std::size_t>(k)] = 1;
+        for (int k : keptByQuota(contacts, quota, scores)) pred_label[static_cast<std::size_t>(k)] = 0;
+        found = quota;
+    }
+    if (quota2 > 0) {
+        std::vector<double> scores;
+        for (int k : far) scores.push_back(cell(Y - 1, k));
+        for (int k : far) pred_label[static_cast<std::size_t>(k)] = -1;
+        for (int k : keptByQuota(far, quota2, scores)) pred_label[static_cast<std::size_t>(k)] = Y - 1;
+    }
+    return found;
+}
+
+void SEQUENCE::PredictContactNumber() {
+    const int L = seq_length, Y = model->num_labels;
+    std::cerr << "Making features..." << std::endl;
+    makeFeatures(6);
+    std::cerr << "\t--------- Got len_contact=" << len_contact << std::endl;
+    ComputeGates();
+    ComputeVi();
+    CalcPartition();
+
+    int s = model->range_start, e = model->range_end;
+    if (s < 0) s = 1;
+    if (e < 1) e = L;
+    const int n = std::min(L, e) - s + 1;
+    MAP(0, clampedProduct(n, n), -1);
+    clearStatistics();
+
+    const int lo = s > 1 ? s - 1 : 0;
+    const int hi = std::min(e, L);
+    std::vector<int> value(static_cast<std::size_t>(L), 0);
+    for (int c = 0; c < L; ++c) {
+        std::cerr << " ===== " << c << " :: ";
+        auto side = [&](int from, int to, const char* mark) {
+            int m = 7;
+            for (int x = from; x < to; ++x) {
+                const int k = pair_index[static_cast<std::size_t>(c) * L + x];
+                if (k < 0 || pred_label[static_cast<std::size_t>(k)] >= m) continue;
+                m = pred_label[static_cast<std::size_t>(k)];
+                if (m < Y - 1) std::cerr << "(" << x << "," << Y - m - 1 << ")" << mark;
+            }
+            return m;
+        };
+        const int m1 = side(lo, c, "-");
+        const int m2 = side(c, hi, "=");
+        std::cerr << std::endl;
+        value[static_cast<std::size_t>(c)] = (2 * Y - 2) - m1 - m2;
+    }
+    std::cout << formatted("\n>Prediction of Contact Number %s (length of sequence=%d:%d-%d)\n", seq_name.c_str(), L,
+                           s, e)
+              << ">residueNo\t<8A\n";
+    for (int r = 1; r <= L; ++r) std::cout << formatted(">%9d%9d\n", r, value[static_cast<std::size_t>(r - 1)]);
+    std::cout.flush();
+}

@@ -1,0 +1,85 @@
+#include "rivo_input.h"
+
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+std::string located(const std::string& source, int line, const std::string& what) {
+    std::string text = "ERROR: " + source + ": ";
+    if (line > 0) text += "line " + std::to_string(line) + ": ";
+    return text + what;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+}  // namespace
+
+RivoInputError::RivoInputError(const std::string& source, int line, const std::string& what)
+    : std::runtime_error(located(source, line, what)) {}
+
+bool parseFiniteDouble(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(begin, &end);
+    if (end != begin + text.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool parseWholeInt(const std::string& text, int& value) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    long v = std::strtol(begin, &end, 10);
+    if (end != begin + text.size() || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+ValueReader::ValueReader(std::istream& in, std::string source, int linesBefore)
+    : in_(in), source_(std::move(source)), line_(linesBefore) {}
+
+bool ValueReader::fillLine() {
+    if (!std::getline(in_, text_)) return false;
+    pos_ = 0;
+    ++line_;
+    return true;
+}
+
+bool ValueReader::atEnd() {
+    for (;;) {
+        while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+        if (pos_ < text_.size()) return false;
+        if (!fillLine()) return true;
+    }
+}
+
+bool ValueReader::next(std::string& token) {
+    if (atEnd()) return false;
+    std::size_t start = pos_;
+    while (pos_ < text_.size() && !isBlank(text_[pos_])) ++pos_;
+    token.assign(text_, start, pos_ - start);
+    return true;
+}
+
+void ValueReader::fail(const std::string& what) const { throw RivoInputError(source_, line_, what); }
+
+double ValueReader::number(const std::string& what) {
+    std::string token;
+    if (!next(token)) fail("the file ends before " + what);
+    double value = 0.0;
+    if (!parseFiniteDouble(token, value)) fail(what + " is not a number: '" + token + "'");
+    return value;
+}
+
+int ValueReader::integer(const std::string& what) {
+    std::string token;
+    if (!next(token)) fail("the file ends before " + what);
+    int value = 0;
+    if (!parseWholeInt(token, value)) fail(what + " is not an integer: '" + token + "'");
+    return value;
+}

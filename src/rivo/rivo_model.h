@@ -1,0 +1,117 @@
+// RIVO: the model of the RIVO potential.  It holds the configuration, the
+// weights of the two-layer QVX model, the residue-pair tables and the
+// built-in reference tables, and owns the protein's inference object
+// (SEQUENCE, sequence.h).
+//
+// Files (paths relative to the working directory):
+//  - the configuration ("./config/rivo.cfg"): key = value lines;
+//  - the model file it names with "Parameter file": eight header lines
+//    ("key: integer") then the weights;
+//  - the protein's feature file: "L K name#" then L rows of dim_one_pos - 1
+//    values (line ends carry no meaning);
+//  - "config/table14" and "config/cond_all_atomCa1" (rivo_tables.h);
+//  - with strucscore's profile, an optional target file whose header up to
+//    "SEQRES sequence" is read.
+// A configuration, model or feature file that is missing or that the model
+// cannot use throws RivoInputError naming the file; the two tables may be
+// missing (they then read 0).
+#pragma once
+
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rivo_profile.h"
+#include "rivo_tables.h"
+#include "score_matrix.h"
+
+class SEQUENCE;
+
+// Model types of "MODEL_TYPE".
+enum RivoModelType { kModelTypeUnset = 0, kTemplateBased = 1, kFreeModeling = 2, kAlignment = 3 };
+
+// The number of distance labels the pair energies and tables are built for.
+constexpr int kRivoLabels = 12;
+
+class RIVO {
+public:
+    explicit RIVO(const RivoProfile& profile = RivoProfile::strucscore());
+    ~RIVO();
+    RIVO(const RIVO&) = delete;
+    RIVO& operator=(const RIVO&) = delete;
+
+    // Reference tables, configuration, target file (strucscore's profile
+    // only), model file, feature file, range, table14 (strucscore's profile
+    // only) and cond_all_atom, with the progress lines on standard error.
+    void Initialize(const std::string& configFile, const std::string& featureFile,
+                    const std::string& targetFile = std::string());
+
+    int ReadConfigFile(const std::string& path);  // returns 0; throws when it cannot be opened
+    int ReadTgtFile(const std::string& path);     // returns 0; an empty path reads nothing
+    void LoadData(const std::string& path);       // feature file; creates `sequence`
+    void ReadModelFile(const std::string& path);
+
+    // The readers proper, on a stream; `source` names it in messages.
+    void readConfig(std::istream& in, const std::string& source);
+    void readTarget(std::istream& in);
+    void readModel(std::istream& in, const std::string& source);
+    void readFeatures(std::istream& in, const std::string& source);
+
+    // Before a prediction or an evaluation: clears the statistics, and when
+    // start and end are both non-negative sets the range to start .. end and
+    // copies the mask (positions past its end are disabled).
+    void reset(int start, int end, const std::vector<int>& mask);
+
+    const RivoProfile& profile() const { return *profile_; }
+
+    // Bytes the per-protein tables of an L-residue protein would take with
+    // this model's sizes (an upper bound: every pair in the list).
+    double tableBytesFor(long long length) const;
+
+    int num_labels = 0;
+    int num_gates = 0;
+    int num_gates2 = 0;
+    int dim_one_pos = 0;
+    int dim_features = 0;
+    int window_size = 0;
+    int num_params = 0;
+    int energy_pair_count = 0;
+    int range_start = 1;
+    int range_end = 0;
+    std::vector<int> residue_mask;
+    int param_mode = 0;
+    Table14 table14;
+    CondAllAtomTable cond_all_atom;
+    double param_weights[30];
+    double aux_weight = 1.0;
+    double aux_cutoff = 1.2;
+    double neff = 0.0;
+    std::vector<int> target_sequence;
+    std::unique_ptr<SEQUENCE> sequence;
+    int nnz_param = 0;
+    int gateStart = 0;
+    int gate_link_start = 0;
+    int ifs = 0;
+    std::vector<double> weights;
+    std::string model_path;
+    std::string config_param;
+    int model_type = kModelTypeUnset;
+    double forbidden_value = 2.0;
+    double conditional_backbone_weight = 1.0;
+    double last_bin = 1.2;
+    double last_bin_others = 0.3;
+    // Natural logarithms of the built-in reference tables (band_ref.h),
+    // 25 rows x 12 columns each.
+    std::vector<ScoreMatrix> band_ref;
+    // Reference-state cache: two slots per 0.05 A step (slot 0 used).
+    std::vector<double> ref_cache;
+
+private:
+    void fillReferenceTables();
+    void applyConfigParam();
+    void validateModelSizes(const std::string& source) const;
+    void readOptionalTables();
+
+    const RivoProfile* profile_;
+};

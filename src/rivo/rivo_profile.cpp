@@ -1,0 +1,33 @@
+#include "rivo_profile.h"
+
+const RivoProfile& RivoProfile::strucscore() {
+    static const RivoProfile profile = {ScoreMatrixRevision::Strucscore,
+                                        "TEMPLATED_BASED",
+                                        /*readsTargetFile=*/true,
+                                        /*readsConfigParam=*/true,
+                                        /*loadsTable14=*/true,
+                                        /*reportsNnzParam=*/true,
+                                        /*printsSecondaryStructureElements=*/true,
+                                        /*reportsGateProgress=*/false,
+                                        /*predictsForSubFunction12=*/false,
+                                        /*fullDecoding=*/true,
+                                        /*fullSeparationTable=*/true,
+                                        /*referenceCacheEntries=*/1000};
+    return profile;
+}
+
+const RivoProfile& RivoProfile::rivoscore() {
+    static const RivoProfile profile = {ScoreMatrixRevision::Rivoscore,
+                                        "TEMPLATE_BASED",
+                                        /*readsTargetFile=*/false,
+                                        /*readsConfigParam=*/false,
+                                        /*loadsTable14=*/false,
+                                        /*reportsNnzParam=*/false,
+                                        /*printsSecondaryStructureElements=*/false,
+                                        /*reportsGateProgress=*/true,
+                                        /*predictsForSubFunction12=*/true,
+                                        /*fullDecoding=*/false,
+                                        /*fullSeparationTable=*/false,
+                                        /*referenceCacheEntries=*/3000};
+    return profile;
+}

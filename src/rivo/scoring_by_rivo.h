@@ -1,0 +1,51 @@
+// ScoringByRIVO: the scoring term of the RIVO potential.  It owns the RIVO
+// model, runs its prediction once per run (at Init when the scored range is
+// known or for the report jobs, otherwise at the first evaluation from the
+// first decoy's residues) and scores every decoy against that prediction.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records.h"
+#include "rivo_model.h"
+#include "rivo_profile.h"
+#include "scoring_function.h"
+
+class ScoringByRIVO : public ScoringFunction {
+public:
+    explicit ScoringByRIVO(const RivoProfile& profile = RivoProfile::strucscore());
+    ~ScoringByRIVO() override;
+
+    // Loads the model (RIVO::Initialize), sets its range from startResidue,
+    // endResidue and residueMask, copies the model type and neff out, and
+    // predicts at once when the range is set or for sub-function 11 (and 12
+    // with rivoscore's profile).  Returns 1; throws RivoInputError for a
+    // file the model cannot use.
+    int Init(std::string configFile, std::string featureFile) override;
+    int Init(std::string configFile, std::string featureFile, std::string targetFile) override;
+
+    using ScoringFunction::evaluate;
+    double evaluate(std::vector<RESIDUE>& residues) override;
+    double evaluate(std::vector<RESIDUE>& residues, int start, int end) override;
+    double evaluate(std::string& sequence, std::string& secondaryStructure, std::vector<RESIDUE>& residues,
+                    int flag) override;
+
+    // Position of a letter (letter - 'A', 0..25) in "ARNDCQEGHILKMFPSTWYVZ",
+    // -1 for B, J, O, U, X and anything outside 0..25.
+    static int ResidueIndex(int letter);
+
+    // Smallest sequence separation of the scored pairs for a decoy of
+    // `residueCount` entries, or -1 when the sub-function scores nothing.
+    static int minimumSeparation(const RivoProfile& profile, int subFunction, int residueCount);
+
+    // The prediction of the run, from a decoy's residue presence: the model's
+    // mask becomes one entry per residue, 0 for a numbering-gap placeholder.
+    void predictFromDecoy(const std::vector<RESIDUE>& residues);
+
+    const RivoProfile& profile() const { return rivo.profile(); }
+
+    int subFunction = 4;
+    RIVO rivo;
+    bool predicted = false;
+};

@@ -1,0 +1,3 @@
+#include "rivoscore.h"
+
+int main(int argc, char** argv) { return rivoscoreMain(argc, argv); }

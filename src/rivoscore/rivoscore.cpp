@@ -1,0 +1,172 @@
+#include "rivoscore.h"
+
+#include <getopt.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "ball_setup.h"
+#include "pdb_reader.h"
+#include "rivo_input.h"
+#include "scoring_by_rivo.h"
+#include "scoring_function.h"
+#include "tokenizer.h"
+
+std::string feature_f;
+std::string feature_f1;
+
+namespace {
+
+const char* const kOptionString = ":A:d:L:F:";
+const char* const kRivoConfig = "./config/rivo.cfg";
+// The -F 11 job's mask enables this many leading positions.
+const int kJobMaskLength = 1900;
+
+struct Options {
+    std::string dir = "./";
+    std::string listFile;
+    int subFunction = 0;
+};
+
+// Terms registered for the run; released when the run ends.
+void releaseTerms() {
+    for (auto& entry : mScoringFunctionList) delete entry.first;
+    mScoringFunctionList.clear();
+}
+
+int distributionJob() {
+    std::cerr << "\n### sub_func=" << 11 << "==" << 11 << std::endl;
+    std::unique_ptr<ScoringByRIVO> term(new ScoringByRIVO(RivoProfile::rivoscore()));
+    term->startResidue = 0;
+    term->endResidue = -1;
+    term->residueMask.assign(kJobMaskLength, 1);
+    term->subFunction = 11;
+    term->Init(std::string(kRivoConfig), feature_f, std::string());
+    return 0;
+}
+
+// One decoy that the structure reader filled.  The RIVO pair energies
+// that make its result line come with the pair-energy code; until then the
+// decoy is read, checked and reported on standard error only.
+void scoreDecoy(const std::string& name, std::vector<RESIDUE>& residues, int first) {
+    std::cerr << "RIVO decoy energies are not built yet: " << name << " (" << residues.size()
+              << " residues from number " << first << ") not scored" << std::endl;
+}
+
+int scoringRun(const Options& options) {
+    std::cerr << options.listFile << std::endl;
+    std::vector<std::string> names;
+    // A run that cannot read its list would score nothing and still report
+    // success; say so before loading the model.
+    if (options.listFile.empty()) {
+        std::cerr << "ERROR: no decoy list given (-L list_file)" << std::endl;
+        return 1;
+    }
+    if (!readDecoyList(options.listFile, names)) {
+        std::cerr << "ERROR: cannot open the decoy list file " << options.listFile << std::endl;
+        return 1;
+    }
+    setScoringFunction(1);
+
+    std::vector<RESIDUE> residues;
+    for (const std::string& name : names) {
+        std::cerr << "Protein file: " << name << std::endl;
+        const std::string path = options.dir + "/" + name;
+        residues.clear();
+        int first = -1;
+        if (!isUnreadableDecoy(path)) first = GetConformation(path, residues);
+        if (residues.empty()) {
+            std::cerr << "Empty Protein file: " << path << std::endl;
+            continue;
+        }
+        scoreDecoy(name, residues, first);
+    }
+    return 0;
+}
+
+int run(int argc, char** argv) {
+    ensureBallDataPath();
+    if (argc < 2) {
+        rivoscoreUsage();
+        return 255;
+    }
+    Options options;
+    feature_f.clear();
+    feature_f1.clear();
+    optind = 0;  // GNU getopt: start afresh, so a second run in one process works
+    int c;
+    while ((c = getopt(argc, argv, kOptionString)) != -1) {
+        std::cerr << "<" << static_cast<char>(c) << ">";
+        const std::string arg = optarg ? optarg : "";
+        switch (c) {
+            case 'd':
+                options.dir = arg;
+                std::cerr << "dir=" << options.dir << std::endl;
+                break;
+            case 'L': options.listFile = arg; break;
+            case 'A':
+                feature_f = arg;
+                feature_f1 = arg + "_local";
+                break;
+            case 'F': options.subFunction = parseIntPrefix(arg); break;
+            default:
+                rivoscoreUsage();
+                return 255;
+        }
+    }
+    if (options.subFunction == 11) return distributionJob();
+    return scoringRun(options);
+}
+
+}  // namespace
+
+void rivoscoreUsage() {
+    std::cerr << "Usage v2.3: rivoscore [-d dir] [-A feature_file] [-L list_file]" << std::endl
+              << "\t-d dir: the directory that contains the protein files. Default is the current directory."
+              << std::endl
+              << "\t-L list_file: this file lists the decoy files in the dir defined in the -d option." << std::endl
+              << "\t-A feature_file: it is the *.rivo file generated for RIVO." << std::endl
+              << "Examples: " << std::endl
+              << "\t ./rivoscore -A ~/SEQ/1enhA.rivo -L list_1enhA 2>err 1>1enhA.res" << std::endl;
+}
+
+void setScoringFunction(int kind) {
+    if (kind != 1) return;
+    ScoringFunction* term = new ScoringByRIVO(RivoProfile::rivoscore());
+    mScoringFunctionList.push_back(std::make_pair(term, kind));
+    term->Init(std::string(kRivoConfig), feature_f, std::string());
+}
+
+bool readDecoyList(const std::string& path, std::vector<std::string>& names) {
+    std::ifstream in(path.c_str());
+    if (!in) return false;
+    std::string line;
+    while (std::getline(in, line)) names.push_back(line);
+    return true;
+}
+
+bool isUnreadableDecoy(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;  // missing: the reader says so
+    return S_ISDIR(st.st_mode) || ::access(path.c_str(), R_OK) != 0;
+}
+
+int rivoscoreMain(int argc, char** argv) {
+    int status = 1;
+    try {
+        status = run(argc, argv);
+    } catch (const RivoInputError& error) {
+        std::cout.flush();
+        std::cerr << error.what() << std::endl;
+    } catch (const ScoreMatrixError& error) {
+        // rivoscore's matrices stop the run at the first index outside them
+        // (the message was printed where it happened).
+        std::cout.flush();
+        std::cerr << "FATAL: " << error.what() << std::endl;
+    }
+    releaseTerms();
+    return status;
+}

@@ -1,0 +1,33 @@
+// rivoscore: scores every decoy of a list with the RIVO term alone, or
+// (-F 11) prints the RIVO model's distance-label distribution of every
+// residue pair.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The whole program: returns the exit status (0 after a run or the -F 11
+// job, 255 for bad usage, 1 for an unusable list, configuration, model or
+// feature file).
+int rivoscoreMain(int argc, char** argv);
+
+// The usage text, on standard error.
+void rivoscoreUsage();
+
+// Feature file of -A, and its "_local" companion for the RIVO local term.
+extern std::string feature_f;
+extern std::string feature_f1;
+
+// Creates, initialises and registers the term of a kind (1: the RIVO term);
+// other kinds create nothing.
+void setScoringFunction(int kind);
+
+// Every line of the list file, in order, untrimmed (a last line without a
+// line end counts; no empty name after a final line end).  False when the
+// file cannot be opened.
+bool readDecoyList(const std::string& path, std::vector<std::string>& names);
+
+// True when `path` names something other than a regular file that exists
+// but cannot be read: a directory, or a file without read access.  Such a
+// decoy is reported empty without reaching the structure reader.
+bool isUnreadableDecoy(const std::string& path);

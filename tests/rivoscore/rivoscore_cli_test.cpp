@@ -1,0 +1,144 @@
+// rivoscore's command line, list handling and the -F 11 job.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "../rivo/rivo_fixtures.h"
+#include "test_support.h"
+
+using namespace rivo_fixtures;
+using testing_support::RunResult;
+using testing_support::pdbAtom;
+using testing_support::runProgram;
+using testing_support::runStrucscore;
+
+namespace {
+
+RunResult runRivoscore(const std::vector<std::string>& args, const std::string& dir) {
+    return runProgram(RIVOSCORE_BIN, args, dir);
+}
+
+const std::string kUsage =
+    "Usage v2.3: rivoscore [-d dir] [-A feature_file] [-L list_file]\n"
+    "\t-d dir: the directory that contains the protein files. Default is the current directory.\n"
+    "\t-L list_file: this file lists the decoy files in the dir defined in the -d option.\n"
+    "\t-A feature_file: it is the *.rivo file generated for RIVO.\n"
+    "Examples: \n"
+    "\t ./rivoscore -A ~/SEQ/1enhA.rivo -L list_1enhA 2>err 1>1enhA.res\n";
+
+std::string smallDecoy(int residues) {
+    std::string pdb;
+    int serial = 1;
+    for (int r = 0; r < residues; ++r)
+        for (const char* atom : {"N", "CA", "C", "O"}) {
+            pdb += pdbAtom(serial, atom, "ALA", 'A', r + 1, 3.8 * r + 0.2 * serial, 0.5 * (r % 2), 0.1 * serial);
+            ++serial;
+        }
+    return pdb + "END\n";
+}
+
+class RivoscoreCli : public ::testing::Test {
+protected:
+    RivoscoreCli()
+        : files(ModelSizes(), randomWeights(ModelSizes(), 4), 9, randomFeatures(6)) {
+        files.dir.write("decoys/a.pdb", smallDecoy(9));
+        files.dir.write("decoys/b.pdb", smallDecoy(9));
+        files.dir.mkdir("decoys/sub");
+        files.dir.write("list", "a.pdb\n\nb.pdb\nsub\nmissing.pdb");
+    }
+    RunResult run(const std::vector<std::string>& args) { return runRivoscore(args, files.dir.path()); }
+    RivoFiles files;
+};
+
+TEST_F(RivoscoreCli, CommandLines) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string errStart;  // what standard error starts with
+    };
+    const Case cases[] = {
+        {{}, 255, kUsage},
+        {{"-x", "1"}, 255, "<?>" + kUsage},
+        {{"-A", "f.pretag", "-d"}, 255, "<A><:>" + kUsage},
+        {{"-F", "9", "-q"}, 255, "<F><?>" + kUsage},
+        {{"-d", "decoys", "-L", "list", "-A", "f.pretag"}, 0, "<d>dir=decoys\n<L><A>list\nParameter file=./config/model.dat\n"},
+        {{"-A", "f.pretag"}, 1, "<A>\nERROR: no decoy list given (-L list_file)\n"},
+        {{"-A", "f.pretag", "-L", "nolist"}, 1, "<A><L>nolist\nERROR: cannot open the decoy list file nolist\n"},
+        {{"-L", "list", "-d", "decoys"}, 1, "<L><d>dir=decoys\nlist\nParameter file="},
+        {{"-F", "11"}, 1, "<F>\n### sub_func=11==11\nParameter file="},
+        {{"-F", "abc", "-A", "f.pretag", "-L", "list", "-d", "decoys"}, 0, "<F><A><L><d>dir=decoys\nlist\n"},
+    };
+    for (const Case& c : cases) {
+        std::string label;
+        for (const std::string& a : c.args) label += a + " ";
+        RunResult r = run(c.args);
+        EXPECT_EQ(r.status, c.status) << label << "\n" << r.err;
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << label << "\n" << r.err;
+        EXPECT_EQ(r.out, "") << label;
+    }
+    EXPECT_NE(run({"-F", "11"}).err.find("\nERROR: feature file: none given (option -A)\n"), std::string::npos);
+}
+
+TEST_F(RivoscoreCli, ListLinesInOrderWithEmptyDirectoryAndMissingEntries) {
+    RunResult r = run({"-d", "decoys", "-L", "list", "-A", "f.pretag"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string& err = r.err;
+    const std::size_t a = err.find("Protein file: a.pdb\n");
+    const std::size_t empty = err.find("Protein file: \nEmpty Protein file: decoys/\n");
+    const std::size_t b = err.find("Protein file: b.pdb\n");
+    const std::size_t sub = err.find("Protein file: sub\nEmpty Protein file: decoys/sub\n");
+    const std::size_t missing =
+        err.find("Protein file: missing.pdb\nCan not find protein file decoys/missing.pdb\nEmpty Protein file: "
+                 "decoys/missing.pdb\n");
+    ASSERT_NE(a, std::string::npos) << err;
+    ASSERT_NE(empty, std::string::npos) << err;
+    ASSERT_NE(b, std::string::npos) << err;
+    ASSERT_NE(sub, std::string::npos) << err;
+    ASSERT_NE(missing, std::string::npos) << err;
+    EXPECT_TRUE(a < empty && empty < b && b < sub && sub < missing);
+    // The readable decoys reach the reader; a list ending in a line end adds no entry.
+    EXPECT_NE(err.find("protein data read with 1 chains; 9 residues; 36 atoms\n", a), std::string::npos);
+    files.dir.write("list2", "a.pdb\n");
+    RunResult once = run({"-d", "decoys", "-L", "list2", "-A", "f.pretag"});
+    EXPECT_EQ(once.err.find("Empty Protein file"), std::string::npos) << once.err;
+}
+
+TEST_F(RivoscoreCli, UnreadableDecoyIsReportedEmpty) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+    files.dir.write("decoys/locked.pdb", smallDecoy(9));
+    ::chmod(files.dir.file("decoys/locked.pdb").c_str(), 0);
+    files.dir.write("list3", "locked.pdb\n");
+    RunResult r = run({"-d", "decoys", "-L", "list3", "-A", "f.pretag"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("Protein file: locked.pdb\nEmpty Protein file: decoys/locked.pdb\n"), std::string::npos)
+        << r.err;
+}
+
+TEST_F(RivoscoreCli, DistributionJobMatchesStrucscore) {
+    RunResult r = run({"-d", "nowhere", "-L", "nolist", "-F", "11", "-A", "f.pretag"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    RunResult strucscore = runStrucscore({"-D", "f.pretag"}, files.dir.path());
+    ASSERT_EQ(strucscore.status, 0) << strucscore.err;
+    EXPECT_EQ(r.out, strucscore.out);
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6);  // 9 residues, pairs 6 apart or more
+    EXPECT_NE(r.err.find("\n### sub_func=11==11\n"), std::string::npos);
+    EXPECT_NE(r.err.find("  --------- Got len_contact=6; num_labels=12\n"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Params:"), std::string::npos);
+    EXPECT_EQ(r.err.find("Protein file"), std::string::npos);
+}
+
+TEST(RivoscoreStrictTables, ProteinWithoutPairsEndsTheDistributionJob) {
+    // Five residues have no pair 6 apart: rivoscore's empty tables end the
+    // run, where strucscore prints an empty report.
+    RivoFiles files(ModelSizes(), randomWeights(ModelSizes(), 4), 5, randomFeatures(6));
+    RunResult r = runRivoscore({"-F", "11", "-A", "f.pretag"}, files.dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("\n ERROR: ScoreMatrix(buffer2)-resize() 3 rows; 0 cols.\nFATAL: "), std::string::npos)
+        << r.err;
+    RunResult strucscore = runStrucscore({"-D", "f.pretag"}, files.dir.path());
+    EXPECT_EQ(strucscore.status, 0);
+    EXPECT_EQ(strucscore.out, "");
+}
+
+}  // namespace
