@@ -5,13 +5,19 @@
 
 namespace {
 
-// The atom of a type as a point; false when absent or at the origin (where
-// the readers put atoms they had to make up).
-bool atomPoint(const RESIDUE& residue, int type, Vec3f& point) {
+// The atom of a type relative to `origin`, as a single-precision point;
+// false when absent or at the origin (where the readers put atoms they had
+// to make up).  Relative coordinates keep the torsion's precision: a
+// residue 100 A from the origin would otherwise lose four digits of it to
+// single precision, and a moved copy of a decoy would score differently.
+bool atomPoint(const RESIDUE& residue, int type, const ATOM& origin, Vec3f& point) {
     const int k = residue.atomMap[type];
     if (k < 0 || static_cast<std::size_t>(k) >= residue.arrAtoms.size()) return false;
-    point = toVec3f(residue.arrAtoms[static_cast<std::size_t>(k)]);
-    return !isZeroVector(point);
+    const ATOM& atom = residue.arrAtoms[static_cast<std::size_t>(k)];
+    if (atom.x == 0.0 && atom.y == 0.0 && atom.z == 0.0) return false;
+    point = Vec3f(static_cast<float>(atom.x - origin.x), static_cast<float>(atom.y - origin.y),
+                  static_cast<float>(atom.z - origin.z));
+    return true;
 }
 
 }  // namespace
@@ -28,10 +34,13 @@ double ScoringByTSP1::evaluate(std::string&, std::string&, std::vector<RESIDUE>&
 bool ScoringByTSP1::backboneTorsions(const std::vector<RESIDUE>& residues, std::size_t i, double& phi,
                                      double& psi) {
     if (i == 0 || i + 1 >= residues.size()) return false;
+    const int k = residues[i].atomMap[AT_CA];
+    if (k < 0 || static_cast<std::size_t>(k) >= residues[i].arrAtoms.size()) return false;
+    const ATOM origin = residues[i].arrAtoms[static_cast<std::size_t>(k)];
     Vec3f previousC, n, ca, c, nextN;
-    if (!atomPoint(residues[i - 1], AT_C, previousC) || !atomPoint(residues[i], AT_N, n) ||
-        !atomPoint(residues[i], AT_CA, ca) || !atomPoint(residues[i], AT_C, c) ||
-        !atomPoint(residues[i + 1], AT_N, nextN))
+    if (!atomPoint(residues[i - 1], AT_C, origin, previousC) || !atomPoint(residues[i], AT_N, origin, n) ||
+        !atomPoint(residues[i], AT_CA, origin, ca) || !atomPoint(residues[i], AT_C, origin, c) ||
+        !atomPoint(residues[i + 1], AT_N, origin, nextN))
         return false;
     phi = DihedralAngle(previousC, n, ca, c);
     psi = DihedralAngle(n, ca, c, nextN);

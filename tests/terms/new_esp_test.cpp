@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 
 #include "exit_request.h"
 #include "hbond_fixtures.h"
@@ -12,46 +11,17 @@
 #include "test_support.h"
 
 using hbond_fixtures::caOnly;
+using hbond_fixtures::kGateWeights;
+using hbond_fixtures::kStateWeights;
+using hbond_fixtures::ModelText;
+using hbond_fixtures::profileLines;
+using hbond_fixtures::profileValue;
 using hbond_fixtures::numbers;
 using hbond_fixtures::repeated;
 using testing_support::CapturedStreams;
 using testing_support::TempDir;
 
 namespace {
-
-constexpr int kStateWeights = 420;  // 20 x 30 class weights of the gates start here
-constexpr int kGateWeights = 1020;  // 30 x 101 gate weights start here
-
-// The tiny model: four active gates,
-//   gate 0 reads profile column 0 of the residue itself (window offset 2),
-//   gate 1 reads only the size feature, with weight 50,
-//   gate 2 reads column 3 two positions before, gate 3 minus column 19
-//   two positions after;
-// class s weighs them 0.1 s, -0.05 s, 0.02 s and -0.03 s.  The other 26
-// gates (output 0.5) weigh 0.
-std::map<int, double> tinyModel() {
-    std::map<int, double> p;
-    p[kGateWeights + 0 * 101 + 40] = 1.0;
-    p[kGateWeights + 1 * 101 + 100] = 50.0;
-    p[kGateWeights + 2 * 101 + 3] = 1.0;
-    p[kGateWeights + 3 * 101 + 99] = -1.0;
-    for (int s = 0; s < 20; ++s) {
-        p[kStateWeights + s * 30 + 0] = 0.1 * s;
-        p[kStateWeights + s * 30 + 1] = -0.05 * s;
-        p[kStateWeights + s * 30 + 2] = 0.02 * s;
-        p[kStateWeights + s * 30 + 3] = -0.03 * s;
-    }
-    return p;
-}
-
-// Profile value (percent) of position i, column c.
-int profileValue(int i, int c) { return (7 * i + 3 * c) % 50 - 10; }
-
-std::vector<std::string> profileLines(int length) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < length; ++i) lines.push_back(numbers(20, [i](int c) { return profileValue(i, c); }));
-    return lines;
-}
 
 double sigmoid(double v) { return 1.0 / (1.0 + std::exp(-v)); }
 
@@ -65,24 +35,6 @@ double expectedEnergy(int i, int b, int s, double reference = 0.05) {
     const double p = std::exp(0.1 * s * h0 - 0.05 * s * h1 + 0.02 * s * h2 - 0.03 * s * h3) / sum;
     return -std::log(p / reference);
 }
-
-struct ModelText {
-    std::string header = "num_params: 4050\nnum_gates: 30\nwindow_size: 5\ndim_features: 101\nnote: 1\n";
-    std::map<int, double> params = tinyModel();
-    int count = 4050;
-    std::function<double(int, int)> reference = [](int, int) { return 0.05; };
-    int referenceRows = 19;
-
-    std::string text() const {
-        std::string out = header + numbers(count, [this](int k) {
-                              auto it = params.find(k);
-                              return it == params.end() ? 0.0 : it->second;
-                          }) + "\n";
-        for (int s = 1; s <= referenceRows; ++s)
-            out += std::to_string(s) + " " + numbers(27, [&](int b) { return reference(s, b); }) + "\n";
-        return out;
-    }
-};
 
 class NewESP : public ::testing::Test {
 protected:
