@@ -19,7 +19,12 @@ ESPCAContacts::ESPCAContacts(const std::vector<RESIDUE>& residues)
     }
 }
 
-double ESPCAContacts::radius() { return ScoringFunction::CalculateRadius(points_); }
+double ESPCAContacts::radius() {
+    std::vector<Vec3f> present;
+    for (std::size_t i = 0; i < points_.size(); ++i)
+        if (present_[i]) present.push_back(points_[i]);
+    return ScoringFunction::CalculateRadius(present);
+}
 
 int ESPCAContacts::neighbours(std::size_t i) const {
     const double* a = &xyz_[3 * i];

@@ -1,7 +1,9 @@
 // CA neighbour counts and chain size shared by the ESP and NewESP burial
 // terms.  The CA coordinates are taken out of the residue records once per
-// decoy; an entry without a CA (a gap placeholder) stands at the origin in
-// the chain size but is nobody's neighbour.
+// decoy.  An entry without a CA (a gap placeholder) is nobody's neighbour
+// and stays out of the chain size: counted as a point at the origin it
+// made the size of every chain numbered from 22 (21 placeholders) that of
+// the distance between the chain and the origin, and its energy 0.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +22,8 @@ public:
     std::size_t size() const { return present_.size(); }
     // False for an entry without a CA or with its CA at the origin.
     bool present(std::size_t i) const { return present_[i] != 0; }
-    // Radius of gyration of all entries' CA points (ScoringFunction::CalculateRadius).
+    // Radius of gyration of the CA atoms present (ScoringFunction::CalculateRadius);
+    // not a number with fewer than two.
     double radius();
     // Entries k at least two positions from i (either side) whose CA is
     // present and at most kNeighbourReach from the CA of i.

@@ -171,14 +171,25 @@ TEST_F(ESPTerm, CountsCANeighboursAtLeastTwoPositionsAway) {
     EXPECT_TRUE(term.residueEnergies.empty());
 }
 
-// CA atoms at (20, 0, 0), a placeholder, (26, 0, 0): the placeholder is no
-// neighbour but stands at the origin in the radius: the pair sums 20^2 +
-// 6^2 + 26^2 = 1112 over 3 x 2 gives 13.6 A (bin 4); without it the radius
-// would be 4.2 A, outside every bin.
-TEST_F(ESPTerm, PlaceholdersEnterTheRadiusAsTheOrigin) {
-    init(record("ALA", "1", [](int b) { return b == 4 ? 2.5 : 0.0; }));
-    std::vector<RESIDUE> residues = {caOnly("ALA", 20), RESIDUE(), caOnly("ALA", 26)};
-    EXPECT_EQ(term.evaluate(residues), 2.5);
+// CA atoms at (20, 0, 0), a placeholder, (26, 0, 0) and (40, 0, 0):
+// entries 0 and 2 count each other.  The radius is that of the three CA
+// atoms, sqrt((6^2 + 20^2 + 14^2) / 6) = 10.3 A (bin 1); a point at the
+// origin for the placeholder would make it 16.6 A (bin 7).
+TEST_F(ESPTerm, PlaceholdersStayOutOfTheRadius) {
+    init(record("ALA", "1", [](int b) { return b == 1 ? 2.5 : b == 7 ? 0.5 : 0.0; }));
+    std::vector<RESIDUE> residues = {caOnly("ALA", 20), RESIDUE(), caOnly("ALA", 26), caOnly("ALA", 40)};
+    EXPECT_EQ(term.evaluate(residues), 5.0);
+}
+
+// A chain numbered from 22 has 21 placeholders in front: the same energy.
+TEST_F(ESPTerm, LeadingPlaceholdersChangeNothing) {
+    init(countTable());
+    std::vector<RESIDUE> chain;
+    for (int k = 0; k < 12; ++k) chain.push_back(caOnly("ALA", 60 + 3.8 * k, 40 + 2.0 * (k % 3), 50));
+    const double plain = term.evaluate(chain);
+    EXPECT_GT(plain, 10.0);
+    chain.insert(chain.begin(), 21, RESIDUE());
+    EXPECT_EQ(term.evaluate(chain), plain);
 }
 
 TEST_F(ESPTerm, ResiduesWithoutACAAreSkippedAndAreNoNeighbours) {
@@ -187,9 +198,6 @@ TEST_F(ESPTerm, ResiduesWithoutACAAreSkippedAndAreNoNeighbours) {
     // entry 3 is last and far.  Entries 0 and 2 count each other: 1 + 1.
     std::vector<RESIDUE> residues = {caOnly("ALA", 20), caOnly("ALA", 0), caOnly("ALA", 25), caOnly("ALA", 60)};
     EXPECT_EQ(term.evaluate(residues), 2.0);
-    // Without the last entry, entry 2 is last: only entry 0 scores.
-    residues.pop_back();
-    EXPECT_EQ(term.evaluate(residues), 1.0);
 }
 
 // CA atoms at 20, 45, 25 and 50 on the x axis (radius sqrt(2600 / 12) =

@@ -153,6 +153,13 @@ TEST_F(NewESP, DecoyEnergySumsEntriesTwoToNMinusThree) {
     EXPECT_NEAR(term.evaluate(seq, ss, residues, 0), expected, 1e-12);
     EXPECT_NEAR(term.evaluate(residues, 0, 0), expected, 1e-12);
     EXPECT_TRUE(term.residueEnergies.empty());
+    // Entry 0 a placeholder: no neighbour of entry 2 (count 1, class 0)
+    // and out of the radius, now that of eight CA atoms: sqrt(3.8^2 x 64 x
+    // 63 / 12 / 56) = 9.3 A (bin 0).
+    residues[0] = RESIDUE();
+    expected = 0.0;
+    for (int i = 3; i <= 6; ++i) expected += expectedEnergy(i, 0, 1);
+    EXPECT_NEAR(term.evaluate(residues, 0, 0), expected, 1e-12);
 }
 
 TEST_F(NewESP, PerResidueEntriesStartFromZeroForEveryDecoy) {
