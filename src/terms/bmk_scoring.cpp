@@ -30,10 +30,15 @@ bool site(const RESIDUE& residue, int type, Vec3f& point) {
     return site(residue, type, atom, point);
 }
 
-double distance(const Vec3f& a, const Vec3f& b) {
+double squaredDistance(const Vec3f& a, const Vec3f& b) {
     const double dx = static_cast<double>(a.x) - b.x, dy = static_cast<double>(a.y) - b.y,
                  dz = static_cast<double>(a.z) - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return dx * dx + dy * dy + dz * dz;
+}
+
+double squaredDistance(const ATOM& a, const ATOM& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return dx * dx + dy * dy + dz * dz;
 }
 
 }  // namespace
@@ -131,6 +136,8 @@ double ScoringByBMKHBBond::bondEnergy(const Sites& acceptor, const Sites& donor,
     if (separation <= minChainDist) return 0.0;
     // An absent O (or HN) would put one end of the bond at the origin.
     if (!donor.hasH || !acceptor.hasO) return 0.0;
+    // Most pairs lie far apart: their squares end the test before a root is taken.
+    if (!withinDistance(squaredDistance(acceptor.O, donor.H), maxDelta)) return 0.0;
     const double delta = BBQ::dist(acceptor.O, donor.H);
     if (delta < minDelta || delta > maxDelta) return 0.0;
     if (!acceptor.hasCA || !acceptor.hasC || !donor.hasN) return 0.0;
@@ -157,7 +164,7 @@ void ScoringByBMKHBBond::calculateBurial(const std::vector<Sites>& sites) {
         int count = 0;
         for (std::size_t k : withCB) {
             if (count >= cap) break;
-            if (k != j && distance(sites[k].cb, atom) <= burialSphereRadius) ++count;
+            if (k != j && withinDistance(squaredDistance(sites[k].cb, atom), burialSphereRadius)) ++count;
         }
         if (count <= burialMinAtomCount) return 0.0;
         return std::min(1.0, static_cast<double>(count - burialMinAtomCount) / burialMaxAtomCount);

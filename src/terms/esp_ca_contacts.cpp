@@ -1,7 +1,5 @@
 #include "esp_ca_contacts.h"
 
-#include <cmath>
-
 #include "scoring_function.h"
 
 ESPCAContacts::ESPCAContacts(const std::vector<RESIDUE>& residues)
@@ -33,9 +31,7 @@ int ESPCAContacts::neighbours(std::size_t i) const {
         if (!present_[k] || (k <= i + 1 && k + 1 >= i)) continue;  // |i - k| < 2
         const double* b = &xyz_[3 * k];
         const double dx = a[0] - b[0], dy = a[1] - b[1], dz = a[2] - b[2];
-        // The distance itself, not its square, against the reach: a square
-        // just above 72.25 still has the distance 8.5.
-        if (std::sqrt(dx * dx + dy * dy + dz * dz) <= kNeighbourReach) ++count;
+        if (withinDistance(dx * dx + dy * dy + dz * dz, kNeighbourReach)) ++count;
     }
     return count;
 }

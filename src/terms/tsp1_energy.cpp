@@ -1,7 +1,6 @@
 #include "tsp1_energy.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -9,96 +8,8 @@
 #include "config_file.h"
 #include "records.h"
 #include "tokenizer.h"
+#include "tsp1_token_scanner.h"
 
-namespace {
-
-// Reads a whitespace-separated token stream in blocks.  A full triplet
-// table holds ten million numbers; reading them one by one through the
-// stream's formatted input takes seconds, a block scanner a fraction of one.
-// Numbers read as the stream would read them: an optional sign, digits with
-// an optional point and exponent; "inf", "nan" and hexadecimal are no
-// numbers, and reading stops in the middle of a token at the first
-// character that does not fit (the rest is the next token).
-class TokenScanner {
-public:
-    explicit TokenScanner(std::istream& in) : in_(in), buffer_(kBlock) {}
-
-    // The next non-blank character; false at the end of the stream.
-    bool nextChar(char& ch) {
-        if (!skipBlanks()) return false;
-        ch = buffer_[pos_++];
-        return true;
-    }
-
-    // The next number; false at the end of the stream or when the next
-    // token does not start with a number.
-    bool nextNumber(double& value) {
-        if (!skipBlanks()) return false;
-        for (;;) {
-            // A number ending at the end of the block may go on in the next one.
-            if (end_ - pos_ < kLookahead && !atEnd_) {
-                fill();
-                continue;
-            }
-            const char* first = buffer_.data() + pos_;
-            const char* last = buffer_.data() + end_;
-            const char* p = first;
-            if (*p == '+' || *p == '-') ++p;
-            if (p == last || !(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) return false;
-            // from_chars takes the minus sign itself but not a plus sign.
-            const char* from = *first == '+' ? first + 1 : first;
-            double v = 0.0;
-            const std::from_chars_result r = std::from_chars(from, last, v, std::chars_format::general);
-            if (r.ec != std::errc()) return false;
-            if (r.ptr == last && !atEnd_) {
-                // The token runs to the end of what was read: read on
-                // (fill() makes room for tokens longer than the block).
-                fill();
-                continue;
-            }
-            pos_ = static_cast<std::size_t>(r.ptr - buffer_.data());
-            value = v;
-            return true;
-        }
-    }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 16;
-    static constexpr std::size_t kLookahead = 64;
-
-    static bool isBlank(char c) {
-        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
-    }
-
-    bool skipBlanks() {
-        for (;;) {
-            while (pos_ < end_ && isBlank(buffer_[pos_])) ++pos_;
-            if (pos_ < end_) return true;
-            if (atEnd_) return false;
-            fill();
-        }
-    }
-
-    // Moves the unread rest to the front and reads more behind it.
-    void fill() {
-        std::copy(buffer_.begin() + static_cast<std::ptrdiff_t>(pos_), buffer_.begin() + static_cast<std::ptrdiff_t>(end_),
-                  buffer_.begin());
-        end_ -= pos_;
-        pos_ = 0;
-        if (end_ == buffer_.size()) buffer_.resize(buffer_.size() * 2);
-        in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
-        const std::streamsize got = in_.gcount();
-        end_ += static_cast<std::size_t>(got);
-        if (got == 0 || !in_) atEnd_ = true;
-    }
-
-    std::istream& in_;
-    std::vector<char> buffer_;
-    std::size_t pos_ = 0, end_ = 0;
-    bool atEnd_ = false;
-};
-
-}  // namespace
 
 TSP1Energy::TSP1Energy() : binWidth(10.0), inverseBinWidth(0.1), halfSpan(175.0) {
     SetDefConfig();
@@ -121,16 +32,16 @@ void TSP1Energy::InitializeMemory(int n) {
     } else {
         binCount = n < 1 ? n : 0;
     }
-    grid_.assign(static_cast<std::size_t>(kCodes) * kCodes * kCodes, std::vector<double>());
+    const std::size_t values = binCount >= 1 ? static_cast<std::size_t>(binCount) * static_cast<std::size_t>(binCount) : 0;
+    grids_.reset(static_cast<std::size_t>(kCodes) * kCodes * kCodes, values);
 }
 
 void TSP1Energy::InitializeEnergy() {
-    for (std::vector<double>& grid : grid_) std::fill(grid.begin(), grid.end(), 0.0);
+    grids_.zero();
 }
 
 void TSP1Energy::ReleaseMemory() {
-    grid_.clear();
-    grid_.shrink_to_fit();
+    grids_.reset(0, 0);
 }
 
 void TSP1Energy::Resize(int n) {
@@ -177,7 +88,7 @@ int TSP1Energy::Load(std::istream& in, int recordMode) {
     const int letters = recordMode <= 1 ? 1 : recordMode == 2 ? 2 : 3;
     const std::size_t values = static_cast<std::size_t>(binCount) * static_cast<std::size_t>(binCount);
     std::vector<double> discarded;
-    TokenScanner scanner(in);
+    TSP1TokenScanner scanner(in);
     for (;;) {
         char letter[3] = {'A', 'A', 'A'};
         for (int k = 0; k < letters; ++k)
@@ -189,9 +100,13 @@ int TSP1Energy::Load(std::istream& in, int recordMode) {
         if (!scanner.nextNumber(first)) return 0;
         // A grid is allocated by the first number of a record that fills
         // it; a record of a letter outside the twenty is read and dropped.
-        std::vector<double>& target =
-            a >= 0 && b >= 0 && c >= 0 ? grid_[static_cast<std::size_t>(cellIndex(a, b, c))] : discarded;
-        if (target.size() != values) target.assign(values, 0.0);
+        double* target = nullptr;
+        if (a >= 0 && b >= 0 && c >= 0) {
+            target = grids_.fill(static_cast<std::size_t>(cellIndex(a, b, c)));
+        } else {
+            discarded.resize(values);
+            target = discarded.data();
+        }
         target[0] = first;
         for (std::size_t k = 1; k < values; ++k)
             if (!scanner.nextNumber(target[k])) return 0;
@@ -213,8 +128,8 @@ int TSP1Energy::clampedBin(double angle) const {
 double TSP1Energy::Energy(int a, int b, int c, double phi, double psi) const {
     if (a < 0 || a >= kCodes || b < 0 || b >= kCodes || c < 0 || c >= kCodes) return 0.0;
     if (binCount < 1 || std::isnan(phi) || std::isnan(psi)) return 0.0;
-    const std::vector<double>& grid = grid_[static_cast<std::size_t>(cellIndex(a, b, c))];
-    if (grid.empty()) return 0.0;
+    const double* grid = grids_.grid(static_cast<std::size_t>(cellIndex(a, b, c)));
+    if (!grid) return 0.0;
     const double g = halfSpan;
     const bool inside = -g < phi && phi < g && -g < psi && psi < g;
     if (!inside || binCount < 2) return value(grid, clampedBin(phi), clampedBin(psi));
@@ -250,8 +165,4 @@ int TSP1Energy::AANameToCode(const std::string& name) {
     return -1;
 }
 
-int TSP1Energy::filledGrids() const {
-    int filled = 0;
-    for (const std::vector<double>& grid : grid_) filled += grid.empty() ? 0 : 1;
-    return filled;
-}
+int TSP1Energy::filledGrids() const { return grids_.filled(); }

@@ -12,11 +12,15 @@
 //
 // A full triplet table at 36 bins is 8000 grids of 1296 values (83 MB): a
 // grid is allocated only when a record fills it, and reads 0 until then.
+// Parameter files are read in blocks (tsp1_token_scanner.h): a full table
+// loads in a few tenths of a second.
 #pragma once
 
 #include <istream>
 #include <string>
 #include <vector>
+
+#include "tsp1_grid_store.h"
 
 class TSP1Energy {
 public:
@@ -69,12 +73,12 @@ public:
 
 private:
     static int cellIndex(int a, int b, int c) { return (a * kCodes + b) * kCodes + c; }
-    double value(const std::vector<double>& grid, int phiBin, int psiBin) const {
+    double value(const double* grid, int phiBin, int psiBin) const {
         return grid[static_cast<std::size_t>(phiBin) * static_cast<std::size_t>(binCount) + psiBin];
     }
     // Grid index of an angle outside the interpolated range.
     int clampedBin(double angle) const;
 
     // kCodes^3 grids of binCount x binCount values each, or empty.
-    std::vector<std::vector<double>> grid_;
+    TSP1GridStore grids_;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <sstream>
 
@@ -199,6 +200,23 @@ TEST(TSP1Records, LongTokensAndLargeFilesReadWhole) {
     many.Load(all, 1);
     EXPECT_EQ(many.filledGrids(), 20);
     for (int k = 0; k < 20; ++k) EXPECT_EQ(many.Energy(k, 0, 0, 100, 100), 1000 * k + 3.125) << k;
+}
+
+// Every number reads as the C library reads it, whichever way the reader
+// takes (short plain decimals, long ones, exponents).
+TEST(TSP1Records, NumbersReadAsStrtodReadsThem) {
+    const char* tokens[] = {"0.1",  "-0.125", "17",  "-0", "5.",  ".5",  "007", "0.30000000000000004",
+                            "123456789012345", "1234567890123456", "9007199254740993", "2.5e-3", "-1E2",
+                            "+4.75", "0.000000000000001", "99999999999999.9", "3.14159265358979"};
+    for (const char* token : tokens) {
+        TSP1Energy table;
+        table.Resize(2);
+        std::istringstream in(std::string("A ") + token + " " + token + " " + token + " " + token);
+        table.Load(in, 1);
+        const double expected = std::strtod(token, nullptr);
+        EXPECT_EQ(table.Energy(0, 0, 0, -100, -100), expected) << token;
+        EXPECT_EQ(std::signbit(table.Energy(0, 0, 0, 100, 100)), std::signbit(expected)) << token;
+    }
 }
 
 TEST(TSP1Config, SettingsAreEchoedAndApplied) {
