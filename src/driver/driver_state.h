@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "exit_request.h"
 #include "records.h"
 #include "rmsd.h"
 #include "score_matrix.h"
@@ -64,7 +65,3 @@ enum InputFormat { kFormatPDB = 0, kFormatPlain = 1, kFormatSimple = 2 };
 
 void resetDriverState();
 
-// Thrown to end the run with a given exit status; caught once, in main.
-struct ExitRequest {
-    int status;
-};

@@ -3,12 +3,16 @@
 #include <iostream>
 #include <map>
 
+#include "bmk_scoring.h"
 #include "driver_state.h"
 #include "energy_names.h"
+#include "esp_scoring.h"
+#include "new_esp_scoring.h"
 #include "pdb_reader.h"
 #include "scoring_by_dope.h"
 #include "scoring_by_dope_beta.h"
 #include "scoring_by_radius.h"
+#include "tsp1_scoring.h"
 
 namespace {
 
@@ -21,7 +25,11 @@ std::map<int, TermCreator>& overrides() {
 ScoringFunction* builtInTerm(int number) {
     switch (number) {
         case kDope: return new ScoringByDOPE;
+        case kBMK: return new ScoringByBMKHBBond;
+        case kTSP: return new ScoringByTSP1;
+        case kESP: return new ScoringByESP;
         case kDopeBeta: return new ScoringByDopeBeta;
+        case kESPNew: return new ScoringByNewESP;
         case kRadius: return new ScoringByRadius;
         default:
             return nullptr;

@@ -6,6 +6,8 @@
 // helpers report "undefined" instead of letting the exception end the run.
 #pragma once
 
+#include <cmath>
+
 #include <BALL/MATHS/vector3.h>
 
 #include "records.h"
@@ -29,3 +31,16 @@ inline Vec3f toVec3f(const ATOM& a) {
 }
 
 inline bool isZeroVector(const Vec3f& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+
+// Whether a distance given by its square lies within `reach`, exactly as
+// sqrt(squared) <= reach decides it (a square just above reach^2 can still
+// have the distance reach), with the square root taken only near the
+// boundary: for the all-pairs loops of the burial terms.  False for a
+// negative or undefined reach or square.
+inline bool withinDistance(double squared, double reach) {
+    if (!(reach >= 0.0)) return false;
+    const double limit = reach * reach;
+    if (squared > limit * (1.0 + 1e-12)) return false;
+    if (squared < limit * (1.0 - 1e-12)) return true;
+    return std::sqrt(squared) <= reach;
+}

@@ -67,4 +67,31 @@ TEST(NormalizeGuarded, ZeroLengthIsUndefined) {
     }
 }
 
+// The same decision as sqrt(squared) <= reach, at and around the boundary
+// and across many magnitudes.
+TEST(WithinDistance, DecidesAsTheDistanceItself) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double squared, reach;
+        bool within;
+    };
+    const Case cases[] = {
+        {72.25, 8.5, true},
+        {std::nextafter(72.25, 100.0), 8.5, true},  // its square root rounds to 8.5
+        {72.2500001, 8.5, false},
+        {0.0, 0.0, true},
+        {1.0, -1.0, false},
+        {1.0, nan, false},
+        {nan, 8.5, false},
+        {1e300, std::numeric_limits<double>::infinity(), true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(withinDistance(c.squared, c.reach), c.within) << c.squared << " " << c.reach;
+    for (int k = 0; k < 20000; ++k) {
+        const double reach = 0.001 * (k % 997) + 0.37 * (k % 13);
+        for (double squared : {reach * reach, std::nextafter(reach * reach, 0.0), std::nextafter(reach * reach, 1e9),
+                               reach * reach * (1 + 3e-13), reach * reach * (1 - 3e-13), 0.9 * reach * reach})
+            ASSERT_EQ(withinDistance(squared, reach), std::sqrt(squared) <= reach) << squared << " " << reach;
+    }
+}
+
 }  // namespace
