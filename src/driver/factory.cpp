@@ -7,7 +7,9 @@
 #include "energy_names.h"
 #include "pdb_reader.h"
 #include "scoring_by_dope.h"
+#include "scoring_by_dope_back.h"
 #include "scoring_by_dope_beta.h"
+#include "scoring_by_dope_x.h"
 #include "scoring_by_radius.h"
 
 namespace {
@@ -21,7 +23,9 @@ std::map<int, TermCreator>& overrides() {
 ScoringFunction* builtInTerm(int number) {
     switch (number) {
         case kDope: return new ScoringByDOPE;
+        case kDopeBack: return new ScoringByDOPEBack;
         case kDopeBeta: return new ScoringByDopeBeta;
+        case kDopeX: return new ScoringByDopeX;
         case kRadius: return new ScoringByRadius;
         default:
             return nullptr;

@@ -210,13 +210,13 @@ TEST_F(DopeXPotential, LoadOrderFixesTheCodes) {
         tables.push_back({t, record(name, "CA", name, "CA", constantBins(t + 1.0, 60))});
     }
     init("", tables);
+    const int loadOrder[DopeX::kTables] = {0, 1, 2, 3, 13, 14, 15, 16, 17, 18, 19, 20, 4, 5, 6, 7, 8, 9, 11, 12, 10};
     for (int position = 0; position < DopeX::kTables; ++position) {
-        const int t = DopeX::kLoadOrder[position];
+        const int t = loadOrder[position];
         const std::string name(1, static_cast<char>('a' + t));
         EXPECT_EQ(dopeX.GetResidueCode(name, 0), position) << DopeX::kTableNames[t];
     }
     EXPECT_EQ(dopeX.GetAtomCode("CA", 0), 0);
-    EXPECT_EQ(DopeX::kLoadOrder[20], 10);
     EXPECT_TRUE(dopeX.pairTables[10].empty());
     EXPECT_NE(err.find("skipped 1 records"), std::string::npos) << err;
     // Tables of separation 1 are loaded for their names but never used.

@@ -112,7 +112,7 @@ TEST_F(DopeXTerm, ZeroLengthVectorsMeetNoTest) {
     EXPECT_EQ(term.cabOrientation(0, 6), 1);
 }
 
-TEST_F(DopeXTerm, ResiduesWithoutCBOrWithCBAtTheOriginAreNotClassified) {
+TEST_F(DopeXTerm, ResiduesWithoutCBOrNAreNotClassified) {
     init("");
     std::vector<RESIDUE> chain = pairAtSeparationSix(5.0, 30, true, 45);
     chain[6].deleteAtom("CB");
@@ -123,6 +123,11 @@ TEST_F(DopeXTerm, ResiduesWithoutCBOrWithCBAtTheOriginAreNotClassified) {
     term.CalculateBurial("AAAAAAA", chain);
     EXPECT_EQ(term.cabOrientation(0, 6) + term.pairDirection(0, 6), 0);
     EXPECT_EQ(term.pairDirection(6, 0), 1);  // residue 6 still classifies from its own side
+    // Without N a residue is neither a partner nor scans itself.
+    chain = pairAtSeparationSix(5.0, 30, true, 45);
+    chain[6].deleteAtom("N");
+    term.CalculateBurial("AAAAAAA", chain);
+    EXPECT_EQ(term.cabOrientation(0, 6) + term.pairDirection(0, 6) + term.pairDirection(6, 0), 0);
 }
 
 // Residues 0, 6, 7 and 8 with their CB atoms on a 3 A square and parallel
