@@ -3,13 +3,17 @@
 #pragma once
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "bbq.h"
+#include "completion.h"
 #include "dope_fixtures.h"
+#include "pdb_reader.h"
 #include "records.h"
 #include "scoring_by_dope_x.h"
+#include "test_support.h"
 
 namespace dope_x_fixtures {
 
@@ -97,6 +101,54 @@ inline double referenceEnergy(ScoringByDopeX& term, const std::string& sequence,
         total += partial;
     }
     return total * term.energyCoefficient;
+}
+
+// Tables over ten residue letters and the atoms CA, CB, O with a repulsive
+// wall, an attractive well and values that reach every branch of the pair
+// rule; per-table coefficients; an ESP file with some types taking part.
+inline std::string realConfig(const testing_support::TempDir& dir, const std::string& extra) {
+    const std::string letters = "AGCKRFYNPT";
+    const char* atoms[3] = {"CA", "CB", "O"};
+    std::string config = "Number of bins = 30\n" + extra;
+    for (int t = 0; t < DopeX::kTables; ++t) {
+        std::string records;
+        for (std::size_t r1 = 0; r1 < letters.size(); ++r1)
+            for (std::size_t r2 = 0; r2 < letters.size(); ++r2)
+                for (int a1 = 0; a1 < 3; ++a1)
+                    for (int a2 = 0; a2 < 3; ++a2)
+                        records += dope_fixtures::record(
+                            std::string(1, letters[r1]), atoms[a1], std::string(1, letters[r2]), atoms[a2],
+                            dope_fixtures::bins(30, [&](int k) {
+                                const double well = 1.0 + 0.1 * (r1 + r2) + 0.05 * t;
+                                return 5.0 * std::exp(-0.5 * (k - 5) * (k - 5)) -
+                                       well * std::exp(-((k - 12) / 4.0) * ((k - 12) / 4.0)) + 0.3 * a1 - 0.2 * a2;
+                            }));
+        config += tableFileLine(t, dir.write("real" + std::to_string(t) + ".par", records));
+        config += coefficientLine(t, 0.5 + 0.1 * t);
+    }
+    std::string esp;
+    for (int r = 0; r < 20; ++r)
+        esp += std::to_string(r % 4) + " " + std::to_string(r % 2) + " " + std::to_string(1 + r % 3) + "\n";
+    return config + "ESP file = " + dir.write("esp.par", esp) + "\n";
+}
+
+// A PDB file read and completed as the decoy loop does it; `ss` is padded
+// with blanks to the residue count.
+inline std::vector<RESIDUE> completedStructure(const std::string& path, std::string& seq, std::string& ss) {
+    std::vector<RESIDUE> residues;
+    testing_support::CapturedStreams quiet;
+    GetConformation(path, residues);
+    AddHN2backbone(residues, path, seq, ss, 0, nullptr);
+    return residues;
+}
+
+// BPTI's strands 16-25 and 28-36 and helix 47-56, from its HELIX and SHEET records.
+inline std::string bptiStructure() {
+    std::string ss(58, 'C');
+    for (int k = 15; k < 25; ++k) ss[k] = 'E';
+    for (int k = 27; k < 36; ++k) ss[k] = 'E';
+    for (int k = 46; k < 56; ++k) ss[k] = 'H';
+    return ss;
 }
 
 }  // namespace dope_x_fixtures

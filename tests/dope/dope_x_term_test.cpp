@@ -401,56 +401,10 @@ TEST_F(DopeXTerm, OneResidueScoresZeroAndBurialIsKeptOnlyWithAPenalty) {
 // ---------------------------------------------------------------------------
 // A real structure.
 
-// Tables over ten residue letters and the atoms CA, CB, O with a repulsive
-// wall, an attractive well and values that reach every branch of the pair
-// rule; per-table coefficients; an ESP file with some types taking part.
-std::string realConfig(const TempDir& dir, const std::string& extra) {
-    const std::string letters = "AGCKRFYNPT";
-    const char* atoms[3] = {"CA", "CB", "O"};
-    std::string config = "Number of bins = 30\n" + extra;
-    for (int t = 0; t < DopeX::kTables; ++t) {
-        std::string records;
-        for (std::size_t r1 = 0; r1 < letters.size(); ++r1)
-            for (std::size_t r2 = 0; r2 < letters.size(); ++r2)
-                for (int a1 = 0; a1 < 3; ++a1)
-                    for (int a2 = 0; a2 < 3; ++a2)
-                        records += record(std::string(1, letters[r1]), atoms[a1], std::string(1, letters[r2]),
-                                          atoms[a2], bins(30, [&](int k) {
-                                              const double well = 1.0 + 0.1 * (r1 + r2) + 0.05 * t;
-                                              return 5.0 * std::exp(-0.5 * (k - 5) * (k - 5)) -
-                                                     well * std::exp(-((k - 12) / 4.0) * ((k - 12) / 4.0)) +
-                                                     0.3 * a1 - 0.2 * a2;
-                                          }));
-        config += tableFileLine(t, dir.write("real" + std::to_string(t) + ".par", records));
-        config += coefficientLine(t, 0.5 + 0.1 * t);
-    }
-    std::string esp;
-    for (int r = 0; r < 20; ++r) esp += std::to_string(r % 4) + " " + std::to_string(r % 2) + " " + std::to_string(1 + r % 3) + "\n";
-    return config + "ESP file = " + dir.write("esp.par", esp) + "\n";
-}
-
-std::vector<RESIDUE> completedBpti(std::string& seq) {
-    std::vector<RESIDUE> residues;
-    CapturedStreams quiet;
-    EXPECT_GT(GetConformation(testing_support::dataFile("bpti.pdb"), residues), -1);
-    std::string ss;
-    AddHN2backbone(residues, "bpti", seq, ss, 0, nullptr);
-    return residues;
-}
-
-// BPTI's strands 16-25 and 28-36 and helix 47-56, from its HELIX and SHEET records.
-std::string bptiStructure() {
-    std::string ss(58, 'C');
-    for (int k = 15; k < 25; ++k) ss[k] = 'E';
-    for (int k = 27; k < 36; ++k) ss[k] = 'E';
-    for (int k = 46; k < 56; ++k) ss[k] = 'H';
-    return ss;
-}
-
 TEST(DopeXReal, EnergyMatchesThePlainRecomputationBitForBit) {
     TempDir dir;
-    std::string seq;
-    const std::vector<RESIDUE> bpti = completedBpti(seq);
+    std::string seq, padded;
+    const std::vector<RESIDUE> bpti = completedStructure(testing_support::dataFile("bpti.pdb"), seq, padded);
     ASSERT_EQ(bpti.size(), 58u);
     for (const std::string& extra :
          {std::string(""), std::string("Minimize CB_CB only = yes\nCB_CB coefficient = 0.25\nMinimum CB_CB distance = 6\n"),
@@ -472,8 +426,8 @@ TEST(DopeXReal, EnergyMatchesThePlainRecomputationBitForBit) {
 
 TEST(DopeXReal, EnergyIsUnchangedByARigidMotion) {
     TempDir dir;
-    std::string seq;
-    const std::vector<RESIDUE> bpti = completedBpti(seq);
+    std::string seq, padded;
+    const std::vector<RESIDUE> bpti = completedStructure(testing_support::dataFile("bpti.pdb"), seq, padded);
     ScoringByDopeX term;
     {
         CapturedStreams quiet;
