@@ -1,6 +1,10 @@
 #include "dope_x.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
@@ -42,6 +46,54 @@ int byOrientation(int orientation, int parallel, int antiparallel, int none) {
 }
 
 }  // namespace
+
+ZeroedCells::ZeroedCells(std::size_t count) {
+    constexpr std::size_t kHugePage = std::size_t(2) << 20;
+    if (count == 0 || count > (SIZE_MAX - 2 * kHugePage) / sizeof(double)) return;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = (count * sizeof(double) + page - 1) / page * page;
+    // Over-reserve by one huge page, then keep the part that starts on a
+    // huge-page boundary: only whole aligned 2 MB ranges can be huge pages.
+    void* mapping = mmap(nullptr, bytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED) return;
+    char* begin = static_cast<char*>(mapping);
+    char* aligned = begin + (kHugePage - reinterpret_cast<std::uintptr_t>(begin) % kHugePage) % kHugePage;
+    if (aligned > begin) munmap(begin, aligned - begin);
+    // The tail beyond the last page is returned too, so that the last
+    // partial 2 MB range stays on small pages instead of a whole huge one.
+    const std::size_t tail = begin + bytes + kHugePage - (aligned + bytes);
+    if (tail > 0) munmap(aligned + bytes, tail);
+#ifdef MADV_HUGEPAGE
+    madvise(aligned, bytes, MADV_HUGEPAGE);
+#endif
+    data_ = reinterpret_cast<double*>(aligned);
+    size_ = count;
+    mappedBytes_ = bytes;
+}
+
+ZeroedCells::~ZeroedCells() { release(); }
+
+ZeroedCells::ZeroedCells(ZeroedCells&& other) noexcept
+    : data_(other.data_), size_(other.size_), mappedBytes_(other.mappedBytes_) {
+    other.data_ = nullptr;
+    other.size_ = other.mappedBytes_ = 0;
+}
+
+ZeroedCells& ZeroedCells::operator=(ZeroedCells&& other) noexcept {
+    if (this != &other) {
+        release();
+        std::swap(data_, other.data_);
+        std::swap(size_, other.size_);
+        std::swap(mappedBytes_, other.mappedBytes_);
+    }
+    return *this;
+}
+
+void ZeroedCells::release() {
+    if (data_) munmap(data_, mappedBytes_);
+    data_ = nullptr;
+    size_ = mappedBytes_ = 0;
+}
 
 const double* DopeXTable::residuePair(int residueCode1, int residueCode2) const {
     if (cells.empty() || residueCode1 < 0 || residueCode1 >= residues || residueCode2 < 0 ||
@@ -108,20 +160,23 @@ void DopeX::Init(const std::string& path) {
     ReadConfigFile(path);
     std::cerr << "DopeX::Init max_atom_code=" << maxAtomCode << " n_bins=" << numBins
               << " num_bin=" << numberOfBins << std::endl;
+    // One full-size table, allocated at the first file that opens, takes
+    // every file in turn; what a file filled moves into its compact table.
+    double* full = nullptr;
     bool allocationRefused = false;
     for (int t : kLoadOrder) {
         pairTables[t] = DopeXTable();
         // A file that cannot be opened loads nothing and registers no name.
         if (!std::ifstream(tableFiles[t].c_str())) continue;
-        double* full = nullptr;
-        if (!allocationRefused) AllocateTable(full);
-        // Refused once (a "Number of bins" too large), refused again: one
-        // warning, and every table reads 0.
-        allocationRefused = !full && numBins > 0;
+        if (!full && !allocationRefused && numBins > 0) {
+            AllocateTable(full);
+            // Refused (a "Number of bins" too large): one warning, and every table reads 0.
+            allocationRefused = !full;
+        }
         LoadFromFile(tableFiles[t], full, false);
-        if (full && !neverUsed(t)) compactTable(t, full);
-        ReleaseMemory(full);
+        if (full) compactTable(t, full);
     }
+    ReleaseMemory(full);
 
     std::memset(espRows, 0, sizeof espRows);
     std::ifstream esp(espFile.c_str());
@@ -129,23 +184,29 @@ void DopeX::Init(const std::string& path) {
     if (esp) ReadEspRows(esp);
 }
 
-void DopeX::compactTable(int t, const double* full) {
+void DopeX::compactTable(int t, double* full) {
     DopeXTable& table = pairTables[t];
     table.residues = std::min<int>(static_cast<int>(residueCodeMap.size()), kResidueSlots);
     table.atoms = std::min<int>(static_cast<int>(atomCodeMap.size()), maxAtomCode + 1);
     table.bins = numBins;
-    table.cells.assign(static_cast<std::size_t>(table.residues) * table.residues * table.atoms * table.atoms *
-                           static_cast<std::size_t>(numBins),
-                       0.0);
+    const std::size_t count =
+        static_cast<std::size_t>(table.residues) * table.residues * table.atoms * table.atoms * numBins;
+    if (!neverUsed(t)) table.cells = ZeroedCells(count);
+    if (table.cells.size() < count && !neverUsed(t))
+        std::cerr << "DopeX: cannot allocate table " << kTableNames[t] << "; its energies are 0" << std::endl;
     const std::size_t slots = static_cast<std::size_t>(maxAtomCode) + 1;
     bool filled = false;
     for (int r1 = 0; r1 < table.residues; ++r1)
         for (int r2 = 0; r2 < table.residues; ++r2)
             for (int a1 = 0; a1 < table.atoms; ++a1)
                 for (int a2 = 0; a2 < table.atoms; ++a2) {
-                    const double* from = full + (((r1 * slots + a1) * kResidueSlots + r2) * slots + a2) * numBins;
-                    std::copy(from, from + numBins, table.cells.begin() + table.index(r1, r2, a1, a2));
-                    filled = filled || std::any_of(from, from + numBins, [](double v) { return v != 0.0; });
+                    // Only codes registered so far can have been filled.
+                    double* from = full + (((r1 * slots + a1) * kResidueSlots + r2) * slots + a2) * numBins;
+                    if (!table.cells.empty()) {
+                        std::copy(from, from + numBins, table.cells.data() + table.index(r1, r2, a1, a2));
+                        filled = filled || std::any_of(from, from + numBins, [](double v) { return v != 0.0; });
+                    }
+                    std::fill(from, from + numBins, 0.0);
                 }
     // A file without a non-zero value fills nothing: the table reads 0.
     if (!filled) table = DopeXTable();
@@ -200,21 +261,6 @@ double DopeX::DOPEenergy(int residueCode1, int atomCode1, int residueCode2, int 
     const double* cells = table.atomPair(table.residuePair(residueCode1, residueCode2), atomCode1, atomCode2);
     const double v = cells && bin < table.bins ? cells[bin] : 0.0;
     return v > 0 ? v : v * tableCoefficients[t];
-}
-
-double DopeX::interpolate(const double* cells, int t, double distance) const {
-    const double coefficient = tableCoefficients[t];
-    const int bins = pairTables[t].bins;
-    const auto adjusted = [coefficient](double v) { return v > 0 ? v : v * coefficient; };
-    const double x = distance / (distanceCutoff / numberOfBins) - 0.5;
-    if (x < 1.0) return bins > 0 ? adjusted(cells[0]) : 0.0;  // truncates to 0 or below
-    // Compared before truncating: a bin past the table reads 0, and x must
-    // not become an int it does not fit.
-    if (!(x < bins)) return 0.0;
-    const int k = static_cast<int>(x);
-    const double e0 = adjusted(cells[k]);
-    const double e1 = k + 1 < bins ? adjusted(cells[k + 1]) : 0.0;
-    return e0 * (1 - (x - k)) + e1 * (x - k);
 }
 
 double DopeX::calcAtomDOPE(const std::string& residue1, const std::string& atom1, const std::string& residue2,

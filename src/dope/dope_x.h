@@ -31,12 +31,38 @@
 #include "dope.h"
 #include "dope_beta.h"
 
+// Zero-filled doubles in a mapping of their own, on transparent huge pages
+// where the system grants them.  Filling the tables first-touches some
+// 10,000 pages of 4 KB; on the virtual machines we measured a page fault
+// costs about 40 us, 0.4 s of start-up, against a few dozen huge pages.
+class ZeroedCells {
+public:
+    ZeroedCells() = default;
+    // Empty when the system refuses the mapping.
+    explicit ZeroedCells(std::size_t count);
+    ~ZeroedCells();
+    ZeroedCells(ZeroedCells&& other) noexcept;
+    ZeroedCells& operator=(ZeroedCells&& other) noexcept;
+    ZeroedCells(const ZeroedCells&) = delete;
+    ZeroedCells& operator=(const ZeroedCells&) = delete;
+
+    double* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    void release();
+    double* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mappedBytes_ = 0;
+};
+
 // One DopeX table over the codes its file could name.
 struct DopeXTable {
     int residues = 0;            // residue codes 0 .. residues - 1
     int atoms = 0;               // atom codes 0 .. atoms - 1
     int bins = 0;
-    std::vector<double> cells;   // [residue 1][residue 2][atom 1][atom 2][bin]; empty: reads 0
+    ZeroedCells cells;           // [residue 1][residue 2][atom 1][atom 2][bin]; empty: reads 0
 
     bool empty() const { return cells.empty(); }
     // The atoms x atoms x bins cells of a residue pair; nullptr outside the table.
@@ -89,9 +115,27 @@ public:
     // value unchanged, any other times the table's coefficient).
     double DOPEenergy(int residueCode1, int atomCode1, int residueCode2, int atomCode2, int bin, int separation,
                       int orientation, int direction, int ss0, int ss1, int ss2, int ss3, int ssEnd) const;
+    // Bin width of the binning: the cutoff over "Number of bins".
+    double binWidth() const { return distanceCutoff / numberOfBins; }
     // The interpolated energy at `distance` from the numBins cells of an
     // atom pair in table `table`, for 0 < distance < distanceCutoff.
-    double interpolate(const double* cells, int table, double distance) const;
+    double interpolate(const double* cells, int table, double distance) const {
+        return interpolateAt(cells, pairTables[table].bins, tableCoefficients[table], distance / binWidth() - 0.5);
+    }
+    // The same at bin position x = distance / binWidth() - 0.5 of `bins`
+    // cells, negative values times `coefficient`.  Inline: the DopeX term
+    // calls it for every atom pair in reach.
+    static double interpolateAt(const double* cells, int bins, double coefficient, double x) {
+        const auto adjusted = [coefficient](double v) { return v > 0 ? v : v * coefficient; };
+        if (x < 1.0) return bins > 0 ? adjusted(cells[0]) : 0.0;  // truncates to 0 or below
+        // Compared before truncating: a bin past the table reads 0, and x
+        // must not become an int it does not fit.
+        if (!(x < bins)) return 0.0;
+        const int k = static_cast<int>(x);
+        const double e0 = adjusted(cells[k]);
+        const double e1 = k + 1 < bins ? adjusted(cells[k + 1]) : 0.0;
+        return e0 * (1 - (x - k)) + e1 * (x - k);
+    }
 
     // The DopeBeta settings (DopeBetaSettings), and:
     std::string espFile;
@@ -105,6 +149,7 @@ public:
 private:
     // "Number of bins": the new shape for every table, codes restarted.
     void resetTables(const std::string& configPath);
-    // Copies the cells of the codes registered so far out of a loaded full table.
-    void compactTable(int table, const double* full);
+    // Copies the cells of the codes registered so far out of a loaded full
+    // table (unless the table is never looked up), then zeroes them there.
+    void compactTable(int table, double* full);
 };

@@ -16,11 +16,72 @@ constexpr double kPairLimit = 15.0;
 // passed over only when every atom pair lies clearly beyond the limit.
 constexpr double kSphereSlack = 1e-6;
 
-bool atOrigin(const ATOM& atom) { return atom.x == 0.0 && atom.y == 0.0 && atom.z == 0.0; }
+// The angle of two vectors as angleDegrees measures it, tested against
+// thresholds.  The scans test some 500,000 angles per decoy of 330
+// residues; the arc cosine is taken only for a cosine within 1e-4 of the
+// threshold's (or of -1, where a cosine just past -1 turns into an angle
+// of 0), so that every decision is the one the angle itself gives.
+class AngleTest {
+public:
+    AngleTest(const Vec3f& a, const Vec3f& b) : a_(a), b_(b) {
+        const float product = (a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z);
+        if (product > 1e-30f && product < 1e30f) {
+            cosine_ = (a.x * b.x + a.y * b.y + a.z * b.z) / std::sqrt(product);
+            fast_ = std::fabs(cosine_) < 1.0f - kMargin;
+        }
+    }
+    bool defined() const { return fast_ || measured(); }
+    // angle < degrees (cosine: that of `degrees`); false when undefined.
+    bool below(double degrees, double cosine) const {
+        if (clear(cosine)) return cosine_ > cosine;
+        return measured() && angle_ < degrees;
+    }
+    bool above(double degrees, double cosine) const {
+        if (clear(cosine)) return cosine_ < cosine;
+        return measured() && angle_ > degrees;
+    }
+
+private:
+    static constexpr float kMargin = 1e-4f;
+    bool clear(double cosine) const { return fast_ && std::fabs(cosine_ - cosine) > kMargin; }
+    bool measured() const {
+        if (!measuredYet_) {
+            defined_ = angleDegrees(a_, b_, angle_);
+            measuredYet_ = true;
+        }
+        return defined_;
+    }
+
+    const Vec3f& a_;
+    const Vec3f& b_;
+    float cosine_ = 0.0f;
+    bool fast_ = false;
+    mutable bool measuredYet_ = false;
+    mutable bool defined_ = false;
+    mutable double angle_ = 0.0;
+};
+
+// An atom's coordinates, and whether the residue has an atom of that name
+// (absent atoms read as the origin, as RESIDUE::getAtom gives them).
+struct Site {
+    double x = 0.0, y = 0.0, z = 0.0;
+    bool named = false;
+
+    Site() = default;
+    explicit Site(const ATOM& atom) : x(atom.x), y(atom.y), z(atom.z), named(!atom.name.empty()) {}
+    bool atOrigin() const { return x == 0.0 && y == 0.0 && z == 0.0; }
+    Vec3f vec() const { return Vec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)); }
+};
+
+// BBQ::dist, inline: the scans measure some million distances per decoy.
+inline double distance(const Site& a, const Site& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
 
 // What the classification reads of one residue.
 struct ClassGeometry {
-    ATOM ca, cb, c, n, o, hn;
+    Site ca, cb, c, n, o, hn;
     Vec3f backbone;   // C - N
     Vec3f sideChain;  // CB - CA
     int type;         // ESP row of its sequence letter, -1 for none
@@ -53,72 +114,91 @@ int ScoringByDopeX::espType(const std::string& sequence, std::size_t k) {
     return -1;
 }
 
+int ScoringByDopeX::classIndex(std::size_t i, std::size_t j) const {
+    if (i >= compactIndex_.size() || j >= compactIndex_.size()) return -1;
+    const int p = compactIndex_[i], q = compactIndex_[j];
+    return p < 0 || q < 0 ? -1 : p * static_cast<int>(present_.size()) + q;
+}
+
 int ScoringByDopeX::pairDirection(std::size_t i, std::size_t j) const {
-    return i < classified_ && j < classified_ ? directions_[i * classified_ + j] : 0;
+    const int k = classIndex(i, j);
+    return k < 0 ? 0 : directions_[k];
 }
 
 int ScoringByDopeX::cabOrientation(std::size_t i, std::size_t j) const {
-    return i < classified_ && j < classified_ ? orientations_[i * classified_ + j] : 0;
+    const int k = classIndex(i, j);
+    return k < 0 ? 0 : orientations_[k];
 }
 
 double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::vector<RESIDUE>& residues) {
-    const std::size_t n = residues.size();
-    classified_ = n;
-    directions_.assign(n * n, 0);
-    orientations_.assign(n * n, 0);
+    // Residues without atoms (numbering-gap placeholders, thousands of them
+    // in a chain numbered from 1001) take part in nothing: the matrices
+    // and the scans cover the others only.
+    present_.clear();
+    compactIndex_.assign(residues.size(), -1);
+    for (std::size_t k = 0; k < residues.size(); ++k) {
+        if (residues[k].arrAtoms.empty()) continue;
+        compactIndex_[k] = static_cast<int>(present_.size());
+        present_.push_back(k);
+    }
+    const std::size_t m = present_.size();
+    directions_.assign(m * m, 0);
+    orientations_.assign(m * m, 0);
 
-    std::vector<ClassGeometry> geometry(n);
-    for (std::size_t k = 0; k < n; ++k) {
-        ClassGeometry& g = geometry[k];
-        g.ca = residues[k].getAtom("CA");
-        g.cb = residues[k].getAtom("CB");
-        g.c = residues[k].getAtom("C");
-        g.n = residues[k].getAtom("N");
-        g.o = residues[k].getAtom("O");
-        g.hn = residues[k].getAtom("HN");
-        g.backbone = toVec3f(g.c) - toVec3f(g.n);
-        g.sideChain = toVec3f(g.cb) - toVec3f(g.ca);
-        g.type = espType(sequence, k);
+    std::vector<ClassGeometry> geometry(m);
+    for (std::size_t p = 0; p < m; ++p) {
+        const RESIDUE& residue = residues[present_[p]];
+        ClassGeometry& g = geometry[p];
+        g.ca = Site(residue.getAtom("CA"));
+        g.cb = Site(residue.getAtom("CB"));
+        g.c = Site(residue.getAtom("C"));
+        g.n = Site(residue.getAtom("N"));
+        g.o = Site(residue.getAtom("O"));
+        g.hn = Site(residue.getAtom("HN"));
+        g.backbone = g.c.vec() - g.n.vec();
+        g.sideChain = g.cb.vec() - g.ca.vec();
+        g.type = espType(sequence, present_[p]);
     }
     // Weights and limits come from outside: counted wide, they cannot overflow.
     const long long limit = static_cast<long long>(burialMinAtomCount) + burialMaxAtomCount;
-    const auto separation = [](std::size_t i, std::size_t j) {
+    // Separations count vector positions, placeholders included.
+    const auto separation = [&](std::size_t p, std::size_t q) {
+        const std::size_t i = present_[p], j = present_[q];
         return static_cast<long long>(i > j ? i - j : j - i);
     };
     double burial = 0.0;
 
-    for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < m; ++i) {
         const ClassGeometry& gi = geometry[i];
         long long nCB = 0, nBB = 0;
 
         // Neighbours whose CB lies near this residue's CB and points the
         // same way count towards its burial; every partner gets its classes.
-        const auto cbScan = [&](const ATOM& cb) {
-            if (atOrigin(gi.c) || atOrigin(gi.n)) return;
-            const Vec3f sideChain = toVec3f(cb) - toVec3f(gi.ca);
-            for (std::size_t j = 0; j < n; ++j) {
+        const auto cbScan = [&](const Site& cb) {
+            if (gi.c.atOrigin() || gi.n.atOrigin()) return;
+            const Vec3f sideChain = cb.vec() - gi.ca.vec();
+            for (std::size_t j = 0; j < m; ++j) {
                 if (separation(i, j) < minCBCBDistance) continue;
                 const ClassGeometry& gj = geometry[j];
-                if (atOrigin(gj.cb) || atOrigin(gj.n)) continue;
+                if (gj.cb.atOrigin() || gj.n.atOrigin()) continue;
                 if (j != i) {
-                    const double dCA = BBQ::dist(gj.ca, gi.ca);
-                    const double dCB = BBQ::dist(gj.cb, cb);
+                    const double dCA = distance(gj.ca, gi.ca);
+                    const double dCB = distance(gj.cb, cb);
                     // A zero-length vector (coincident atoms) leaves its
                     // angle undefined: that test is not met.
-                    double backboneAngle = 0.0, sideChainAngle = 0.0;
-                    const bool backboneDefined = angleDegrees(gi.backbone, gj.backbone, backboneAngle);
-                    const bool sideChainDefined = angleDegrees(sideChain, gj.sideChain, sideChainAngle);
-                    unsigned char& orientation = orientations_[i * n + j];
-                    if (sideChainDefined && dCB <= burialSphereRadius) {
-                        if (sideChainAngle < 90) {
+                    if (dCB <= burialSphereRadius) {
+                        const AngleTest sideChains(sideChain, gj.sideChain);
+                        unsigned char& orientation = orientations_[i * m + j];
+                        if (sideChains.below(90, 0.0)) {
                             orientation = 1;
                             if (espColumn(gj.type, 1) == 1) nCB += espColumn(gj.type, 2);
-                        } else if (dCA - dCB > 0) {
+                        } else if (sideChains.defined() && dCA - dCB > 0) {
                             orientation = 2;
                         }
                     }
-                    if (backboneDefined && backboneAngle < 60) directions_[i * n + j] = 1;
-                    if (backboneDefined && backboneAngle > 120) directions_[i * n + j] = 2;
+                    const AngleTest backbones(gi.backbone, gj.backbone);
+                    if (backbones.below(60, 0.5)) directions_[i * m + j] = 1;
+                    if (backbones.above(120, -0.5)) directions_[i * m + j] = 2;
                     // Buried enough: the rest of the row stays unclassified.
                     if (nCB >= limit) return;
                 }
@@ -128,28 +208,27 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
 
         // Neighbours whose CB lies near this residue's N or O, closer than
         // their CA and roughly along the C=O or N-H vector.
-        const auto backboneScan = [&](const ATOM& atom) {
-            if ((gi.hn.name.empty() && atOrigin(gi.hn)) || (gi.n.name.empty() && atOrigin(gi.n))) return;
-            const Vec3f bond = atom.name == "O" ? toVec3f(gi.o) - toVec3f(gi.c) : toVec3f(gi.hn) - toVec3f(gi.n);
-            for (std::size_t j = 0; j < n; ++j) {
+        const auto backboneScan = [&](const Site& atom, bool carbonyl) {
+            if ((!gi.hn.named && gi.hn.atOrigin()) || (!gi.n.named && gi.n.atOrigin())) return;
+            const Vec3f bond = carbonyl ? gi.o.vec() - gi.c.vec() : gi.hn.vec() - gi.n.vec();
+            for (std::size_t j = 0; j < m; ++j) {
                 if (separation(i, j) <= minCBCBDistance) continue;
                 const ClassGeometry& gj = geometry[j];
-                if (j == i || gj.cb.name.empty()) continue;
-                const double d1 = BBQ::dist(gj.ca, atom);
-                const double d2 = BBQ::dist(gj.cb, atom);
-                double angle = 0.0;
-                if (angleDegrees(gj.sideChain, bond, angle) && d2 <= burialSphereRadius && d2 < d1 &&
-                    (angle < 60 || angle > 120))
-                    nBB += espColumn(gj.type, 2);
+                if (j == i || !gj.cb.named) continue;
+                const double d2 = distance(gj.cb, atom);
+                if (d2 <= burialSphereRadius && d2 < distance(gj.ca, atom)) {
+                    const AngleTest toBond(gj.sideChain, bond);
+                    if (toBond.below(60, 0.5) || toBond.above(120, -0.5)) nBB += espColumn(gj.type, 2);
+                }
                 if (nBB >= limit) return;
             }
         };
 
-        for (const ATOM& atom : residues[i].arrAtoms) {
+        for (const ATOM& atom : residues[present_[i]].arrAtoms) {
             if (atom.name == "CB") {
-                cbScan(atom);
+                cbScan(Site(atom));
             } else if (atom.name == "O" || atom.name == "N") {
-                backboneScan(atom);
+                backboneScan(Site(atom), atom.name == "O");
                 if (nCB >= limit) break;
             }
         }
@@ -206,10 +285,18 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
     for (std::size_t k = 0; k < n; ++k)
         ssCodes_[k] = k < secondaryStructure.size() ? DopeX::SecondaryStructureCode(secondaryStructure[k]) : 2;
 
+    // Most of the time went into waiting for table cells, scattered over
+    // tens of megabytes.  So each row first collects its atom pairs in reach
+    // and asks for their cells ahead (prefetch), then adds their energies
+    // in the same order as one pass would, which keeps the total exact.
+    const double width = dopeX.binWidth();
     double total = 0.0;
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-        double partial = 0.0;
-        for (std::size_t j = i + 1; j < n; ++j) {
+    // Residues without atoms add nothing: only the others are paired.
+    for (std::size_t p = 0; p < present_.size(); ++p) {
+        const std::size_t i = present_[p];
+        pending_.clear();
+        for (std::size_t q = p + 1; q < present_.size(); ++q) {
+            const std::size_t j = present_[q];
             const long long separation = static_cast<long long>(j - i);
             if (separation < minChainDistance || separation > maxChainDistance) continue;
             // Separation 1 scores 0 in the potential; a residue without a
@@ -239,9 +326,16 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
                     if (!(d < kPairLimit) || !(d > 0.0) || !(d < dopeX.distanceCutoff)) continue;
                     const double* cells = table.atomPair(block, a->code, b->code);
                     if (!cells) continue;
-                    double e = dopeX.interpolate(cells, t, d);
-                    if (acceptPairEnergy(e, a->isCB && b->isCB, sep, i, j)) partial += e;
+                    const double x = d / width - 0.5;
+                    __builtin_prefetch(cells + static_cast<int>(std::min(std::max(x, 0.0), table.bins - 1.0)));
+                    pending_.push_back({cells, x, t, sep, j, a->isCB && b->isCB});
                 }
+        }
+        double partial = 0.0;
+        for (const PendingPair& p : pending_) {
+            double e = DopeX::interpolateAt(p.cells, dopeX.pairTables[p.table].bins, dopeX.tableCoefficients[p.table],
+                                            p.binPosition);
+            if (!minimizeCBCBOnly || acceptPairEnergy(e, p.bothCB, p.separation, i, p.partner)) partial += e;
         }
         total += partial;
     }

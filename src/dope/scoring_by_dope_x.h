@@ -64,6 +64,14 @@ private:
         int code;
         bool isCB;
     };
+    // An atom pair in reach whose energy is still to be added.
+    struct PendingPair {
+        const double* cells;
+        double binPosition;  // distance / bin width - 0.5
+        int table, separation;
+        std::size_t partner;
+        bool bothCB;
+    };
     // Codes, scored atoms and a bounding sphere of every residue.
     void prepareResidues(const std::string& sequence, const std::vector<RESIDUE>& residues);
     // Applies the pair rule to e; false when e is rejected.
@@ -72,8 +80,14 @@ private:
     static int espType(const std::string& sequence, std::size_t k);
     int espColumn(int type, int column) const { return type < 0 ? 0 : dopeX.espRows[type][column]; }
 
-    // n x n class matrices of the last decoy (row-major, n = classified_).
-    std::size_t classified_ = 0;
+    // Cell of the pair (i, j) in the class matrices, -1 when either has no atoms.
+    int classIndex(std::size_t i, std::size_t j) const;
+
+    // The residues of the last decoy that have atoms, their position in
+    // that list (-1 for a residue without atoms), and m x m class
+    // matrices over them (row-major).
+    std::vector<std::size_t> present_;
+    std::vector<int> compactIndex_;
     std::vector<unsigned char> directions_;
     std::vector<unsigned char> orientations_;
 
@@ -84,4 +98,5 @@ private:
     std::vector<std::size_t> firstAtom_;  // residue i's atoms: [firstAtom_[i], firstAtom_[i + 1])
     std::vector<double> reach_;           // every scored atom lies within reach_ of the first one
     std::vector<int> ssCodes_;
+    std::vector<PendingPair> pending_;
 };
