@@ -8,6 +8,7 @@
 #include "completion.h"
 #include "dope_fixtures.h"
 #include "dope_x_fixtures.h"
+#include "geometry.h"
 #include "pdb_reader.h"
 #include "scoring_by_dope_x.h"
 #include "test_support.h"
@@ -422,6 +423,130 @@ TEST(DopeXReal, EnergyMatchesThePlainRecomputationBitForBit) {
             EXPECT_EQ(e, referenceEnergy(term, seq, ss, bpti)) << extra << " / " << ss;
         }
     }
+}
+
+// The classification and burial count as the description states them,
+// residue by residue over the whole vector, with RESIDUE::getAtom, BBQ::dist
+// and angleDegrees.
+struct Classes {
+    std::vector<std::vector<int>> direction, orientation;
+    double burial = 0.0;
+};
+
+Classes referenceClasses(const ScoringByDopeX& term, const std::string& sequence,
+                         const std::vector<RESIDUE>& residues) {
+    const std::size_t n = residues.size();
+    Classes out;
+    out.direction.assign(n, std::vector<int>(n, 0));
+    out.orientation.assign(n, std::vector<int>(n, 0));
+    const std::string letters = "ARNDCQEGHILKMFPSTWYV";
+    const auto esp = [&](std::size_t k, int column) {
+        const std::size_t type = k < sequence.size() ? letters.find(sequence[k]) : std::string::npos;
+        return type == std::string::npos ? 0 : term.dopeX.espRows[type][column];
+    };
+    const auto origin = [](const ATOM& a) { return a.x == 0.0 && a.y == 0.0 && a.z == 0.0; };
+    const auto vec = [](const ATOM& to, const ATOM& from) { return toVec3f(to) - toVec3f(from); };
+    const long long limit = static_cast<long long>(term.burialMinAtomCount) + term.burialMaxAtomCount;
+    for (std::size_t i = 0; i < n; ++i) {
+        long long nCB = 0, nBB = 0;
+        const RESIDUE& ri = residues[i];
+        for (const ATOM& atom : ri.arrAtoms) {
+            if (atom.name == "CB") {
+                const ATOM ca = ri.getAtom("CA"), c = ri.getAtom("C"), nI = ri.getAtom("N");
+                if (origin(c) || origin(nI)) continue;
+                for (std::size_t j = 0; j < n; ++j) {
+                    const long long sep = i > j ? i - j : j - i;
+                    if (sep < term.minCBCBDistance) continue;
+                    const RESIDUE& rj = residues[j];
+                    const ATOM cbJ = rj.getAtom("CB"), caJ = rj.getAtom("CA"), cJ = rj.getAtom("C"),
+                               nJ = rj.getAtom("N");
+                    if (origin(cbJ) || origin(nJ)) continue;
+                    const double dCA = BBQ::dist(caJ, ca);
+                    if (j != i) {
+                        const double dCB = BBQ::dist(cbJ, atom);
+                        double a1 = 0, a2 = 0;
+                        const bool d1 = angleDegrees(vec(c, nI), vec(cJ, nJ), a1);
+                        const bool d2 = angleDegrees(vec(atom, ca), vec(cbJ, caJ), a2);
+                        if (d2 && dCB <= term.burialSphereRadius && a2 < 90) {
+                            out.orientation[i][j] = 1;
+                            if (esp(j, 1) == 1) nCB += esp(j, 2);
+                        } else if (d2 && dCB <= term.burialSphereRadius && a2 >= 90 && dCA - dCB > 0) {
+                            out.orientation[i][j] = 2;
+                        }
+                        if (d1 && a1 < 60) out.direction[i][j] = 1;
+                        if (d1 && a1 > 120) out.direction[i][j] = 2;
+                        if (nCB >= limit) break;
+                    }
+                    if (esp(i, 0) < nCB) out.burial += 1.0;
+                }
+            } else if (atom.name == "O" || atom.name == "N") {
+                const ATOM c = ri.getAtom("C"), o = ri.getAtom("O"), hn = ri.getAtom("HN"), nI = ri.getAtom("N");
+                if (!((hn.name.empty() && origin(hn)) || (nI.name.empty() && origin(nI)))) {
+                    const Vec3f bond = atom.name == "O" ? vec(o, c) : vec(hn, nI);
+                    for (std::size_t j = 0; j < n; ++j) {
+                        const long long sep = i > j ? i - j : j - i;
+                        if (sep <= term.minCBCBDistance) continue;
+                        const ATOM caJ = residues[j].getAtom("CA"), cbJ = residues[j].getAtom("CB");
+                        if (j == i || cbJ.name.empty()) continue;
+                        const double d1 = BBQ::dist(caJ, atom), d2 = BBQ::dist(cbJ, atom);
+                        double a3 = 0;
+                        const bool defined = angleDegrees(vec(cbJ, caJ), bond, a3);
+                        if (defined && d2 <= term.burialSphereRadius && d2 < d1 && (a3 < 60 || a3 > 120))
+                            nBB += esp(j, 2);
+                        if (nBB >= limit) break;
+                    }
+                }
+                if (nCB >= limit) break;
+            }
+        }
+        if (nBB > 14) out.burial += 1.0;
+    }
+    return out;
+}
+
+// Real chains (one numbered from 22, with placeholders before it), an ESP
+// file whose weights end some scans early, and minimum CB_CB distances of 1, 0 and 3.
+TEST(DopeXReal, ClassesAndBurialMatchThePlainRecomputation) {
+    TempDir dir;
+    std::string esp;
+    for (int r = 0; r < 20; ++r) esp += std::to_string(r % 5) + " " + std::to_string(r % 3 != 0) + " " + std::to_string(1 + r % 4) + "\n";
+    dir.write("esp.par", esp);
+    const struct {
+        const char* pdb;
+        bool gap;
+    } structures[] = {{"bpti.pdb", false}, {"ldh_1a5z_A_backbone.pdb", false}, {"bpti.pdb", true}};
+    for (const auto& structure : structures)
+        for (const std::string& extra : {std::string("BURIAL SPHERE RADIUS = 8\n"),
+                                         std::string("Minimum CB_CB distance = 0\nBURIAL MAX ATOM COUNT = 6\n"),
+                                         std::string("BURIAL MIN ATOM COUNT = 2\nBURIAL MAX ATOM COUNT = 3\n"),
+                                         std::string("Minimum CB_CB distance = 3\n")}) {
+            ScoringByDopeX term;
+            {
+                CapturedStreams quiet;
+                term.Init(dir.write("c.cfg", "ESP file = " + dir.file("esp.par") + "\n" + extra));
+            }
+            const std::string pdb = std::string(structure.pdb) + (structure.gap ? " with a gap" : "");
+            std::string seq, ss;
+            std::vector<RESIDUE> residues = completedStructure(testing_support::dataFile(structure.pdb), seq, ss);
+            if (structure.gap) {
+                // Three placeholders inside the chain: separations still count them.
+                residues.insert(residues.begin() + 20, 3, RESIDUE());
+                seq.insert(20, 3, ' ');
+            }
+            const double burial = term.CalculateBurial(seq, residues);
+            const Classes expected = referenceClasses(term, seq, residues);
+            EXPECT_EQ(burial, expected.burial) << pdb << " " << extra;
+            EXPECT_GT(burial, 0.0) << pdb << " " << extra;
+            int mismatches = 0, classified = 0;
+            for (std::size_t i = 0; i < residues.size(); ++i)
+                for (std::size_t j = 0; j < residues.size(); ++j) {
+                    classified += expected.orientation[i][j] != 0;
+                    mismatches += term.pairDirection(i, j) != expected.direction[i][j] ||
+                                  term.cabOrientation(i, j) != expected.orientation[i][j];
+                }
+            EXPECT_EQ(mismatches, 0) << pdb << " " << extra;
+            EXPECT_GT(classified, 100) << pdb << " " << extra;
+        }
 }
 
 TEST(DopeXReal, EnergyIsUnchangedByARigidMotion) {
