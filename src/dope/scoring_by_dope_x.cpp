@@ -114,20 +114,20 @@ int ScoringByDopeX::espType(const std::string& sequence, std::size_t k) {
     return -1;
 }
 
-int ScoringByDopeX::classIndex(std::size_t i, std::size_t j) const {
+long long ScoringByDopeX::classIndex(std::size_t i, std::size_t j) const {
     if (i >= compactIndex_.size() || j >= compactIndex_.size()) return -1;
-    const int p = compactIndex_[i], q = compactIndex_[j];
-    return p < 0 || q < 0 ? -1 : p * static_cast<int>(present_.size()) + q;
+    const long long p = compactIndex_[i], q = compactIndex_[j];
+    return p < 0 || q < 0 ? -1 : p * static_cast<long long>(present_.size()) + q;
 }
 
 int ScoringByDopeX::pairDirection(std::size_t i, std::size_t j) const {
-    const int k = classIndex(i, j);
-    return k < 0 ? 0 : directions_[k];
+    const long long k = classIndex(i, j);
+    return k < 0 ? 0 : directions_[static_cast<std::size_t>(k)];
 }
 
 int ScoringByDopeX::cabOrientation(std::size_t i, std::size_t j) const {
-    const int k = classIndex(i, j);
-    return k < 0 ? 0 : orientations_[k];
+    const long long k = classIndex(i, j);
+    return k < 0 ? 0 : orientations_[static_cast<std::size_t>(k)];
 }
 
 double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::vector<RESIDUE>& residues) {

@@ -81,7 +81,7 @@ private:
     int espColumn(int type, int column) const { return type < 0 ? 0 : dopeX.espRows[type][column]; }
 
     // Cell of the pair (i, j) in the class matrices, -1 when either has no atoms.
-    int classIndex(std::size_t i, std::size_t j) const;
+    long long classIndex(std::size_t i, std::size_t j) const;
 
     // The residues of the last decoy that have atoms, their position in
     // that list (-1 for a residue without atoms), and m x m class
