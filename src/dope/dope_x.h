@@ -15,12 +15,13 @@
 //
 // Storage.  The tables are 400 x 10 x 10 x numBins doubles each (403 MB for
 // all 21 at the 60 bins a configuration without "Number of bins" keeps),
-// nearly all of it for codes the files never name.  Each file is loaded
-// into one such table and then copied into a compact table over the codes
-// registered so far ([residue 1][residue 2][atom 1][atom 2][numBins]: every
-// cell one residue pair can reach lies in one block); the full table is
-// released at once.  A table whose file is missing or holds no non-zero
-// value keeps no storage and reads 0.
+// nearly all of it for codes the files never name.  Each file in turn is
+// loaded into one such table, which all files share, and then copied into
+// a compact table over the codes registered so far ([residue 1][residue 2]
+// [atom 1][atom 2][numBins]: every cell one residue pair can reach lies in
+// one block); the full table is released after the last file.  A table
+// whose file is missing or holds no non-zero value keeps no storage and
+// reads 0.
 #pragma once
 
 #include <cstddef>

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cmath>
 
-#include "bbq.h"
 #include "geometry.h"
 
 namespace {
