@@ -66,11 +66,15 @@ void DOPE::InitializeMemory(int bins, double*& table) {
     residueNameMap.clear();
     atomCodeMap.clear();
     atomNameMap.clear();
+    AllocateTable(table);
+}
+
+void DOPE::AllocateTable(double*& table) {
     table = nullptr;
     const std::size_t cells = tableCells();
     if (cells > kMaxTableCells) {
         // A mistyped "Number of bins" must not ask for terabytes.
-        std::cerr << "DOPE: a table of " << bins << " bins (" << cells << " cells) is too large; its energies are 0"
+        std::cerr << "DOPE: a table of " << numBins << " bins (" << cells << " cells) is too large; its energies are 0"
                   << std::endl;
     } else if (cells > 0) {
         // calloc hands out pages the system has already zeroed and maps them

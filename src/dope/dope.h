@@ -31,6 +31,11 @@ public:
     // `table` (the previous one is not released) and restarts the codes.
     // A non-positive bin count allocates nothing (table = nullptr).
     void InitializeMemory(int bins, double*& table);
+    // The allocation of InitializeMemory alone: a zero-filled table of the
+    // current shape into `table` (the previous one is not released), with
+    // the codes kept.  For potentials that load several tables sharing one
+    // set of codes and allocate each only once its file turns out to exist.
+    void AllocateTable(double*& table);
     // Zeroes a table of the current shape.  A table no table operation has
     // written since InitializeMemory handed it out is zero already and is
     // left untouched (writes through the pointer itself are not seen).

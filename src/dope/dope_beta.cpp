@@ -7,7 +7,7 @@
 
 DopeBeta::DopeBeta() { SetDefConfig(); }
 
-void DopeBeta::SetDefConfig() {
+void DopeBetaSettings::SetDefaults() {
     distanceCutoff = 15.0;
     numberOfBins = 30;
     parameterFile = "";
@@ -32,6 +32,8 @@ void DopeBeta::SetDefConfig() {
     burialMaxAtomCount = 20;
 }
 
+void DopeBeta::SetDefConfig() { SetDefaults(); }
+
 void DopeBeta::allocateTable(const std::string& configPath) {
     ReleaseMemory(energyTable);
     InitializeMemory(numberOfBins, energyTable);
@@ -42,33 +44,36 @@ void DopeBeta::allocateTable(const std::string& configPath) {
                   << " is not positive; DopeBeta energies are 0" << std::endl;
 }
 
+bool DopeBetaSettings::ApplySetting(const std::string& key, const std::string& value) {
+    if (key == "Distance cutoff") distanceCutoff = parseDoublePrefix(value);
+    else if (key == "Number of bins") numberOfBins = parseIntPrefix(value);
+    else if (key == "Parameter file") parameterFile = value;
+    else if (key == "DOPE FIX DIR") dopeFixDir = value;
+    else if (key == "Add bonded atoms") addBondedAtoms = isYes(value);
+    else if (key == "Add hydrogen atoms") addHydrogenAtoms = isYes(value);
+    else if (key == "Add side-chain centroids") addSideChainCentroids = isYes(value);
+    else if (key == "Add side-chain atoms") addSideChainAtoms = isYes(value);
+    else if (key == "Add beta-carbons only") addBetaCarbonsOnly = isYes(value);
+    else if (key == "Minimize CB_CB only") minimizeCBCBOnly = isYes(value);
+    else if (key == "FIX CONSENSUS") fixConsensus = isYes(value);
+    else if (key == "Minimum chain distance") minChainDistance = parseIntPrefix(value);
+    else if (key == "Maximum chain distance") maxChainDistance = parseIntPrefix(value);
+    else if (key == "Minimum CB_CB distance") minCBCBDistance = parseIntPrefix(value);
+    else if (key == "Energy coefficient") energyCoefficient = parseDoublePrefix(value);
+    else if (key == "CB_CB coefficient") cbcbCoefficient = parseDoublePrefix(value);
+    else if (key == "BURIAL RENORMALIZATION") burialRenormalization = isYes(value);
+    else if (key == "ANALYSIS") analysis = isYes(value);
+    else if (key == "PENALTY COEFFICIENT") penaltyCoefficient = parseDoublePrefix(value);
+    else if (key == "BURIAL SPHERE RADIUS") burialSphereRadius = parseDoublePrefix(value);
+    else if (key == "BURIAL MIN ATOM COUNT") burialMinAtomCount = parseIntPrefix(value);
+    else if (key == "BURIAL MAX ATOM COUNT") burialMaxAtomCount = parseIntPrefix(value);
+    else return false;
+    return true;
+}
+
 int DopeBeta::ReadConfigFile(const std::string& path) {
     readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
-        if (key == "Distance cutoff") distanceCutoff = parseDoublePrefix(value);
-        else if (key == "Number of bins") {
-            numberOfBins = parseIntPrefix(value);
-            allocateTable(path);
-        }
-        else if (key == "Parameter file") parameterFile = value;
-        else if (key == "DOPE FIX DIR") dopeFixDir = value;
-        else if (key == "Add bonded atoms") addBondedAtoms = isYes(value);
-        else if (key == "Add hydrogen atoms") addHydrogenAtoms = isYes(value);
-        else if (key == "Add side-chain centroids") addSideChainCentroids = isYes(value);
-        else if (key == "Add side-chain atoms") addSideChainAtoms = isYes(value);
-        else if (key == "Add beta-carbons only") addBetaCarbonsOnly = isYes(value);
-        else if (key == "Minimize CB_CB only") minimizeCBCBOnly = isYes(value);
-        else if (key == "FIX CONSENSUS") fixConsensus = isYes(value);
-        else if (key == "Minimum chain distance") minChainDistance = parseIntPrefix(value);
-        else if (key == "Maximum chain distance") maxChainDistance = parseIntPrefix(value);
-        else if (key == "Minimum CB_CB distance") minCBCBDistance = parseIntPrefix(value);
-        else if (key == "Energy coefficient") energyCoefficient = parseDoublePrefix(value);
-        else if (key == "CB_CB coefficient") cbcbCoefficient = parseDoublePrefix(value);
-        else if (key == "BURIAL RENORMALIZATION") burialRenormalization = isYes(value);
-        else if (key == "ANALYSIS") analysis = isYes(value);
-        else if (key == "PENALTY COEFFICIENT") penaltyCoefficient = parseDoublePrefix(value);
-        else if (key == "BURIAL SPHERE RADIUS") burialSphereRadius = parseDoublePrefix(value);
-        else if (key == "BURIAL MIN ATOM COUNT") burialMinAtomCount = parseIntPrefix(value);
-        else if (key == "BURIAL MAX ATOM COUNT") burialMaxAtomCount = parseIntPrefix(value);
+        if (ApplySetting(key, value) && key == "Number of bins") allocateTable(path);
     });
     return 0;
 }

@@ -7,20 +7,14 @@
 
 #include "dope.h"
 
-class DopeBeta : public DOPE {
-public:
-    DopeBeta();
-
-    void SetDefConfig();
-    // Applies the configuration file; returns 0.  A missing file is silent.
-    int ReadConfigFile(const std::string& path);
-    // Configuration, then the parameter file with symmetric filling.
-    void Init(const std::string& path);
-
-    // DOPE's pair energy with distanceCutoff in place of maxDistance.
-    double calcAtomDOPE(int residueType1, int atomType1, int residueType2, int atomType2, double distance) const;
-    double calcAtomDOPE(const std::string& residue1, const std::string& atom1, const std::string& residue2,
-                        const std::string& atom2, double distance);
+// The settings of the DopeBeta configuration file.  DopeX's configuration
+// holds the same keys with the same defaults, and more.
+struct DopeBetaSettings {
+    // The defaults of every setting.
+    void SetDefaults();
+    // Applies one setting; false for a key that is not one of these.
+    // "Number of bins" only sets numberOfBins: the owner reallocates.
+    bool ApplySetting(const std::string& key, const std::string& value);
 
     double distanceCutoff;
     int numberOfBins;
@@ -44,6 +38,22 @@ public:
     double burialSphereRadius;
     int burialMinAtomCount;
     int burialMaxAtomCount;
+};
+
+class DopeBeta : public DOPE, public DopeBetaSettings {
+public:
+    DopeBeta();
+
+    void SetDefConfig();
+    // Applies the configuration file; returns 0.  A missing file is silent.
+    int ReadConfigFile(const std::string& path);
+    // Configuration, then the parameter file with symmetric filling.
+    void Init(const std::string& path);
+
+    // DOPE's pair energy with distanceCutoff in place of maxDistance.
+    double calcAtomDOPE(int residueType1, int atomType1, int residueType2, int atomType2, double distance) const;
+    double calcAtomDOPE(const std::string& residue1, const std::string& atom1, const std::string& residue2,
+                        const std::string& atom2, double distance);
 
 private:
     // Releases the table and allocates a zeroed one of numberOfBins bins.

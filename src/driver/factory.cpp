@@ -10,7 +10,9 @@
 #include "new_esp_scoring.h"
 #include "pdb_reader.h"
 #include "scoring_by_dope.h"
+#include "scoring_by_dope_back.h"
 #include "scoring_by_dope_beta.h"
+#include "scoring_by_dope_x.h"
 #include "scoring_by_radius.h"
 #include "tsp1_scoring.h"
 
@@ -25,10 +27,12 @@ std::map<int, TermCreator>& overrides() {
 ScoringFunction* builtInTerm(int number) {
     switch (number) {
         case kDope: return new ScoringByDOPE;
+        case kDopeBack: return new ScoringByDOPEBack;
         case kBMK: return new ScoringByBMKHBBond;
         case kTSP: return new ScoringByTSP1;
         case kESP: return new ScoringByESP;
         case kDopeBeta: return new ScoringByDopeBeta;
+        case kDopeX: return new ScoringByDopeX;
         case kESPNew: return new ScoringByNewESP;
         case kRadius: return new ScoringByRadius;
         default:

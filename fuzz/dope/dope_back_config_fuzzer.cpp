@@ -1,0 +1,24 @@
+// The DopeBack configuration reader (keys and values untrimmed).
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "dope_back.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    {
+        std::ofstream out("dope-CB-back.cfg", std::ios::binary);
+        out << fuzz_support::text(data, size);
+    }
+    std::ostringstream sink;
+    std::streambuf* old = std::cerr.rdbuf(sink.rdbuf());
+    DopeBack back;
+    back.ReadConfigFile("dope-CB-back.cfg");
+    std::cerr.rdbuf(old);
+    // Reading allocates nothing: the tables wait for a record.
+    for (const double* table : back.classTables)
+        if (table) __builtin_trap();
+    if (back.tableBins != back.numberOfBins) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,346 @@
+#include "scoring_by_dope_x.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "geometry.h"
+
+namespace {
+
+// Atom pairs at this distance or farther add nothing, whatever the
+// potential's own cutoff.
+constexpr double kPairLimit = 15.0;
+// Slack of the bounding-sphere test against rounding: a residue pair is
+// passed over only when every atom pair lies clearly beyond the limit.
+constexpr double kSphereSlack = 1e-6;
+
+// The angle of two vectors as angleDegrees measures it, tested against
+// thresholds.  The scans test some 500,000 angles per decoy of 330
+// residues; the arc cosine is taken only for a cosine within 1e-4 of the
+// threshold's (or of -1, where a cosine just past -1 turns into an angle
+// of 0), so that every decision is the one the angle itself gives.
+class AngleTest {
+public:
+    AngleTest(const Vec3f& a, const Vec3f& b) : a_(a), b_(b) {
+        const float product = (a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z);
+        if (product > 1e-30f && product < 1e30f) {
+            cosine_ = (a.x * b.x + a.y * b.y + a.z * b.z) / std::sqrt(product);
+            fast_ = std::fabs(cosine_) < 1.0f - kMargin;
+        }
+    }
+    bool defined() const { return fast_ || measured(); }
+    // angle < degrees (cosine: that of `degrees`); false when undefined.
+    bool below(double degrees, double cosine) const {
+        if (clear(cosine)) return cosine_ > cosine;
+        return measured() && angle_ < degrees;
+    }
+    bool above(double degrees, double cosine) const {
+        if (clear(cosine)) return cosine_ < cosine;
+        return measured() && angle_ > degrees;
+    }
+
+private:
+    static constexpr float kMargin = 1e-4f;
+    bool clear(double cosine) const { return fast_ && std::fabs(cosine_ - cosine) > kMargin; }
+    bool measured() const {
+        if (!measuredYet_) {
+            defined_ = angleDegrees(a_, b_, angle_);
+            measuredYet_ = true;
+        }
+        return defined_;
+    }
+
+    const Vec3f& a_;
+    const Vec3f& b_;
+    float cosine_ = 0.0f;
+    bool fast_ = false;
+    mutable bool measuredYet_ = false;
+    mutable bool defined_ = false;
+    mutable double angle_ = 0.0;
+};
+
+// An atom's coordinates, and whether the residue has an atom of that name
+// (absent atoms read as the origin, as RESIDUE::getAtom gives them).
+struct Site {
+    double x = 0.0, y = 0.0, z = 0.0;
+    bool named = false;
+
+    Site() = default;
+    explicit Site(const ATOM& atom) : x(atom.x), y(atom.y), z(atom.z), named(!atom.name.empty()) {}
+    bool atOrigin() const { return x == 0.0 && y == 0.0 && z == 0.0; }
+    Vec3f vec() const { return Vec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)); }
+};
+
+// BBQ::dist, inline: the scans measure some million distances per decoy.
+inline double distance(const Site& a, const Site& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// What the classification reads of one residue.
+struct ClassGeometry {
+    Site ca, cb, c, n, o, hn;
+    Vec3f backbone;   // C - N
+    Vec3f sideChain;  // CB - CA
+    int type;         // ESP row of its sequence letter, -1 for none
+};
+
+}  // namespace
+
+ScoringByDopeX::ScoringByDopeX() { termName = "dopeX"; }
+
+int ScoringByDopeX::Init(std::string path) {
+    dopeX.Init(path);
+    minimizeCBCBOnly = dopeX.minimizeCBCBOnly;
+    minChainDistance = dopeX.minChainDistance;
+    maxChainDistance = dopeX.maxChainDistance;
+    minCBCBDistance = dopeX.minCBCBDistance;
+    energyCoefficient = dopeX.energyCoefficient;
+    cbcbCoefficient = dopeX.cbcbCoefficient;
+    burialRenormalization = dopeX.burialRenormalization;
+    penaltyCoefficient = dopeX.penaltyCoefficient;
+    burialSphereRadius = dopeX.burialSphereRadius;
+    burialMinAtomCount = dopeX.burialMinAtomCount;
+    burialMaxAtomCount = dopeX.burialMaxAtomCount;
+    return 1;
+}
+
+int ScoringByDopeX::espType(const std::string& sequence, std::size_t k) {
+    if (k >= sequence.size()) return -1;
+    for (int type = 0; type < 20; ++type)
+        if (arrResidueLetter[type] == sequence[k]) return type;
+    return -1;
+}
+
+long long ScoringByDopeX::classIndex(std::size_t i, std::size_t j) const {
+    if (i >= compactIndex_.size() || j >= compactIndex_.size()) return -1;
+    const long long p = compactIndex_[i], q = compactIndex_[j];
+    return p < 0 || q < 0 ? -1 : p * static_cast<long long>(present_.size()) + q;
+}
+
+int ScoringByDopeX::pairDirection(std::size_t i, std::size_t j) const {
+    const long long k = classIndex(i, j);
+    return k < 0 ? 0 : directions_[static_cast<std::size_t>(k)];
+}
+
+int ScoringByDopeX::cabOrientation(std::size_t i, std::size_t j) const {
+    const long long k = classIndex(i, j);
+    return k < 0 ? 0 : orientations_[static_cast<std::size_t>(k)];
+}
+
+double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::vector<RESIDUE>& residues) {
+    // Residues without atoms (numbering-gap placeholders, thousands of them
+    // in a chain numbered from 1001) take part in nothing: the matrices
+    // and the scans cover the others only.
+    present_.clear();
+    compactIndex_.assign(residues.size(), -1);
+    for (std::size_t k = 0; k < residues.size(); ++k) {
+        if (residues[k].arrAtoms.empty()) continue;
+        compactIndex_[k] = static_cast<int>(present_.size());
+        present_.push_back(k);
+    }
+    const std::size_t m = present_.size();
+    directions_.assign(m * m, 0);
+    orientations_.assign(m * m, 0);
+
+    std::vector<ClassGeometry> geometry(m);
+    for (std::size_t p = 0; p < m; ++p) {
+        const RESIDUE& residue = residues[present_[p]];
+        ClassGeometry& g = geometry[p];
+        g.ca = Site(residue.getAtom("CA"));
+        g.cb = Site(residue.getAtom("CB"));
+        g.c = Site(residue.getAtom("C"));
+        g.n = Site(residue.getAtom("N"));
+        g.o = Site(residue.getAtom("O"));
+        g.hn = Site(residue.getAtom("HN"));
+        g.backbone = g.c.vec() - g.n.vec();
+        g.sideChain = g.cb.vec() - g.ca.vec();
+        g.type = espType(sequence, present_[p]);
+    }
+    // Weights and limits come from outside: counted wide, they cannot overflow.
+    const long long limit = static_cast<long long>(burialMinAtomCount) + burialMaxAtomCount;
+    // Separations count vector positions, placeholders included.
+    const auto separation = [&](std::size_t p, std::size_t q) {
+        const std::size_t i = present_[p], j = present_[q];
+        return static_cast<long long>(i > j ? i - j : j - i);
+    };
+    double burial = 0.0;
+
+    for (std::size_t i = 0; i < m; ++i) {
+        const ClassGeometry& gi = geometry[i];
+        long long nCB = 0, nBB = 0;
+
+        // Neighbours whose CB lies near this residue's CB and points the
+        // same way count towards its burial; every partner gets its classes.
+        const auto cbScan = [&](const Site& cb) {
+            if (gi.c.atOrigin() || gi.n.atOrigin()) return;
+            const Vec3f sideChain = cb.vec() - gi.ca.vec();
+            for (std::size_t j = 0; j < m; ++j) {
+                if (separation(i, j) < minCBCBDistance) continue;
+                const ClassGeometry& gj = geometry[j];
+                if (gj.cb.atOrigin() || gj.n.atOrigin()) continue;
+                if (j != i) {
+                    const double dCA = distance(gj.ca, gi.ca);
+                    const double dCB = distance(gj.cb, cb);
+                    // A zero-length vector (coincident atoms) leaves its
+                    // angle undefined: that test is not met.
+                    if (dCB <= burialSphereRadius) {
+                        const AngleTest sideChains(sideChain, gj.sideChain);
+                        unsigned char& orientation = orientations_[i * m + j];
+                        if (sideChains.below(90, 0.0)) {
+                            orientation = 1;
+                            if (espColumn(gj.type, 1) == 1) nCB += espColumn(gj.type, 2);
+                        } else if (sideChains.defined() && dCA - dCB > 0) {
+                            orientation = 2;
+                        }
+                    }
+                    const AngleTest backbones(gi.backbone, gj.backbone);
+                    if (backbones.below(60, 0.5)) directions_[i * m + j] = 1;
+                    if (backbones.above(120, -0.5)) directions_[i * m + j] = 2;
+                    // Buried enough: the rest of the row stays unclassified.
+                    if (nCB >= limit) return;
+                }
+                if (espColumn(gi.type, 0) < nCB) burial += 1.0;
+            }
+        };
+
+        // Neighbours whose CB lies near this residue's N or O, closer than
+        // their CA and roughly along the C=O or N-H vector.
+        const auto backboneScan = [&](const Site& atom, bool carbonyl) {
+            if ((!gi.hn.named && gi.hn.atOrigin()) || (!gi.n.named && gi.n.atOrigin())) return;
+            const Vec3f bond = carbonyl ? gi.o.vec() - gi.c.vec() : gi.hn.vec() - gi.n.vec();
+            for (std::size_t j = 0; j < m; ++j) {
+                if (separation(i, j) <= minCBCBDistance) continue;
+                const ClassGeometry& gj = geometry[j];
+                if (j == i || !gj.cb.named) continue;
+                const double d2 = distance(gj.cb, atom);
+                if (d2 <= burialSphereRadius && d2 < distance(gj.ca, atom)) {
+                    const AngleTest toBond(gj.sideChain, bond);
+                    if (toBond.below(60, 0.5) || toBond.above(120, -0.5)) nBB += espColumn(gj.type, 2);
+                }
+                if (nBB >= limit) return;
+            }
+        };
+
+        for (const ATOM& atom : residues[present_[i]].arrAtoms) {
+            if (atom.name == "CB") {
+                cbScan(Site(atom));
+            } else if (atom.name == "O" || atom.name == "N") {
+                backboneScan(Site(atom), atom.name == "O");
+                if (nCB >= limit) break;
+            }
+        }
+        if (nBB > 14) burial += 1.0;
+    }
+    return burial;
+}
+
+void ScoringByDopeX::prepareResidues(const std::string& sequence, const std::vector<RESIDUE>& residues) {
+    const std::size_t n = residues.size();
+    residueCodes_.assign(n, -1);
+    espTypes_.assign(n, -1);
+    atoms_.clear();
+    firstAtom_.assign(1, 0);
+    reach_.assign(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i < sequence.size()) residueCodes_[i] = dopeX.GetResidueCode(std::string(1, sequence[i]), 0);
+        espTypes_[i] = espType(sequence, i);
+        for (const ATOM& atom : residues[i].arrAtoms) {
+            if (atom.name == "HN" || atom.name == "SG") continue;
+            const int code = dopeX.GetAtomCode(atom.name, 0);
+            if (code < 0) continue;
+            atoms_.push_back({atom.x, atom.y, atom.z, code, atom.name == "CB"});
+        }
+        firstAtom_.push_back(atoms_.size());
+        const ScoredAtom* first = atoms_.data() + firstAtom_[i];
+        for (std::size_t k = firstAtom_[i]; k < firstAtom_[i + 1]; ++k) {
+            const double dx = atoms_[k].x - first->x, dy = atoms_[k].y - first->y, dz = atoms_[k].z - first->z;
+            reach_[i] = std::max(reach_[i], std::sqrt(dx * dx + dy * dy + dz * dz));
+        }
+    }
+}
+
+bool ScoringByDopeX::acceptPairEnergy(double& e, bool bothCB, int separation, std::size_t i, std::size_t j) const {
+    if (!minimizeCBCBOnly) return true;
+    if (!bothCB || separation <= 4) return e > 3.0;
+    if (e > 1.0) return true;
+    if (e >= 0.0) return false;
+    if (separation >= minCBCBDistance && cabOrientation(i, j) == 1 && espColumn(espTypes_[i], 1) == 1 &&
+        espColumn(espTypes_[j], 1) == 1)
+        e *= cbcbCoefficient;
+    return true;
+}
+
+double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStructure,
+                                std::vector<RESIDUE>& residues, int) {
+    const double burial = CalculateBurial(sequence, residues);
+    prepareResidues(sequence, residues);
+    const std::size_t n = residues.size();
+
+    // Codes of positions i .. i + 3; a position past the structure is -1,
+    // one past the end of a shorter prediction reads as a blank (2).
+    ssCodes_.assign(n + 3, -1);
+    for (std::size_t k = 0; k < n; ++k)
+        ssCodes_[k] = k < secondaryStructure.size() ? DopeX::SecondaryStructureCode(secondaryStructure[k]) : 2;
+
+    // Most of the time went into waiting for table cells, scattered over
+    // tens of megabytes.  So each row first collects its atom pairs in reach
+    // and asks for their cells ahead (prefetch), then adds their energies
+    // in the same order as one pass would, which keeps the total exact.
+    const double width = dopeX.binWidth();
+    double total = 0.0;
+    // Residues without atoms add nothing: only the others are paired.
+    for (std::size_t p = 0; p < present_.size(); ++p) {
+        const std::size_t i = present_[p];
+        pending_.clear();
+        for (std::size_t q = p + 1; q < present_.size(); ++q) {
+            const std::size_t j = present_[q];
+            const long long separation = static_cast<long long>(j - i);
+            if (separation < minChainDistance || separation > maxChainDistance) continue;
+            // Separation 1 scores 0 in the potential; a residue without a
+            // code, a pair that selects no table or an empty table, and a
+            // pair whose atoms all lie beyond the limit add nothing either.
+            if (separation <= 1 || residueCodes_[i] < 0 || residueCodes_[j] < 0) continue;
+            const int sep = static_cast<int>(std::min<long long>(separation, INT_MAX));
+            const int t = DopeX::SelectTable(sep, cabOrientation(i, j), pairDirection(i, j), ssCodes_[i],
+                                             ssCodes_[i + 1], ssCodes_[i + 2], ssCodes_[i + 3], ssCodes_[j]);
+            if (t < 0) continue;
+            const DopeXTable& table = dopeX.pairTables[t];
+            const double* block = table.residuePair(residueCodes_[i], residueCodes_[j]);
+            if (!block) continue;
+            const ScoredAtom *a = atoms_.data() + firstAtom_[i], *aEnd = atoms_.data() + firstAtom_[i + 1];
+            const ScoredAtom *bBegin = atoms_.data() + firstAtom_[j], *bEnd = atoms_.data() + firstAtom_[j + 1];
+            if (a == aEnd || bBegin == bEnd) continue;
+            const double cx = a->x - bBegin->x, cy = a->y - bBegin->y, cz = a->z - bBegin->z;
+            const double apart = kPairLimit + reach_[i] + reach_[j] + kSphereSlack;
+            if (cx * cx + cy * cy + cz * cz > apart * apart) continue;
+
+            for (; a != aEnd; ++a)
+                for (const ScoredAtom* b = bBegin; b != bEnd; ++b) {
+                    const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
+                    const double squared = dx * dx + dy * dy + dz * dz;
+                    if (!(squared < kPairLimit * kPairLimit)) continue;
+                    const double d = std::sqrt(squared);
+                    if (!(d < kPairLimit) || !(d > 0.0) || !(d < dopeX.distanceCutoff)) continue;
+                    const double* cells = table.atomPair(block, a->code, b->code);
+                    if (!cells) continue;
+                    const double x = d / width - 0.5;
+                    __builtin_prefetch(cells + static_cast<int>(std::min(std::max(x, 0.0), table.bins - 1.0)));
+                    pending_.push_back({cells, x, t, sep, j, a->isCB && b->isCB});
+                }
+        }
+        double partial = 0.0;
+        for (const PendingPair& p : pending_) {
+            double e = DopeX::interpolateAt(p.cells, dopeX.pairTables[p.table].bins, dopeX.tableCoefficients[p.table],
+                                            p.binPosition);
+            if (!minimizeCBCBOnly || acceptPairEnergy(e, p.bothCB, p.separation, i, p.partner)) partial += e;
+        }
+        total += partial;
+    }
+
+    const double result = total * energyCoefficient;
+    if (penaltyCoefficient > 0)
+        burialScore = static_cast<int>(std::max<double>(INT_MIN, std::min<double>(INT_MAX, burial)));
+    return result;
+}
