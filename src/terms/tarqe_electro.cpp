@@ -23,12 +23,14 @@ double ScoringByTarqeElectro::evaluate(std::string&, std::vector<RESIDUE>& resid
     if (n <= 4) return 0.0;
     TarqeAtoms centroid;
     collectTarqeAtoms(residues, AT_SG, centroid);
-    auto takesPart = [&](std::size_t k) { return centroid.present[k] && isCharged(residues[k].name); };
+    // Decided once per residue, not once per pair.
+    std::vector<char> takesPart(n);
+    for (std::size_t k = 0; k < n; ++k) takesPart[k] = centroid.present[k] && isCharged(residues[k].name);
     double energy = 0.0;
     for (std::size_t p = 1; p + 4 <= n; ++p) {
-        if (!takesPart(p)) continue;
+        if (!takesPart[p]) continue;
         for (std::size_t q = p + 6; q + 2 <= n; ++q) {
-            if (!takesPart(q)) continue;
+            if (!takesPart[q]) continue;
             const double r = lengthOf(centroid.at[q] - centroid.at[p]);
             if (r != 0.0) energy += std::exp(-r / 15.0) / r;
         }

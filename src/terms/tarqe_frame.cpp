@@ -1,6 +1,7 @@
 #include "tarqe_frame.h"
 
 #include <iostream>
+#include <sstream>
 
 void collectTarqeAtoms(const std::vector<RESIDUE>& residues, int atomType, TarqeAtoms& atoms) {
     const std::size_t n = residues.size();
@@ -53,18 +54,20 @@ bool buildTarqeFrame(const std::vector<RESIDUE>& residues, bool withNormals, Tar
 void reportDegenerateTrace(std::ostream& out, const std::string& energyName, const std::string& decoyName,
                            const TarqeFrame& frame) {
     const int k = frame.defectAt + 1;  // residue number of CA k
-    out << energyName << ": degenerate CA trace in " << (decoyName.empty() ? "decoy" : decoyName) << ": ";
+    std::ostringstream line;
+    line << energyName << ": degenerate CA trace in " << (decoyName.empty() ? "decoy" : decoyName) << ": ";
     switch (frame.defect) {
         case FrameDefect::Bond:
-            out << "CA atoms of residues " << k << " and " << k + 1 << " coincide or are missing";
+            line << "CA atoms of residues " << k << " and " << k + 1 << " coincide or are missing";
             break;
         case FrameDefect::Bisector:
-            out << "CA atoms of residues " << k - 1 << " to " << k + 1 << " lie on a straight line";
+            line << "CA atoms of residues " << k - 1 << " to " << k + 1 << " lie on a straight line";
             break;
-        case FrameDefect::Normal: out << "the chain folds straight back at residue " << k; break;
-        case FrameDefect::None: out << "no defect"; break;
+        case FrameDefect::Normal: line << "the chain folds straight back at residue " << k; break;
+        case FrameDefect::None: line << "no defect"; break;
     }
-    out << "; energy set to 0" << std::endl;
+    line << "; energy set to 0\n";
+    out << line.str() << std::flush;
 }
 
 bool buildTarqeFrameOrReport(const std::vector<RESIDUE>& residues, bool withNormals, const std::string& energyName,

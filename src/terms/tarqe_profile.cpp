@@ -46,17 +46,18 @@ double ScoringByTarqeProfile::profileEnergy(const std::string& sequence, const s
         TarqeAtoms centroid;
         collectTarqeAtoms(residues, AT_SG, centroid);
         const std::vector<int> code = tarqeResidueCodes(sequence, n);
-        auto takesPart = [&](std::size_t k) { return centroid.present[k] && isTarqeCode(code[k]); };
+        std::vector<char> takesPart(n);
+        for (std::size_t k = 0; k < n; ++k) takesPart[k] = centroid.present[k] && isTarqeCode(code[k]);
         // Residues 0 and n-1 have no bisector: they neither count contacts
         // nor serve as partners.
         std::vector<std::array<int, 3>> counts(n, std::array<int, 3>{0, 0, 0});
         double contacts = 0.0;
         for (std::size_t i = 1; i + 1 < n; ++i) {
-            if (!takesPart(i)) continue;
+            if (!takesPart[i]) continue;
             // Both orders of a pair are visited, each with its own first
             // residue's row of the distance table.
             for (std::size_t j = 1; j + 1 < n; ++j) {
-                if ((i > j ? i - j : j - i) < 6 || !takesPart(j)) continue;
+                if ((i > j ? i - j : j - i) < 6 || !takesPart[j]) continue;
                 const int k = tarqeOrientationClass(frame.bisector[i] * frame.bisector[j]);
                 const double r = lengthOf(centroid.at[j] - centroid.at[i]);
                 if (r < kContactFactor * tableContact3[20 + code[i]][code[j]][k]) {

@@ -1,5 +1,8 @@
 #include "tarqe_short.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 
 #include "tarqe_frame.h"
@@ -12,17 +15,37 @@ double e14Lookup(const double (&table)[20][20][24], int a, int b, double x) {
     return table[a][b][tarqeE14Bin(x)];
 }
 
+// A coordinate as the error stream prints it by default (six significant
+// digits), without the stream: formatting through it made these lines
+// cost more than the lookups.  Most of them show placeholders at the
+// origin, whose +0 is written directly.
+void appendCoordinate(std::string& out, double v) {
+    if (v == 0.0 && !std::signbit(v)) {
+        out += '0';
+        return;
+    }
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%.6g", v);
+    if (length > 0) out.append(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
+}
+
 // "ERROR::" line for two residues whose CA atoms coincide (or are both
 // missing), with the stored coordinates.
-void reportZeroDistance(const std::vector<RESIDUE>& residues, std::size_t j, std::size_t i) {
+void reportZeroDistance(std::string& out, const std::vector<RESIDUE>& residues, std::size_t j, std::size_t i) {
     auto residue = [&](std::size_t k) {
         const ATOM ca = residues[k].getAtom(AT_CA);
-        std::cerr << residues[k].name << "[" << k << "](" << ca.x << "," << ca.y << "," << ca.z << ")";
+        out += residues[k].name + "[" + std::to_string(k) + "](";
+        appendCoordinate(out, ca.x);
+        out += ',';
+        appendCoordinate(out, ca.y);
+        out += ',';
+        appendCoordinate(out, ca.z);
+        out += ')';
     };
-    std::cerr << "ERROR::";
+    out += "ERROR::";
     residue(j);
     residue(i);
-    std::cerr << std::endl;
+    out += '\n';
 }
 
 }  // namespace
@@ -81,20 +104,24 @@ double ScoringByTarqeShort::evaluate(std::string& sequence, std::string& ss, std
     collectTarqeAtoms(residues, AT_CA, ca);
     const std::vector<Vec3f>& P = ca.at;
     const std::vector<int> code = tarqeResidueCodes(sequence, n);
+    // The zero-distance lines of one decoy go out in one piece: a chain
+    // numbered from 700 has hundreds of them (one per leading placeholder),
+    // and the unbuffered error stream would make a system call of every field.
+    std::string errors;
     for (std::size_t i = 0; i + 2 < n; ++i) {
         const int pos = static_cast<int>(i);
         // A zero distance at any reach ends this residue's terms: the
         // longer reaches of a coinciding pair are not looked up either.
         const float d13 = lengthOf(P[i + 2] - P[i]);
         if (d13 == 0.0f) {
-            reportZeroDistance(residues, i + 2, i);
+            reportZeroDistance(errors, residues, i + 2, i);
             continue;
         }
         sumE13 += E13(code[i], code[i + 2], d13);
         if (i + 3 >= n) continue;
         const float d14 = lengthOf(P[i + 3] - P[i]);
         if (d14 == 0.0f) {
-            reportZeroDistance(residues, i + 3, i);
+            reportZeroDistance(errors, residues, i + 3, i);
             continue;
         }
         // Sign of the virtual torsion CA_i..CA_i+3; a planar quadruple
@@ -105,10 +132,11 @@ double ScoringByTarqeShort::evaluate(std::string& sequence, std::string& ss, std
         if (i + 4 >= n) continue;
         const float d15 = lengthOf(P[i + 4] - P[i]);
         if (d15 == 0.0f) {
-            reportZeroDistance(residues, i + 4, i);
+            reportZeroDistance(errors, residues, i + 4, i);
             continue;
         }
         sumE15 += CalculateE15(code[i], code[i + 4], d15, ss, pos);
     }
+    if (!errors.empty()) std::cerr << errors << std::flush;
     return sumE13;
 }
