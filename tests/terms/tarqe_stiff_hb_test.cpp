@@ -109,10 +109,12 @@ double referenceStiffness(const std::vector<Point>& p, const std::string& ss, st
 }
 
 // A 16-residue trace: a hairpin-like path through (0,0,0), (12,0,0),
-// (0,12,0) and (12,36,0), residue every 3 A along it, alternate residues
-// lifted 1.5 A, then three more residues; helix and strand predictions in
-// places.  Every window fires somewhere (t5 once, where the spans reverse
-// and then turn back).
+// (0,12,0) and (12,36,0), a residue every quarter of each leg, alternate
+// residues lifted 1.5 A and all climbing 0.25 A per residue, then four more
+// residues; helix and strand predictions in places.  Every window fires
+// somewhere (t5 once, where the spans reverse and then turn back), and no
+// tested dot product or distance lies within 0.1 of its threshold, so
+// single and double precision agree on every test.
 TEST(TarqeStiff, LongerTraceAgreesWithTheRules) {
     const Point anchors[4] = {{0, 0, 0}, {12, 0, 0}, {0, 12, 0}, {12, 36, 0}};
     std::vector<Point> points;
@@ -120,9 +122,10 @@ TEST(TarqeStiff, LongerTraceAgreesWithTheRules) {
         for (int k = 0; k < 4; ++k) {
             const Point& a = anchors[s];
             const Point& b = anchors[s + 1];
-            points.push_back({a.x + (b.x - a.x) * k / 4, a.y + (b.y - a.y) * k / 4, (s * 4 + k) % 2 ? 1.5 : 0.0});
+            const int j = s * 4 + k;
+            points.push_back({a.x + (b.x - a.x) * k / 4, a.y + (b.y - a.y) * k / 4, (j % 2 ? 1.5 : 0.0) + 0.25 * j});
         }
-    points.insert(points.end(), {{12, 36, 0}, {14, 39, 1.5}, {17, 40, 0}, {19, 43, 1.5}});
+    points.insert(points.end(), {{12, 36, 3}, {14, 39, 4.5}, {17, 40, 3.5}, {19, 43, 5}});
     const std::string ss = "HHEEHEEEHHE     ";
     std::array<int, 6> fired;
     const double expected = referenceStiffness(points, ss, fired);
