@@ -1,5 +1,7 @@
 #include "tarqe_base.h"
 
+#include <limits>
+
 #include "tarqe_frame.h"
 #include "tarqe_tables.h"
 
@@ -50,4 +52,13 @@ double ScoringFunctionByTarqe::CalculateE15(int a, int b, double d, const std::s
     // all-'E' run uses the general table.
     if (tarqeSSRun(ss, pos, 1, 'S') && tarqeSSRun(ss, pos + 1, 4, 'E')) return E15s(a, b, d);
     return E15(a, b, d);
+}
+
+double ScoringFunctionByTarqe::largestContactDistance() const {
+    double largest = -std::numeric_limits<double>::infinity();
+    for (int r = 20; r < 40; ++r)
+        for (const auto& partner : tableContact3[r])
+            for (double distance : partner)
+                if (distance > largest) largest = distance;
+    return largest;
 }

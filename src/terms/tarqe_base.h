@@ -33,6 +33,10 @@ public:
     // The helix table when ss[pos..pos+4] are all 'H', the strand table when
     // ss[pos] is 'S' and ss[pos+1..pos+4] are 'E', else the general table.
     double CalculateE15(int a, int b, double d, const std::string& ss, int pos) const;
+
+    // The largest contact distance of tableContact3 (-infinity when none is
+    // a number).
+    double largestContactDistance() const;
 };
 
 // True when ss[pos..pos+count-1] are all `letter` (blanks past the end).

@@ -60,4 +60,16 @@ inline char ssAt(const std::string& ss, std::size_t pos) { return pos < ss.size(
 // 0 parallel (>= 0.5), 1 across (-0.5 up to 0.5), 2 antiparallel (< -0.5).
 inline int tarqeOrientationClass(float cosine) { return cosine < -0.5f ? 2 : cosine < 0.5f ? 1 : 0; }
 
-inline float lengthOf(const Vec3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+inline float squaredLengthOf(const Vec3f& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+inline float lengthOf(const Vec3f& v) { return std::sqrt(squaredLengthOf(v)); }
+
+// A squared length above which a distance cannot be below `limit`.  Pair
+// loops compare squaredLengthOf with it to pass over far pairs (most of
+// them) before the exact test, whose outcome it never changes: the 0.1%
+// margin covers the rounding of the square root.  Every pair is beyond a
+// limit that is not positive.
+inline float farBeyond(double limit) {
+    if (!(limit > 0.0)) return -1.0f;
+    const double margin = limit * 1.001;
+    return static_cast<float>(margin * margin);
+}

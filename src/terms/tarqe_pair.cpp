@@ -1,6 +1,7 @@
 #include "tarqe_pair.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "tarqe_frame.h"
 #include "tarqe_tables.h"
@@ -34,15 +35,19 @@ double ScoringByTarqePair::evaluate(std::string& sequence, std::string& ss, std:
         return std::min(CalculateE15(code[k - 2], code[k + 2], span4[k - 2], ss, static_cast<int>(k - 2)), 0.0);
     };
 
+    // Pairs beyond the largest contact window score 0.
+    const float far = farBeyond(kContactFactor * largestContactDistance());
     double energy = 0.0;
     for (std::size_t p = 2; p + 5 <= n; ++p) {
         if (!centroid.present[p]) continue;
         for (std::size_t q = p + 6; q + 3 <= n; ++q) {
             // An unknown residue letter has no row or column in any table.
             if (!tarqeCodesKnown(code[p], code[q]) || !centroid.present[q]) continue;
+            const float squared = squaredLengthOf(centroid.at[q] - centroid.at[p]);
+            if (squared > far) continue;
             const int k = tarqeOrientationClass(frame.bisector[p] * frame.bisector[q]);
             const double contact = tableContact3[20 + code[p]][code[q]][k];
-            const double r = lengthOf(centroid.at[q] - centroid.at[p]);
+            const double r = std::sqrt(squared);
             if (r < kClashFactor * contact)
                 energy += kClashScore;
             else if (r < kContactFactor * contact)

@@ -52,18 +52,26 @@ double ScoringByTarqeProfile::profileEnergy(const std::string& sequence, const s
         // nor serve as partners.
         std::vector<std::array<int, 3>> counts(n, std::array<int, 3>{0, 0, 0});
         double contacts = 0.0;
+        const float far = farBeyond(kContactFactor * largestContactDistance());
+        // Both orders of a pair count, each with its own first residue's
+        // row of the distance table; distance and orientation are the same
+        // both ways, so each pair is measured once.
+        auto count = [&](std::size_t first, std::size_t second, int k, double r) {
+            if (r < kContactFactor * tableContact3[20 + code[first]][code[second]][k]) {
+                ++counts[first][k];
+                contacts += 1.0;
+            }
+        };
         for (std::size_t i = 1; i + 1 < n; ++i) {
             if (!takesPart[i]) continue;
-            // Both orders of a pair are visited, each with its own first
-            // residue's row of the distance table.
-            for (std::size_t j = 1; j + 1 < n; ++j) {
-                if ((i > j ? i - j : j - i) < 6 || !takesPart[j]) continue;
+            for (std::size_t j = i + 6; j + 1 < n; ++j) {
+                if (!takesPart[j]) continue;
+                const float squared = squaredLengthOf(centroid.at[j] - centroid.at[i]);
+                if (squared > far) continue;
                 const int k = tarqeOrientationClass(frame.bisector[i] * frame.bisector[j]);
-                const double r = lengthOf(centroid.at[j] - centroid.at[i]);
-                if (r < kContactFactor * tableContact3[20 + code[i]][code[j]][k]) {
-                    ++counts[i][k];
-                    contacts += 1.0;
-                }
+                const double r = std::sqrt(squared);
+                count(i, j, k, r);
+                count(j, i, k, r);
             }
         }
         cocnScore = contacts;

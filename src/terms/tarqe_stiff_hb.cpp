@@ -4,6 +4,10 @@
 
 #include "tarqe_frame.h"
 
+namespace {
+constexpr double kBondReach = 5.8;  // CA-CA distance of a hydrogen-bonded pair stays below
+}  // namespace
+
 double ScoringByTarqeStiff::evaluate(std::string&, std::string& ss, std::vector<RESIDUE>& residues, int) {
     return evaluate(ss, residues);
 }
@@ -60,7 +64,7 @@ double ScoringByTarqeStiff::evaluate(std::string& ss, std::vector<RESIDUE>& resi
 }
 
 bool tarqeHydrogenBonded(double r, double cb, double cw, double alongNormalI, double alongNormalJ) {
-    if (!(r > 0.0) || !(r < 5.8)) return false;
+    if (!(r > 0.0) || !(r < kBondReach)) return false;
     return cb > 0.0 && cw > 0.43 && alongNormalI / r > 0.9 && alongNormalJ / r > 0.9;
 }
 
@@ -71,6 +75,7 @@ double ScoringByTarqeHB::evaluate(std::string& ss, std::vector<RESIDUE>& residue
     if (n < 5) return 0.0;
     const std::vector<Vec3f>& b = frame.bisector;
     const std::vector<Vec3f>& w = frame.normal;
+    const float far = farBeyond(kBondReach);
     double energy = 0.0;
     for (std::size_t i = 1; i + 4 <= n; ++i) {
         const char first = ssAt(ss, i);
@@ -81,9 +86,11 @@ double ScoringByTarqeHB::evaluate(std::string& ss, std::vector<RESIDUE>& residue
             if ((first == 'H' && second == 'E') || (first == 'E' && second == 'H')) continue;
             if (first == 'H' && second == 'H' && j != i + 4) continue;
             const Vec3f d = frame.ca[i] - frame.ca[j];
+            const float squared = squaredLengthOf(d);
+            if (squared > far) continue;
             const float cb = b[i] * b[j];
             const float cw = std::fabs(w[i] * w[j]);
-            if (!tarqeHydrogenBonded(lengthOf(d), cb, cw, std::fabs(d * w[i]), std::fabs(d * w[j]))) continue;
+            if (!tarqeHydrogenBonded(std::sqrt(squared), cb, cw, std::fabs(d * w[i]), std::fabs(d * w[j]))) continue;
             const double weight = first == 'H' || first == 'E' ? -1.5 : -1.0;
             energy += weight * cb * cw;
         }
