@@ -104,6 +104,15 @@ TEST(TarqeFrame, OrientationClassEdges) {
     for (const auto& c : cases) EXPECT_EQ(tarqeOrientationClass(c.cosine), c.orientation) << c.cosine;
 }
 
+// The far-pair bound lies just beyond the limit's square, and passes over
+// every pair when no distance can be below the limit.
+TEST(TarqeFrame, FarPairBound) {
+    EXPECT_GT(farBeyond(29.25), 29.25f * 29.25f);
+    EXPECT_LT(farBeyond(29.25), 29.3f * 29.3f);
+    for (double limit : {0.0, -3.0, std::nan("")}) EXPECT_LT(farBeyond(limit), 0.0f) << limit;
+    EXPECT_EQ(farBeyond(INFINITY), INFINITY);
+}
+
 TEST(TarqeFrame, SecondaryStructurePastItsEndIsBlank) {
     EXPECT_EQ(ssAt("HE", 1), 'E');
     EXPECT_EQ(ssAt("HE", 2), ' ');

@@ -126,6 +126,15 @@ TEST_F(TarqePairTerm, UnknownLettersAndMissingCentroidsScoreNothing) {
     }
 }
 
+// A contact distance of 0 or below has no window: not even coinciding
+// centroids score.
+TEST_F(TarqePairTerm, NonPositiveContactDistancesScoreNothing) {
+    for (double distance : {0.0, -5.0}) {
+        readContacts(typeEnergy, [distance](int, int, int) { return distance; });
+        EXPECT_EQ(score(decoy(11, 0.0), "GGAGGGGGCGG"), 0.0) << distance;
+    }
+}
+
 // The lower-indexed residue's type is the table row: with A-C in contact
 // range but C-A a clash distance, the order in the chain decides.
 TEST_F(TarqePairTerm, LowerResidueIndexesTheRow) {
