@@ -10,6 +10,9 @@ set -euo pipefail
 seconds=""
 if [ "${1:-}" = "-t" ]; then seconds=$2; shift 2; fi
 build=${1:?usage: fuzz/run_all.sh [-t SECONDS] BUILD_DIR [runs|name]}
+# Targets run from a scratch directory, so a relative build path must be
+# made absolute first.
+build=$(cd "$build" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
 runs=2000 only=""
 if [ -n "${2:-}" ]; then
