@@ -124,6 +124,7 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
             ScoringFunction* term = entry.first;
             term->residueOutput = settings.residueTable;
             term->startResidue = firstResidue;
+            term->decoyName = name;
             double e = term->evaluate(seq, ssScored, g_backbone, 0);
             total += weightedEnergy(term, entry.second, e, NEFF);
         }

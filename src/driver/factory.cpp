@@ -14,6 +14,11 @@
 #include "scoring_by_dope_beta.h"
 #include "scoring_by_dope_x.h"
 #include "scoring_by_radius.h"
+#include "tarqe_electro.h"
+#include "tarqe_pair.h"
+#include "tarqe_profile.h"
+#include "tarqe_short.h"
+#include "tarqe_stiff_hb.h"
 #include "tsp1_scoring.h"
 
 namespace {
@@ -35,6 +40,16 @@ ScoringFunction* builtInTerm(int number) {
         case kDopeX: return new ScoringByDopeX;
         case kESPNew: return new ScoringByNewESP;
         case kRadius: return new ScoringByRadius;
+        case kTarqeShort13:
+        case kTarqeShort14:
+        case kTarqeShort15: return new ScoringByTarqeShort;
+        case kTarqeStiff: return new ScoringByTarqeStiff;
+        case kTarqeHB: return new ScoringByTarqeHB;
+        case kTarqePair: return new ScoringByTarqePair;
+        case kTarqeBurial: return new ScoringByTarqeBurial;
+        case kTarqeElectro: return new ScoringByTarqeElectro;
+        case kTarqeProfile: return new ScoringByTarqeProfile;
+        case kTarqeCOCN: return new ScoringByTarqeCOCN;
         default:
             return nullptr;
     }

@@ -56,6 +56,10 @@ public:
     double burialRatio;
     Vec3f massCenter;
     std::string termName;
+    // Name of the decoy being scored, set by the decoy loop before every
+    // evaluation, so that a term's diagnostics can say which decoy they
+    // concern; empty outside the loop.
+    std::string decoyName;
     int residueOutput = 0;
     int startResidue = 1;
     int endResidue;

@@ -10,6 +10,7 @@
 #include "dope_x_fixtures.h"
 #include "geometry.h"
 #include "pdb_reader.h"
+#include "record_builders.h"
 #include "scoring_by_dope_x.h"
 #include "test_support.h"
 
@@ -559,7 +560,7 @@ TEST(DopeXReal, EnergyIsUnchangedByARigidMotion) {
         term.Init(dir.write("real.cfg", realConfig(dir, "Minimize CB_CB only = yes\n")));
     }
     std::vector<RESIDUE> first = bpti, second = bpti;
-    moveRigidly(second);
+    testing_support::moveRigidly(second);
     ASSERT_GT(std::fabs(second[10].arrAtoms[0].x - first[10].arrAtoms[0].x), 1.0);
     std::string s1 = seq, s2 = seq, ss1 = bptiStructure(), ss2 = bptiStructure();
     const double e1 = term.evaluate(s1, ss1, first, 0);

@@ -7,6 +7,7 @@
 #include "completion.h"
 #include "dope_fixtures.h"
 #include "pdb_reader.h"
+#include "record_builders.h"
 #include "scoring_by_dope.h"
 #include "scoring_by_dope_beta.h"
 #include "test_support.h"
@@ -14,6 +15,7 @@
 using namespace dope_fixtures;
 using testing_support::CapturedStreams;
 using testing_support::TempDir;
+using testing_support::moveRigidly;
 
 namespace {
 

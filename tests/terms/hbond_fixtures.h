@@ -189,24 +189,5 @@ private:
     std::string previous_;
 };
 
-// Rotation by 2.3 rad about (3, -1, 2) (Rodrigues), then a shift of
-// (-31.5, 8.25, 54): every coordinate changes, every distance and angle
-// stays.  Atoms at the origin stand for atoms the reader could not place
-// and stay where they are.
-inline void moveRigidly(std::vector<RESIDUE>& residues) {
-    const double norm = std::sqrt(14.0);
-    const double ux = 3 / norm, uy = -1 / norm, uz = 2 / norm, c = std::cos(2.3), s = std::sin(2.3);
-    const double r[3][3] = {{c + ux * ux * (1 - c), ux * uy * (1 - c) - uz * s, ux * uz * (1 - c) + uy * s},
-                            {uy * ux * (1 - c) + uz * s, c + uy * uy * (1 - c), uy * uz * (1 - c) - ux * s},
-                            {uz * ux * (1 - c) - uy * s, uz * uy * (1 - c) + ux * s, c + uz * uz * (1 - c)}};
-    const double shift[3] = {-31.5, 8.25, 54.0};
-    for (RESIDUE& residue : residues)
-        for (ATOM& a : residue.arrAtoms) {
-            if (a.x == 0.0 && a.y == 0.0 && a.z == 0.0) continue;
-            const double p[3] = {a.x, a.y, a.z};
-            double* out[3] = {&a.x, &a.y, &a.z};
-            for (int k = 0; k < 3; ++k) *out[k] = r[k][0] * p[0] + r[k][1] * p[1] + r[k][2] * p[2] + shift[k];
-        }
-}
 
 }  // namespace hbond_fixtures

@@ -16,6 +16,7 @@
 #include "esp_scoring.h"
 #include "factory.h"
 #include "hbond_fixtures.h"
+#include "record_builders.h"
 #include "new_esp_scoring.h"
 #include "options.h"
 #include "pdb_reader.h"
@@ -155,7 +156,7 @@ TEST_F(RealStructure, EnergiesAreUnchangedByARigidMotion) {
         CapturedStreams quiet;
         GetConformation("bpti.pdb", moved);
     }
-    hbond_fixtures::moveRigidly(moved);
+    testing_support::moveRigidly(moved, true);
     ASSERT_GT(std::fabs(moved[10].arrAtoms[0].x - residues[10].arrAtoms[0].x), 1.0);
     std::string movedSeq, movedSs = settings.ssPrediction;
     AddHN2backbone(moved, "moved", movedSeq, movedSs, 0, nullptr);
