@@ -8,6 +8,8 @@
 #include "pdb_reader.h"
 #include "scoring_by_dope.h"
 #include "scoring_by_dope_beta.h"
+#include "scoring_by_dope_pw.h"
+#include "scoring_by_dope_pw_rama.h"
 #include "scoring_by_radius.h"
 
 namespace {
@@ -22,6 +24,8 @@ ScoringFunction* builtInTerm(int number) {
     switch (number) {
         case kDope: return new ScoringByDOPE;
         case kDopeBeta: return new ScoringByDopeBeta;
+        case kDopePW: return new ScoringByDopePW;
+        case kDopePWRama: return new ScoringByDopePW_RAMA;
         case kRadius: return new ScoringByRadius;
         default:
             return nullptr;
