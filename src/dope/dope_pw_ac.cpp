@@ -313,9 +313,6 @@ int dopepw_ac::calc_dopepw_energy(double* out) {
         begin.push_back(k);
         if (k < scored.size()) groupResidue.push_back(scored[k].residue);
     }
-    // No pair scores beyond the largest cutoff.
-    double reach = 0.0;
-    for (double cutoff : distancecutoffs) reach = std::max(reach, cutoff);
 
     // The cells of all pairs of one atom are located first and read after:
     // the reads then overlap instead of waiting for memory one by one.  The
@@ -338,8 +335,9 @@ int dopepw_ac::calc_dopepw_energy(double* out) {
         const std::size_t rowOfA = static_cast<std::size_t>(occupied.compactOf(a.residue)) * m;
         pending.clear();
         for (std::size_t g = firstPartnerGroup; g < groupResidue.size(); ++g) {
-            if (ball[g].beyond(a.point, reach)) continue;
             const int t = residuePairTable_[rowOfA + occupied.compactOf(groupResidue[g])];
+            // No pair of table t scores at or beyond its cutoff.
+            if (ball[g].beyond(a.point, std::max(distancecutoffs[t], 0.0))) continue;
             for (std::size_t q = begin[g]; q < begin[g + 1]; ++q) {
                 const Scored& b = scored[q];
                 const double d = dope_pw::distance(a.point, b.point);

@@ -1,6 +1,7 @@
 #include "scoring_by_dope_pw_rama.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "dope_pw_common.h"
 
@@ -44,31 +45,40 @@ std::string amideLine(int r, const BackboneFrame& f) {
     return line;
 }
 
-// Texts of p - q and of q - p.  IEEE subtraction is antisymmetric, so the
-// second is the first with every sign flipped; only a zero component, whose
-// sign depends on the operands, and a component that is not finite are
-// formatted again.  (The trace prints some 300,000 such vectors per decoy.)
-void differenceTexts(const Vec3f& p, const Vec3f& q, std::string& forward, std::string& backward) {
-    forward.clear();
-    backward.clear();
-    const float pc[3] = {p.x, p.y, p.z}, qc[3] = {q.x, q.y, q.z};
-    for (int c = 0; c < 3; ++c) {
-        if (c > 0) {
-            forward += ',';
-            backward += ',';
+// Texts "x,y,z" of p - q and of q - p.  IEEE subtraction is antisymmetric,
+// so the second is the first with every sign flipped; only a zero
+// component, whose sign depends on the operands, and a component that is
+// not finite are formatted again.  (The trace prints some 300,000 such
+// vectors per decoy.)
+struct DifferenceTexts {
+    static constexpr std::size_t kSize = 3 * (dope_pw::kNumberBuffer + 2);
+    char forward[kSize], backward[kSize];
+    std::size_t forwardLength = 0, backwardLength = 0;
+
+    void set(const Vec3f& p, const Vec3f& q) {
+        forwardLength = backwardLength = 0;
+        const float pc[3] = {p.x, p.y, p.z}, qc[3] = {q.x, q.y, q.z};
+        for (int c = 0; c < 3; ++c) {
+            if (c > 0) forward[forwardLength++] = backward[backwardLength++] = ',';
+            const float f = pc[c] - qc[c];
+            char digits[dope_pw::kNumberBuffer];
+            std::size_t length = dope_pw::formatNumber(digits, f);
+            std::memcpy(forward + forwardLength, digits, length);
+            forwardLength += length;
+            const char* back = digits;
+            if (f == 0.0f || !std::isfinite(f)) {
+                length = dope_pw::formatNumber(digits, qc[c] - pc[c]);
+            } else if (digits[0] == '-') {
+                ++back;
+                --length;
+            } else {
+                backward[backwardLength++] = '-';
+            }
+            std::memcpy(backward + backwardLength, back, length);
+            backwardLength += length;
         }
-        const float f = pc[c] - qc[c];
-        char digits[dope_pw::kNumberBuffer];
-        const std::size_t length = dope_pw::formatNumber(digits, f);
-        forward.append(digits, length);
-        if (f == 0.0f || !std::isfinite(f))
-            appendNumber(backward, qc[c] - pc[c]);
-        else if (digits[0] == '-')
-            backward.append(digits + 1, length - 1);
-        else
-            (backward += '-').append(digits, length);
     }
-}
+};
 
 // The eight trace lines of a residue pair (i, j):
 //   the "Get HN at" line of j
@@ -99,6 +109,9 @@ public:
         p.firstCarbonyls = ")\nCO_C0_angle =(" + oc + ") ~ (";
         p.firstAmide = hn + ") ~ (";
         p.firstAmideCarbonyl = ")\nHN0_CO1_angle =(" + hn + ") ~ (";
+        p.asSecond = p.secondHead.size() + p.secondCarbonyl.size() + p.secondAmide.size() + p.secondPeptide.size() +
+                     p.secondTail.size();
+        p.asFirst = p.firstCarbonyl.size() + p.firstCarbonyls.size() + p.firstAmide.size() + p.firstAmideCarbonyl.size();
     }
 
     void appendResidue(std::string& out, int r) const { out += pieces_[r].amide; }
@@ -106,21 +119,31 @@ public:
     void appendPair(std::string& out, int i, int j, const BackboneFrame& a, const BackboneFrame& b) {
         const Pieces& first = pieces_[i];
         const Pieces& second = pieces_[j];
-        differenceTexts(a.C, b.C, carbons_, carbonsBack_);
-        differenceTexts(a.N, b.C, peptide_, peptideBack_);
-        out += second.secondHead;
-        out += first.firstCarbonyl;
-        out += carbons_;
-        out += second.secondCarbonyl;
-        out += carbonsBack_;
-        out += first.firstCarbonyls;
-        out += second.secondAmide;
-        out += first.firstAmide;
-        out += peptide_;
-        out += second.secondPeptide;
-        out += peptideBack_;
-        out += first.firstAmideCarbonyl;
-        out += second.secondTail;
+        carbons_.set(a.C, b.C);
+        peptide_.set(a.N, b.C);
+        const std::size_t length = first.asFirst + second.asSecond + carbons_.forwardLength +
+                                   carbons_.backwardLength + peptide_.forwardLength + peptide_.backwardLength;
+        // One resize and plain copies: some 45,000 pairs a decoy.
+        std::size_t at = out.size();
+        out.resize(at + length);
+        const auto put = [&](const char* text, std::size_t n) {
+            std::memcpy(&out[at], text, n);
+            at += n;
+        };
+        const auto piece = [&](const std::string& text) { put(text.data(), text.size()); };
+        piece(second.secondHead);
+        piece(first.firstCarbonyl);
+        put(carbons_.forward, carbons_.forwardLength);
+        piece(second.secondCarbonyl);
+        put(carbons_.backward, carbons_.backwardLength);
+        piece(first.firstCarbonyls);
+        piece(second.secondAmide);
+        piece(first.firstAmide);
+        put(peptide_.forward, peptide_.forwardLength);
+        piece(second.secondPeptide);
+        put(peptide_.backward, peptide_.backwardLength);
+        piece(first.firstAmideCarbonyl);
+        piece(second.secondTail);
     }
 
 private:
@@ -128,9 +151,11 @@ private:
         std::string amide;
         std::string secondHead, secondCarbonyl, secondAmide, secondPeptide, secondTail;
         std::string firstCarbonyl, firstCarbonyls, firstAmide, firstAmideCarbonyl;
+        // Length of the pieces a pair takes from this residue as its first or second.
+        std::size_t asFirst = 0, asSecond = 0;
     };
     std::vector<Pieces> pieces_;
-    std::string carbons_, carbonsBack_, peptide_, peptideBack_;
+    DifferenceTexts carbons_, peptide_;
 };
 
 void appendClasses(std::string& out, const std::vector<int>& classes) {
@@ -156,6 +181,12 @@ int tableOfPair(double d, bool sameSegment, const BackbonePairFlags& flags, int 
     if (sameSegment) return d >= kSegmentReach ? -1 : DopePW_RAMA::continuousTable(firstClass);
     if (flags.strandPairType >= 1) return DopePW_RAMA::strandTable(flags.strandPairType);
     return dope_pw::k0ANcont;
+}
+
+// Beyond this distance no atom pair of the two residues scores.
+double reachOfPair(bool sameSegment, const BackbonePairFlags& flags) {
+    if (!sameSegment && flags.propWashClass >= 1 && flags.strandPairType == 0) return kPairReach;
+    return sameSegment ? kSegmentReach : kTableReach;
 }
 
 // An atom pair whose cell is located but not read yet.
@@ -270,9 +301,9 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
             pending.clear();
             for (auto it = next; it != partners.end(); ++it) {
                 const int j = *it;
-                if (balls[j].beyond(a.point, kPairReach)) continue;
                 const BackbonePairFlags& flags = state.at(i, j);
                 const bool sameSegment = state.segmentId[i] == state.segmentId[j];
+                if (balls[j].beyond(a.point, reachOfPair(sameSegment, flags))) continue;
                 codes.residue2 = residueCode[j];
                 for (const ScoredAtom& b : scored[j]) {
                     const double d = dope_pw::distance(a.point, b.point);
