@@ -175,4 +175,27 @@ TEST(RamaInterpolation, TwentyBinsOfTheCutoff) {
     EXPECT_EQ(pw.DOPE_PW_continuous("G", "N", "G", "N", 1.0, 2), 10.0);               // x = 0.83
 }
 
+// The potential's own steps over its state: strand detection and segments.
+TEST(RamaState, FindBetaStrandsAndSetContinuity) {
+    DopePW_RAMA pw;
+    pw.state.reset(6);
+    pw.state.ssClass = {2, 2, 0, 0, 0, 1};
+    pw.SetContinuity(6);
+    EXPECT_EQ(pw.state.segmentId, (std::vector<int>{0, 0, 1, 1, 1, 2}));
+    pw.state.reset(12);
+    pw.state.at(3, 9).bbDirection = 2;
+    pw.state.at(2, 10).coHnBond = 1;
+    pw.state.at(4, 8).hnCoBond = 1;
+    pw.state.at(2, 10).coNhFacing = 1;
+    pw.state.at(4, 8).nhCoFacing = 1;
+    pw.state.at(3, 9).antiparallelPair = 1;
+    pw.FindBetaStrands(11);
+    EXPECT_EQ(pw.state.at(3, 9).strandPairType, 0) << "n must be the residues the state holds";
+    pw.FindBetaStrands(12);
+    EXPECT_EQ(pw.state.at(3, 9).strandPairType, 2);
+    pw.SetContinuity(12);
+    // Classes 2 2 1 1 1 2 2 2 1 1 1 2 (residues 2..4 and 8..10 in the ladder).
+    EXPECT_EQ(pw.state.segmentId, (std::vector<int>{0, 0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4}));
+}
+
 }  // namespace
