@@ -12,6 +12,8 @@
 #include "scoring_by_dope.h"
 #include "scoring_by_dope_back.h"
 #include "scoring_by_dope_beta.h"
+#include "scoring_by_dope_pw.h"
+#include "scoring_by_dope_pw_rama.h"
 #include "scoring_by_dope_x.h"
 #include "scoring_by_radius.h"
 #include "tarqe_electro.h"
@@ -39,6 +41,8 @@ ScoringFunction* builtInTerm(int number) {
         case kDopeBeta: return new ScoringByDopeBeta;
         case kDopeX: return new ScoringByDopeX;
         case kESPNew: return new ScoringByNewESP;
+        case kDopePW: return new ScoringByDopePW;
+        case kDopePWRama: return new ScoringByDopePW_RAMA;
         case kRadius: return new ScoringByRadius;
         case kTarqeShort13:
         case kTarqeShort14:

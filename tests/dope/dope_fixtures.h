@@ -83,5 +83,4 @@ inline std::vector<AtomSpec> residueAtoms(double shiftZ = 0.0) {
     return atoms;
 }
 
-
 }  // namespace dope_fixtures

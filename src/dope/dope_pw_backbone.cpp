@@ -1,0 +1,230 @@
+#include "dope_pw_backbone.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bbq.h"
+
+namespace {
+
+// Hydrogen-bond range of the O ... HN distance (both bounds strict).
+constexpr double kBondMin = 1.7;
+constexpr double kBondMax = 2.6;
+// Angle thresholds in degrees.
+constexpr double kRightAngle = 90.0;
+constexpr double kAlignedBelow = 30.0;
+constexpr double kFacingAbove = 140.0;
+constexpr double kTwistClass1Above = 40.0;
+constexpr double kTwistClass2Above = 70.0;
+// A helical run needs this many consecutive helical residues.
+constexpr int kMinHelixRun = 5;
+// Strand bridges pair residues at least this far apart.
+constexpr int kMinBridgeSeparation = 5;
+
+const BackbonePairFlags kNoFlags{};
+
+// sqrt((a - 90)^2 + (b - 90)^2) of a = ang(u1, v1) and b = ang(u2, v2);
+// false when either angle is undefined.
+bool deviation(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v2, double& out) {
+    double a = 0.0, b = 0.0;
+    if (!angleDegrees(u1, v1, a) || !angleDegrees(u2, v2, b)) return false;
+    out = std::sqrt((a - kRightAngle) * (a - kRightAngle) + (b - kRightAngle) * (b - kRightAngle));
+    return true;
+}
+
+// Both groups of the pair point away from the perpendicular by more than 90.
+bool farFromPerpendicular(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v2) {
+    double d = 0.0;
+    return deviation(u1, v1, u2, v2, d) && d > kRightAngle;
+}
+
+bool angleBelow(const Vec3f& u, const Vec3f& v, double limit) {
+    double a = 0.0;
+    return angleDegrees(u, v, a) && a < limit;
+}
+
+bool angleAbove(const Vec3f& u, const Vec3f& v, double limit) {
+    double a = 0.0;
+    return angleDegrees(u, v, a) && a > limit;
+}
+
+bool isHelicalTorsion(const RESIDUE& r) { return r.phi > -90.0 && r.phi < -40.0 && r.psi > -60.0 && r.psi < -20.0; }
+
+}  // namespace
+
+BackboneFrame backboneFrame(const RESIDUE& residue) {
+    BackboneFrame f;
+    f.hasO = residue.atomMap[AT_O] >= 0;
+    f.hasCB = residue.atomMap[AT_CB] >= 0;
+    f.hasHN = residue.atomMap[AT_HN] >= 0;
+    f.oAtom = residue.getAtom(AT_O);
+    f.hnAtom = residue.getAtom(AT_HN);
+    f.N = toVec3f(residue.getAtom(AT_N));
+    f.CA = toVec3f(residue.getAtom(AT_CA));
+    f.C = toVec3f(residue.getAtom(AT_C));
+    f.cn = f.N - f.C;
+    f.oc = f.C - toVec3f(f.oAtom);
+    if (f.hasHN) f.hn = f.N - toVec3f(f.hnAtom);
+    if (f.hasCB) f.cb = f.CA - toVec3f(residue.getAtom(AT_CB));
+    return f;
+}
+
+bool isHydrogenBondDistance(double d) { return d > kBondMin && d < kBondMax; }
+
+void analyseBondsAndSideChains(const BackboneFrame& a, const BackboneFrame& b, BackbonePairFlags& f) {
+    f.coHnBond = b.hasHN && a.hasO && isHydrogenBondDistance(BBQ::dist(b.hnAtom, a.oAtom));
+    f.hnCoBond = a.hasHN && b.hasO && isHydrogenBondDistance(BBQ::dist(a.hnAtom, b.oAtom));
+    double twist = 0.0;
+    f.propWashClass = 0;
+    if (a.hasCB && b.hasCB && deviation(a.cb, a.CA - b.CA, b.cb, b.CA - a.CA, twist))
+        f.propWashClass = twist > kTwistClass2Above ? 2 : twist > kTwistClass1Above ? 1 : 0;
+}
+
+void analyseOrientation(const BackboneFrame& a, const BackboneFrame& b, BackbonePairFlags& f) {
+    double sheet = 0.0;
+    f.bbDirection = 0;
+    if (angleDegrees(b.cn, a.cn, sheet)) f.bbDirection = sheet < kRightAngle ? 1 : 2;
+    // The cheap single-angle test of each flag goes first: most pairs fail it.
+    f.coAligned = angleBelow(a.oc, b.oc, kAlignedBelow) && farFromPerpendicular(a.oc, a.C - b.C, b.oc, b.C - a.C);
+    f.nhAligned = a.hasHN && b.hasHN && angleBelow(a.hn, b.hn, kAlignedBelow) &&
+                  farFromPerpendicular(a.hn, a.N - b.N, b.hn, b.N - a.N);
+    f.nhCoFacing = a.hasHN && angleAbove(a.hn, b.oc, kFacingAbove) &&
+                   farFromPerpendicular(a.hn, a.N - b.C, b.oc, b.C - a.N);
+    f.coNhFacing = b.hasHN && angleAbove(b.hn, a.oc, kFacingAbove) &&
+                   farFromPerpendicular(a.oc, a.C - b.N, b.hn, b.N - a.C);
+    f.parallelPair = f.coAligned && f.nhAligned;
+    f.antiparallelPair = f.nhCoFacing && f.coNhFacing;
+}
+
+BackbonePairFlags analyseBackbonePair(const BackboneFrame& a, const BackboneFrame& b) {
+    BackbonePairFlags f;
+    analyseBondsAndSideChains(a, b, f);
+    analyseOrientation(a, b, f);
+    return f;
+}
+
+void BackboneState::reset(const std::vector<RESIDUE>& residues) {
+    occupied_.assign(residues);
+    resetCells();
+}
+
+void BackboneState::reset(int n) {
+    occupied_.assignAll(std::max(n, 0));
+    resetCells();
+}
+
+void BackboneState::resetCells() {
+    const std::size_t m = static_cast<std::size_t>(occupied_.count());
+    cells_.assign(m * m, BackbonePairFlags());
+    ssClass.assign(size(), 2);
+    segmentId.assign(size(), 0);
+}
+
+const BackbonePairFlags& BackboneState::cellOrNone(int i, int j) const {
+    if (occupied_.compactOf(i) < 0 || occupied_.compactOf(j) < 0) return kNoFlags;
+    return at(i, j);
+}
+
+void BackboneState::analyseBonds(int i, int j, const BackboneFrame& first, const BackboneFrame& second) {
+    BackbonePairFlags& f = at(i, j);
+    f = BackbonePairFlags();
+    analyseBondsAndSideChains(first, second, f);
+}
+
+void BackboneState::orientAroundBonds(const std::vector<BackboneFrame>& frames) {
+    const int m = occupied_.count();
+    std::vector<char> oriented(static_cast<std::size_t>(m) * m, 0);
+    const std::vector<int>& positions = occupied_.positions();
+    for (int a = 0; a < m; ++a)
+        for (int b = a + 1; b < m; ++b) {
+            const BackbonePairFlags& bonded = cells_[static_cast<std::size_t>(a) * m + b];
+            if (!bonded.coHnBond && !bonded.hnCoBond) continue;
+            // Every cell strand detection reads for a bridge lies next to a
+            // cell with a bond: (i, j) and its eight neighbours.
+            for (int di = -1; di <= 1; ++di)
+                for (int dj = -1; dj <= 1; ++dj) {
+                    const int i = positions[a] + di, j = positions[b] + dj;
+                    const int ci = occupied_.compactOf(i), cj = occupied_.compactOf(j);
+                    if (ci < 0 || cj < 0 || j < i + 2) continue;
+                    char& done = oriented[static_cast<std::size_t>(ci) * m + cj];
+                    if (done) continue;
+                    done = 1;
+                    analyseOrientation(frames[i], frames[j], at(i, j));
+                }
+        }
+}
+
+void BackboneState::analysePairs(const std::vector<BackboneFrame>& frames) {
+    const std::vector<int>& positions = occupied_.positions();
+    for (std::size_t a = 0; a < positions.size(); ++a)
+        for (std::size_t b = a + 1; b < positions.size(); ++b) {
+            const int i = positions[a], j = positions[b];
+            if (j >= i + 2) analyseBonds(i, j, frames[i], frames[j]);
+        }
+    orientAroundBonds(frames);
+}
+
+void BackboneState::markHelices(const std::vector<RESIDUE>& residues, int firstBondedHelix) {
+    // The bond comes from four residues earlier, so residue 4 is the first that can have one.
+    firstBondedHelix = std::max(firstBondedHelix, 4);
+    const int n = size();
+    int run = 0;
+    auto closeRun = [&](int end) {
+        if (run >= kMinHelixRun)
+            for (int k = end - run; k < end; ++k) ssClass[k] = 0;
+        run = 0;
+    };
+    for (int i = 0; i < n; ++i) {
+        ssClass[i] = 2;
+        const bool helical =
+            (i < static_cast<int>(residues.size()) && isHelicalTorsion(residues[i])) ||
+            (i >= firstBondedHelix && cellOrNone(i - 4, i).coHnBond);
+        if (helical)
+            ++run;
+        else
+            closeRun(i);
+    }
+    closeRun(n);
+}
+
+void BackboneState::findStrandLadders() {
+    auto markStrand = [&](int i, int j) {
+        for (int r : {i - 1, i, i + 1, j - 1, j, j + 1}) ssClass[r] = 1;
+    };
+    const std::vector<int>& positions = occupied_.positions();
+    for (std::size_t a = 0; a < positions.size(); ++a) {
+        for (std::size_t b = a + 1; b < positions.size(); ++b) {
+            const int i = positions[a], j = positions[b];
+            if (j < i + kMinBridgeSeparation) continue;
+            const int direction = at(i, j).bbDirection;
+            if (direction == 1) {
+                const bool bonded = (cellOrNone(i, j - 1).hnCoBond && cellOrNone(i, j + 1).coHnBond) ||
+                                    (cellOrNone(i + 1, j).hnCoBond && cellOrNone(i - 1, j).coHnBond);
+                if (bonded && at(i, j).parallelPair && cellOrNone(i - 1, j - 1).coAligned &&
+                    cellOrNone(i + 1, j + 1).nhAligned) {
+                    // The tests above named residues i - 1 and j + 1: all seven cells exist.
+                    for (const auto& cell : {std::make_pair(i, j), std::make_pair(i, j + 1), std::make_pair(i + 1, j),
+                                             std::make_pair(i + 1, j + 1), std::make_pair(i, j - 1),
+                                             std::make_pair(i - 1, j), std::make_pair(i - 1, j - 1)})
+                        at(cell.first, cell.second).strandPairType = 1;
+                    markStrand(i, j);
+                }
+            } else if (direction == 2) {
+                if (cellOrNone(i - 1, j + 1).coHnBond && cellOrNone(i + 1, j - 1).hnCoBond &&
+                    cellOrNone(i - 1, j + 1).coNhFacing && cellOrNone(i + 1, j - 1).nhCoFacing &&
+                    at(i, j).antiparallelPair) {
+                    for (const auto& cell : {std::make_pair(i, j), std::make_pair(i, j + 1), std::make_pair(i + 1, j),
+                                             std::make_pair(i + 1, j - 1), std::make_pair(i, j - 1),
+                                             std::make_pair(i - 1, j), std::make_pair(i - 1, j + 1)})
+                        at(cell.first, cell.second).strandPairType = 2;
+                    markStrand(i, j);
+                }
+            }
+        }
+    }
+}
+
+void BackboneState::setSegments() {
+    for (int k = 0; k < size(); ++k)
+        segmentId[k] = k == 0 ? 0 : segmentId[k - 1] + (ssClass[k] != ssClass[k - 1] ? 1 : 0);
+}

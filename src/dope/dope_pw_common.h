@@ -1,0 +1,175 @@
+// Pieces the two DOPE-PW energies share: the table form ("dopePW_RAMA") and
+// the pair-list form ("dopePW") read their tables with different bin rules
+// but interpolate between bin centres alike, apply the same cut-off rules to
+// a looked-up pair energy, and print the same residue-pair table inside the
+// decoy's result line.  Also the text helpers their output goes through:
+// every byte reaches std::cout / std::cerr in the order it was produced, so
+// it interleaves correctly with the driver's own stream output (and tests
+// capturing the streams see it).
+#pragma once
+
+#include <cmath>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "records.h"
+#include "score_matrix.h"
+
+namespace dope_pw {
+
+// The eight tables of both forms, in their fixed index order.
+constexpr int kTableCount = 8;
+extern const char* const kTableNames[kTableCount];
+enum TableIndex {
+    kEEcont = 0,     // one segment, strand
+    kHHcont = 1,     // one segment, helix
+    kCCcont = 2,     // one segment, neither
+    kEEapNcont = 3,  // different segments, antiparallel strand ladder
+    kEEpNcont = 4,   // different segments, parallel strand ladder
+    k0ANcont = 5,    // different segments, side-chain class 0
+    k1ANcont = 6,    // different segments, side-chain class 1
+    k2ANcont = 7,    // different segments, side-chain class 2
+};
+
+// Zero-filled doubles for the eight tables.  The tables are read at random,
+// one pair at a time, and with 4 KB pages most reads also missed the
+// address-translation cache: the buffer asks the system for 2 MB pages
+// where it offers them.  Pages are zeroed as they are first touched.
+class TableBuffer {
+public:
+    TableBuffer() = default;
+    // `count` doubles; an empty buffer (with a message on standard error)
+    // when the system refuses the memory.
+    explicit TableBuffer(std::size_t count);
+    ~TableBuffer();
+    TableBuffer(TableBuffer&& other) noexcept;
+    TableBuffer& operator=(TableBuffer&& other) noexcept;
+    TableBuffer(const TableBuffer&) = delete;
+    TableBuffer& operator=(const TableBuffer&) = delete;
+
+    double* data() { return data_; }
+    const double* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    void release();
+    void* mapping_ = nullptr;
+    std::size_t mappedBytes_ = 0;
+    double* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// An atom's coordinates, copied once so that the pair loops read 24
+// contiguous bytes instead of an ATOM each.
+struct Point {
+    double x, y, z;
+};
+inline Point pointOf(const ATOM& atom) { return {atom.x, atom.y, atom.z}; }
+// BBQ::dist of two atoms, the same arithmetic, inlined into the pair loops.
+inline double distance(const Point& a, const Point& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// A ball holding a group of atoms (a residue's): an atom farther than
+// reach + radius from its centre has no partner in the group within reach,
+// which spares the pair loops most distances of a large decoy.
+struct Ball {
+    Point centre{0.0, 0.0, 0.0};
+    double radius = -1.0;  // no atoms
+    void cover(const std::vector<Point>& points);
+    // True only when no point of the ball lies within `reach` of p (a
+    // margin keeps rounding from hiding a pair at the limit).
+    bool beyond(const Point& p, double reach) const { return radius >= 0.0 && distance(p, centre) > reach + radius + 1e-6; }
+};
+
+// Value between the centres of bins k and k + 1 of `row` (k >= 0), f the
+// fraction of the way to k + 1; the value past the last bin counts as 0.
+inline double betweenBins(const double* row, int bins, int k, double f) {
+    const double next = k + 1 < bins ? row[k + 1] : 0.0;
+    return (1.0 - f) * row[k] + f * next;
+}
+
+// Tables of one segment and of strand ladders: a repulsive value counts up to
+// 6 A only; an attractive one is multiplied by `coefficient`.
+double continuousRule(double e, double d, double coefficient);
+
+// Tables of pairs in different segments outside strand ladders.  With a CB
+// atom in the pair: repulsive values count up to 4 A for residues at most 4
+// apart and up to 8 A otherwise, attractive ones only beyond 6 residues
+// apart and unscaled.  Without: nothing beyond 10 A, repulsive values up to
+// 4 A, attractive ones only beyond 6 residues apart, times `coefficient`.
+double nonContinuousRule(double e, double d, bool eitherCB, int separation, double coefficient);
+
+// printf-style formatting appended to `out` (any length).
+void appendFormatted(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Numbers as a default-formatted stream writes them (6 significant digits,
+// "%g" style), without the cost of a stream per number.
+void appendNumber(std::string& out, double value);
+void appendNumber(std::string& out, float value);
+// The same digits into `buffer`; returns their count.
+constexpr std::size_t kNumberBuffer = 48;
+std::size_t formatNumber(char (&buffer)[kNumberBuffer], float value);
+
+// The positions of a residue vector that hold atoms, numbered 0, 1, 2, ...
+// in order.  Gap placeholders (and the ligands numbered far beyond the chain
+// that some PDB files carry) hold none: they take part in no pair, so the
+// per-pair state of the DOPE-PW energies is kept for occupied residues only,
+// and a chain whose numbering runs to 3,000 costs what its real residues do.
+class OccupiedResidues {
+public:
+    void assign(const std::vector<RESIDUE>& residues);
+    // n positions, every one occupied.
+    void assignAll(int n);
+    // Positions, placeholders included.
+    int size() const { return static_cast<int>(compact_.size()); }
+    // Occupied positions.
+    int count() const { return static_cast<int>(positions_.size()); }
+    // Number of an occupied position; -1 for a placeholder or outside 0..size() - 1.
+    int compactOf(int position) const {
+        return position >= 0 && position < size() ? compact_[static_cast<std::size_t>(position)] : -1;
+    }
+    // The occupied positions, ascending.
+    const std::vector<int>& positions() const { return positions_; }
+
+private:
+    std::vector<int> compact_;
+    std::vector<int> positions_;
+};
+
+// Residue-pair energies of a chain: a matrix named "dopePW" over the occupied
+// residues (its resize message for an empty chain goes to standard error).
+class PairEnergies {
+public:
+    explicit PairEnergies(const OccupiedResidues& residues);
+    // Cell of positions i < j, both occupied.
+    double& at(int i, int j) {
+        return matrix_.data[static_cast<std::size_t>(residues_.compactOf(i)) * residues_.count() +
+                            residues_.compactOf(j)];
+    }
+    double energy(int i, int j) const;
+
+    // Writes the residue-pair table on standard output:
+    //   "> pairwise energies of DOPE-PW: target length=N", then ">    " and
+    //   the residue numbers 1..N in "%7d", then for every residue r + 1 from 3
+    //   to N "> %3d" and the energies of residues 1..r - 1 with it in "%7.1f".
+    // N counts placeholders: residues are numbered by vector position.
+    void write() const;
+
+private:
+    const OccupiedResidues& residues_;
+    ScoreMatrix matrix_;
+};
+
+// Writes through std::cout / std::cerr, so that the bytes land in order
+// with the driver's stream output.  Long texts (a trace of 30 MB) go out in
+// pieces of kWritePiece bytes: much larger writes cost several times more
+// system time per byte, and the buffer stays small.
+constexpr std::size_t kWritePiece = std::size_t(64) << 10;
+void writeOut(const std::string& text);
+void writeErr(const std::string& text);
+
+}  // namespace dope_pw

@@ -1,0 +1,127 @@
+// Helpers shared by the two DOPE-PW energies: number text, the residue-pair
+// table, distances and the table buffer.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <sstream>
+
+#include "bbq.h"
+#include "dope_pw_common.h"
+#include "dope_pw_fixtures.h"
+#include "test_support.h"
+
+using namespace dope_pw_fixtures;
+using testing_support::CapturedStreams;
+
+namespace {
+
+// What a default-formatted stream writes.
+template <typename T>
+std::string streamed(T value) {
+    std::ostringstream out;
+    out << value;
+    return out.str();
+}
+
+// The trace formats some 400,000 floats per decoy without a stream; its
+// digits must be the stream's, including round-half-even on exact ties and
+// the switch between fixed and exponent notation.
+TEST(DopePWNumbers, FloatsReadAsAStreamWritesThem) {
+    std::vector<float> values = {0.0f,      -0.0f,    1.0f,      -1.0f,     0.5f,       1.5f,      2.5f,
+                                 100000.5f, 999999.5f, 999999.4f, 1e6f,      123456.5f,  9.999995f, 9.9999949f,
+                                 99999.95f, 0.0001f,  0.00009999999f, 1e-5f, 3.8f, -0.882767f, 1e30f,
+                                 INFINITY,  -INFINITY, NAN,       1e-40f,    16777216.0f};
+    std::mt19937 random(16);
+    for (int k = 0; k < 100000; ++k) {
+        std::uint32_t bits = random();
+        float f;
+        std::memcpy(&f, &bits, sizeof f);
+        values.push_back(f);
+        values.push_back(std::uniform_real_distribution<float>(-150.0f, 150.0f)(random));
+        values.push_back(std::ldexp(std::uniform_real_distribution<float>(1.0f, 2.0f)(random),
+                                    static_cast<int>(random() % 50) - 25));
+    }
+    for (float v : values) {
+        if (std::isnan(v)) continue;  // a stream may print either sign of a NaN
+        std::string text;
+        dope_pw::appendNumber(text, v);
+        ASSERT_EQ(text, streamed(v)) << "bits of the value: " << std::hexfloat << v;
+        text.clear();
+        dope_pw::appendNumber(text, static_cast<double>(v) / 3.0);
+        ASSERT_EQ(text, streamed(static_cast<double>(v) / 3.0));
+    }
+}
+
+// The pair loops measure distances themselves; they must be BBQ::dist's.
+TEST(DopePWDistance, EqualsTheAtomDistanceBitForBit) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> coordinate(-90.0, 90.0);
+    for (int k = 0; k < 10000; ++k) {
+        ATOM a, b;
+        a.x = coordinate(random), a.y = coordinate(random), a.z = coordinate(random);
+        b.x = coordinate(random), b.y = coordinate(random), b.z = coordinate(random);
+        ASSERT_EQ(dope_pw::distance(dope_pw::pointOf(a), dope_pw::pointOf(b)), BBQ::dist(a, b));
+    }
+}
+
+TEST(DopePWBall, PointsWithinReachOfAnyMemberAreNotBeyond) {
+    dope_pw::Ball ball;
+    EXPECT_FALSE(ball.beyond({100.0, 0.0, 0.0}, 1.0)) << "an empty ball rules nothing out";
+    ball.cover({{0.0, 0.0, 0.0}, {2.0, 0.0, 0.0}});  // centre (1, 0, 0), radius 1
+    // (32, 0, 0) lies exactly 30 A from the member (2, 0, 0).
+    EXPECT_FALSE(ball.beyond({32.0, 0.0, 0.0}, 30.0));
+    EXPECT_TRUE(ball.beyond({32.01, 0.0, 0.0}, 30.0));
+    EXPECT_FALSE(ball.beyond({1.0, 30.9, 0.0}, 30.0));  // 30.9 from the centre, 30.92 from both members
+}
+
+TEST(DopePWTableBuffer, ZeroFilledMovableAndEmptyWithoutSize) {
+    dope_pw::TableBuffer empty;
+    EXPECT_TRUE(empty.empty());
+    dope_pw::TableBuffer buffer(1000000);
+    ASSERT_EQ(buffer.size(), 1000000u);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < buffer.size(); k += 4093) sum += buffer.data()[k];
+    EXPECT_EQ(sum, 0.0);
+    buffer.data()[999999] = 2.5;
+    dope_pw::TableBuffer moved(std::move(buffer));
+    EXPECT_TRUE(buffer.empty());
+    EXPECT_EQ(moved.data()[999999], 2.5);
+}
+
+// Rows by vector position: a placeholder's row and column hold zeros; the
+// last value of every row belongs to residues two apart.
+TEST(DopePWPairTable, RowsListEveryResidueAtLeastTwoBefore) {
+    std::vector<RESIDUE> chain = caChain({"ALA", "ALA", "ALA", "ALA", "ALA"}, 3.0);
+    chain[3] = RESIDUE();  // a numbering gap
+    dope_pw::OccupiedResidues occupied;
+    occupied.assign(chain);
+    EXPECT_EQ(occupied.size(), 5);
+    EXPECT_EQ(occupied.count(), 4);
+    EXPECT_EQ(occupied.compactOf(3), -1);
+    EXPECT_EQ(occupied.compactOf(4), 3);
+    CapturedStreams streams;
+    {
+        dope_pw::PairEnergies energies(occupied);
+        energies.at(0, 2) = -1.25;
+        energies.at(0, 4) = 3.04;
+        energies.at(2, 4) = -0.04;  // a tiny negative prints "-0.0"
+        energies.write();
+    }
+    EXPECT_EQ(streams.out(), pairTableHead(5) + pairTableRow(3, {-1.25}) + pairTableRow(4, {0.0, 0.0}) +
+                                 pairTableRow(5, {3.04, 0.0, -0.04}));
+    EXPECT_NE(streams.out().find("   -0.0\n"), std::string::npos);
+    EXPECT_EQ(streams.err(), "");
+}
+
+TEST(DopePWPairTable, EmptyChainPrintsTheHeaderAndReportsTheEmptyMatrix) {
+    dope_pw::OccupiedResidues occupied;
+    occupied.assign({});
+    CapturedStreams streams;
+    dope_pw::PairEnergies(occupied).write();
+    EXPECT_EQ(streams.out(), "> pairwise energies of DOPE-PW: target length=0\n>    \n");
+    EXPECT_EQ(streams.err(), " ERROR: ScoreMatrix(dopePW)-resize()0 rows; 0 cols.\n");
+}
+
+}  // namespace
