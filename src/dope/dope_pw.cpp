@@ -23,7 +23,7 @@ DopePW::~DopePW() { releaseTables(); }
 
 void DopePW::releaseTables() {
     for (double*& table : pwTables) table = nullptr;
-    tableBuffer_ = dope_pw::TableBuffer();
+    tableBuffer_ = ZeroedCells();
 }
 
 void DopePW::allocateTables(int bins, const std::string& source) {
@@ -37,7 +37,7 @@ void DopePW::allocateTables(int bins, const std::string& source) {
     // The eight tables lie one after the other in one buffer of large pages
     // (a table of DOPE's shape each; no bins, no tables).
     const std::size_t cells = tableCells();
-    tableBuffer_ = dope_pw::TableBuffer(cells * dope_pw::kTableCount);
+    tableBuffer_ = dope_pw::tableBuffer(cells * dope_pw::kTableCount);
     if (tableBuffer_.empty()) return;
     for (int t = 0; t < dope_pw::kTableCount; ++t) pwTables[t] = tableBuffer_.data() + t * cells;
 }

@@ -111,5 +111,5 @@ private:
     void allocateTables(int bins, const std::string& source);
     void releaseTables();
 
-    dope_pw::TableBuffer tableBuffer_;
+    ZeroedCells tableBuffer_;
 };

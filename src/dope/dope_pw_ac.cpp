@@ -121,7 +121,7 @@ int dopepw_ac::init_dopepw(const char* path) {
         std::ifstream in(configPath.c_str());
         if (in) ReadSettings(in, files);
     }
-    table = dope_pw::TableBuffer(dope_pw::kTableCount * kTableCells);
+    table = dope_pw::tableBuffer(dope_pw::kTableCount * kTableCells);
     for (int t = 0; t < dope_pw::kTableCount; ++t) {
         binsizes[t] = distancecutoffs[t] / numbins[t];
         std::cerr << "  init par file: " << files[t] << std::endl;
@@ -361,7 +361,7 @@ int dopepw_ac::calc_dopepw_energy(double* out) {
 }
 
 int dopepw_ac::finish_dopepw() {
-    table = dope_pw::TableBuffer();
+    table = ZeroedCells();
     std::vector<int>().swap(atom_code);
     std::vector<int>().swap(atom_residue);
     std::vector<signed char>().swap(residuePairTable_);

@@ -106,7 +106,7 @@ public:
     long long nactivepairs = 0;
     long long nupdatepairs = 0;
     // The eight tables, one after the other (empty until init_dopepw).
-    dope_pw::TableBuffer table;
+    ZeroedCells table;
     // Per entry of atom_list: atom code (-1 for other names), residue position.
     std::vector<int> atom_code;
     std::vector<int> atom_residue;

@@ -1,7 +1,5 @@
 #include "dope_pw_common.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -14,57 +12,13 @@
 
 namespace dope_pw {
 
-namespace {
-constexpr std::size_t kLargePage = std::size_t(2) << 20;
-}  // namespace
-
-TableBuffer::TableBuffer(std::size_t count) {
-    if (count == 0) return;
-    if (count > (SIZE_MAX - kLargePage) / sizeof(double) / 2) {
-        std::cerr << "DOPE-PW: a table buffer of " << count << " values is too large; its energies are 0"
+ZeroedCells tableBuffer(std::size_t count) {
+    if (count == 0) return ZeroedCells();
+    ZeroedCells cells(count);
+    if (cells.empty())
+        std::cerr << "DOPE-PW: cannot allocate a table buffer of " << count << " values; its energies are 0"
                   << std::endl;
-        return;
-    }
-    const std::size_t bytes = count * sizeof(double);
-    // One spare large page, so that the data can start on a large-page boundary.
-    mappedBytes_ = bytes + kLargePage;
-    void* mapping = ::mmap(nullptr, mappedBytes_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) {
-        std::cerr << "DOPE-PW: cannot allocate a table buffer of " << bytes << " bytes; its energies are 0"
-                  << std::endl;
-        mappedBytes_ = 0;
-        return;
-    }
-    mapping_ = mapping;
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(mapping) + kLargePage - 1) & ~(kLargePage - 1);
-    data_ = reinterpret_cast<double*>(start);
-    size_ = count;
-#ifdef MADV_HUGEPAGE
-    ::madvise(data_, (bytes + kLargePage - 1) & ~(kLargePage - 1), MADV_HUGEPAGE);
-#endif
-}
-
-TableBuffer::~TableBuffer() { release(); }
-
-void TableBuffer::release() {
-    if (mapping_) ::munmap(mapping_, mappedBytes_);
-    mapping_ = nullptr;
-    mappedBytes_ = 0;
-    data_ = nullptr;
-    size_ = 0;
-}
-
-TableBuffer::TableBuffer(TableBuffer&& other) noexcept { *this = std::move(other); }
-
-TableBuffer& TableBuffer::operator=(TableBuffer&& other) noexcept {
-    if (this != &other) {
-        release();
-        std::swap(mapping_, other.mapping_);
-        std::swap(mappedBytes_, other.mappedBytes_);
-        std::swap(data_, other.data_);
-        std::swap(size_, other.size_);
-    }
-    return *this;
+    return cells;
 }
 
 const char* const kTableNames[kTableCount] = {"PW_EE_cont",     "PW_HH_cont",    "PW_CC_cont",  "PW_0EEap_ncont",

@@ -15,6 +15,7 @@
 
 #include "records.h"
 #include "score_matrix.h"
+#include "zeroed_cells.h"
 
 namespace dope_pw {
 
@@ -32,34 +33,10 @@ enum TableIndex {
     k2ANcont = 7,    // different segments, side-chain class 2
 };
 
-// Zero-filled doubles for the eight tables.  The tables are read at random,
-// one pair at a time, and with 4 KB pages most reads also missed the
-// address-translation cache: the buffer asks the system for 2 MB pages
-// where it offers them.  Pages are zeroed as they are first touched.
-class TableBuffer {
-public:
-    TableBuffer() = default;
-    // `count` doubles; an empty buffer (with a message on standard error)
-    // when the system refuses the memory.
-    explicit TableBuffer(std::size_t count);
-    ~TableBuffer();
-    TableBuffer(TableBuffer&& other) noexcept;
-    TableBuffer& operator=(TableBuffer&& other) noexcept;
-    TableBuffer(const TableBuffer&) = delete;
-    TableBuffer& operator=(const TableBuffer&) = delete;
-
-    double* data() { return data_; }
-    const double* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-
-private:
-    void release();
-    void* mapping_ = nullptr;
-    std::size_t mappedBytes_ = 0;
-    double* data_ = nullptr;
-    std::size_t size_ = 0;
-};
+// Zero-filled doubles for the eight tables (read at random, one pair at a
+// time: see ZeroedCells).  An empty buffer when the system refuses the
+// memory, with a message on standard error: the energies are then 0.
+ZeroedCells tableBuffer(std::size_t count);
 
 // An atom's coordinates, copied once so that the pair loops read 24
 // contiguous bytes instead of an ATOM each.

@@ -31,32 +31,7 @@
 
 #include "dope.h"
 #include "dope_beta.h"
-
-// Zero-filled doubles in a mapping of their own, on transparent huge pages
-// where the system grants them.  Filling the tables first-touches some
-// 10,000 pages of 4 KB; on the virtual machines we measured a page fault
-// costs about 40 us, 0.4 s of start-up, against a few dozen huge pages.
-class ZeroedCells {
-public:
-    ZeroedCells() = default;
-    // Empty when the system refuses the mapping.
-    explicit ZeroedCells(std::size_t count);
-    ~ZeroedCells();
-    ZeroedCells(ZeroedCells&& other) noexcept;
-    ZeroedCells& operator=(ZeroedCells&& other) noexcept;
-    ZeroedCells(const ZeroedCells&) = delete;
-    ZeroedCells& operator=(const ZeroedCells&) = delete;
-
-    double* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-
-private:
-    void release();
-    double* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t mappedBytes_ = 0;
-};
+#include "zeroed_cells.h"
 
 // One DopeX table over the codes its file could name.
 struct DopeXTable {

@@ -7,9 +7,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdlib>
-#include <memory>
 #include <vector>
+
+#include "zeroed_cells.h"
 
 class TSP1GridStore {
 public:
@@ -25,11 +25,8 @@ public:
     int filled() const;
 
 private:
-    struct FreeBlock {
-        void operator()(double* block) const { std::free(block); }
-    };
     std::vector<double*> slots_;
-    std::vector<std::unique_ptr<double, FreeBlock>> blocks_;
+    std::vector<ZeroedCells> blocks_;
     std::size_t gridValues_ = 0;
     std::size_t blockValues_ = 0;  // size of the last block
     std::size_t used_ = 0;         // values of the last block handed out

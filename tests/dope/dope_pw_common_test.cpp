@@ -76,20 +76,6 @@ TEST(DopePWBall, PointsWithinReachOfAnyMemberAreNotBeyond) {
     EXPECT_FALSE(ball.beyond({1.0, 30.9, 0.0}, 30.0));  // 30.9 from the centre, 30.92 from both members
 }
 
-TEST(DopePWTableBuffer, ZeroFilledMovableAndEmptyWithoutSize) {
-    dope_pw::TableBuffer empty;
-    EXPECT_TRUE(empty.empty());
-    dope_pw::TableBuffer buffer(1000000);
-    ASSERT_EQ(buffer.size(), 1000000u);
-    double sum = 0.0;
-    for (std::size_t k = 0; k < buffer.size(); k += 4093) sum += buffer.data()[k];
-    EXPECT_EQ(sum, 0.0);
-    buffer.data()[999999] = 2.5;
-    dope_pw::TableBuffer moved(std::move(buffer));
-    EXPECT_TRUE(buffer.empty());
-    EXPECT_EQ(moved.data()[999999], 2.5);
-}
-
 // Rows by vector position: a placeholder's row and column hold zeros; the
 // last value of every row belongs to residues two apart.
 TEST(DopePWPairTable, RowsListEveryResidueAtLeastTwoBefore) {

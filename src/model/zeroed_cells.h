@@ -1,0 +1,38 @@
+// Zero-filled doubles in a mapping of their own, on transparent huge pages
+// where the system grants them.  The large tables (DopeX, DOPE-PW, TSP1) are
+// first touched while loading and then read at random, one pair at a time:
+// in 4 KB pages, on the virtual machines we measured, a page fault cost
+// about 40 us (0.4 s of start-up for a DopeX table set) and most random
+// reads also missed the address-translation cache.  Pages are zeroed by the
+// system as they are first touched, so untouched parts cost nothing.
+#pragma once
+
+#include <cstddef>
+
+class ZeroedCells {
+public:
+    // Size of a huge page: only whole, aligned ranges of it can be huge pages.
+    static constexpr std::size_t kHugePageBytes = std::size_t(2) << 20;
+
+    ZeroedCells() = default;
+    // `count` doubles, all 0.  Empty when `count` is 0, absurdly large, or
+    // the system refuses the mapping: callers treat an empty buffer as a
+    // table that reads 0 (and say so where it matters).
+    explicit ZeroedCells(std::size_t count);
+    ~ZeroedCells();
+    ZeroedCells(ZeroedCells&& other) noexcept;
+    ZeroedCells& operator=(ZeroedCells&& other) noexcept;
+    ZeroedCells(const ZeroedCells&) = delete;
+    ZeroedCells& operator=(const ZeroedCells&) = delete;
+
+    double* data() { return data_; }
+    const double* data() const { return data_; }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+private:
+    void release();
+    double* data_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t mappedBytes_ = 0;
+};
