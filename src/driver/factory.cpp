@@ -6,6 +6,7 @@
 #include "driver_state.h"
 #include "energy_names.h"
 #include "pdb_reader.h"
+#include "scoring_by_ddfire.h"
 #include "scoring_by_dope.h"
 #include "scoring_by_dope_beta.h"
 #include "scoring_by_radius.h"
@@ -23,6 +24,7 @@ ScoringFunction* builtInTerm(int number) {
         case kDope: return new ScoringByDOPE;
         case kDopeBeta: return new ScoringByDopeBeta;
         case kRadius: return new ScoringByRadius;
+        case kDDFIRE: return new ScoringBydDFIRE;
         default:
             return nullptr;
     }

@@ -7,6 +7,7 @@
 #include "completion.h"
 #include "dope_fixtures.h"
 #include "pdb_reader.h"
+#include "record_builders.h"
 #include "scoring_by_dope.h"
 #include "scoring_by_dope_beta.h"
 #include "test_support.h"
@@ -32,22 +33,6 @@ std::string wellTable() {
     return table;
 }
 
-// Rotation by 1.1 rad about (1, 2, 3) (Rodrigues), then a shift.
-void moveRigidly(std::vector<RESIDUE>& residues) {
-    const double norm = std::sqrt(14.0);
-    const double ux = 1 / norm, uy = 2 / norm, uz = 3 / norm, c = std::cos(1.1), s = std::sin(1.1);
-    const double r[3][3] = {{c + ux * ux * (1 - c), ux * uy * (1 - c) - uz * s, ux * uz * (1 - c) + uy * s},
-                            {uy * ux * (1 - c) + uz * s, c + uy * uy * (1 - c), uy * uz * (1 - c) - ux * s},
-                            {uz * ux * (1 - c) - uy * s, uz * uy * (1 - c) + ux * s, c + uz * uz * (1 - c)}};
-    for (RESIDUE& residue : residues)
-        for (ATOM& a : residue.arrAtoms) {
-            const double x = a.x, y = a.y, z = a.z;
-            a.x = r[0][0] * x + r[0][1] * y + r[0][2] * z + 12.5;
-            a.y = r[1][0] * x + r[1][1] * y + r[1][2] * z - 40.0;
-            a.z = r[2][0] * x + r[2][1] * y + r[2][2] * z + 7.25;
-        }
-}
-
 std::vector<RESIDUE> completed(std::vector<RESIDUE> residues) {
     std::string seq, ss;
     AddHN2backbone(residues, "bpti", seq, ss, 0, nullptr);
@@ -64,7 +49,7 @@ TEST(RigidMotion, EnergiesOfARealStructureAreUnchanged) {
     }
     ASSERT_GT(original.size(), 50u);
     std::vector<RESIDUE> moved = original;
-    moveRigidly(moved);
+    testing_support::moveRigidly(moved);
     ASSERT_GT(std::fabs(moved[10].arrAtoms[0].x - original[10].arrAtoms[0].x), 1.0);
     const std::vector<RESIDUE> a = completed(original), b = completed(moved);
 

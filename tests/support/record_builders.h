@@ -2,6 +2,7 @@
 // programs that use it link the structure model themselves).
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,23 @@ inline RESIDUE residueOf(const std::string& name, const std::vector<ATOM>& atoms
     residue.name_idx = residueTypeIndex(name);
     for (const ATOM& atom : atoms) residue.addAtom(atom);
     return residue;
+}
+
+// Rotates every atom by 1.1 rad about (1, 2, 3) (Rodrigues' formula), then
+// shifts it by (12.5, -40, 7.25): a rigid motion for invariance tests.
+inline void moveRigidly(std::vector<RESIDUE>& residues) {
+    const double norm = std::sqrt(14.0);
+    const double ux = 1 / norm, uy = 2 / norm, uz = 3 / norm, c = std::cos(1.1), s = std::sin(1.1);
+    const double r[3][3] = {{c + ux * ux * (1 - c), ux * uy * (1 - c) - uz * s, ux * uz * (1 - c) + uy * s},
+                            {uy * ux * (1 - c) + uz * s, c + uy * uy * (1 - c), uy * uz * (1 - c) - ux * s},
+                            {uz * ux * (1 - c) - uy * s, uz * uy * (1 - c) + ux * s, c + uz * uz * (1 - c)}};
+    for (RESIDUE& residue : residues)
+        for (ATOM& a : residue.arrAtoms) {
+            const double x = a.x, y = a.y, z = a.z;
+            a.x = r[0][0] * x + r[0][1] * y + r[0][2] * z + 12.5;
+            a.y = r[1][0] * x + r[1][1] * y + r[1][2] * z - 40.0;
+            a.z = r[2][0] * x + r[2][1] * y + r[2][2] * z + 7.25;
+        }
 }
 
 }  // namespace testing_support
