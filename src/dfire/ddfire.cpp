@@ -1,6 +1,7 @@
 #include "ddfire.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -33,6 +34,17 @@ void dDFIRETables::clear() {
     std::fill(edfire_vv.begin(), edfire_vv.end(), 0.0f);
 }
 
+namespace {
+
+constexpr std::array<bool, 256> blankTable() {
+    std::array<bool, 256> t{};
+    t[' '] = t['\t'] = t['\n'] = t['\r'] = t['\v'] = t['\f'] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kBlanks = blankTable();
+
+}  // namespace
+
 // The count lines of "dfire.1": whitespace-separated numbers, read as atof
 // and atoi read them (a token that is no number counts, as 0).  The file of
 // a full table holds some four million numbers, hence the digit fast path.
@@ -49,13 +61,18 @@ public:
     // The numbers of the current line into `values` (resized); their count.
     int numbers(std::vector<double>& values) {
         values.clear();
-        forEachToken([&](const char* token, const char* end) { values.push_back(toDouble(token, end)); });
+        forEachToken([&](const char* token, bool plain, long long v) {
+            values.push_back(plain ? static_cast<double>(v) : std::strtod(token, nullptr));
+        });
         return static_cast<int>(values.size());
     }
 
     int integers(std::vector<int>& values) {
         values.clear();
-        forEachToken([&](const char* token, const char* end) { values.push_back(toInt(token, end)); });
+        forEachToken([&](const char* token, bool plain, long long v) {
+            if (!plain) v = std::strtoll(token, nullptr, 10);
+            values.push_back(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v))));
+        });
         return static_cast<int>(values.size());
     }
 
@@ -63,8 +80,13 @@ public:
 
 private:
     // The blanks of the C locale, which strtod also skips.
-    static bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+    static bool blank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
 
+    // Calls onToken(start, plain, value) for each blank-separated token;
+    // `plain` when the token is an optional sign and at most 18 digits, whose
+    // value is then `value` (anything else is left to strtod or strtoll).
+    // One pass over the line: the file of a full table holds some four
+    // million numbers.
     template <typename F>
     void forEachToken(F onToken) const {
         const char* p = lines.line().c_str();
@@ -72,36 +94,22 @@ private:
             while (*p != '\0' && blank(*p)) ++p;
             if (*p == '\0') return;
             const char* start = p;
+            bool negative = false;
+            if (*p == '-' || *p == '+') negative = *p++ == '-';
+            long long v = 0;
+            int digits = 0;
+            while (*p >= '0' && *p <= '9') {
+                if (digits == 18) {  // more than long long holds for sure
+                    digits = 19;
+                    break;
+                }
+                v = v * 10 + (*p++ - '0');
+                ++digits;
+            }
+            const bool plain = digits > 0 && digits <= 18 && (*p == '\0' || blank(*p));
             while (*p != '\0' && !blank(*p)) ++p;
-            onToken(start, p);
+            onToken(start, plain, negative ? -v : v);
         }
-    }
-
-    // A token of at most 18 digits is read directly; anything else by strtod.
-    static bool plainDigits(const char* token, const char* end, long long& value) {
-        const char* p = token;
-        bool negative = false;
-        if (p != end && (*p == '-' || *p == '+')) negative = *p++ == '-';
-        if (p == end || end - p > 18) return false;
-        long long v = 0;
-        for (; p != end; ++p) {
-            if (*p < '0' || *p > '9') return false;
-            v = v * 10 + (*p - '0');
-        }
-        value = negative ? -v : v;
-        return true;
-    }
-
-    static double toDouble(const char* token, const char* end) {
-        long long v = 0;
-        if (plainDigits(token, end, v)) return static_cast<double>(v);
-        return std::strtod(token, nullptr);
-    }
-
-    static int toInt(const char* token, const char* end) {
-        long long v = 0;
-        if (!plainDigits(token, end, v)) v = std::strtoll(token, nullptr, 10);
-        return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
     }
 };
 

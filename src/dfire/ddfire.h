@@ -108,6 +108,10 @@ private:
     // taken back before it is destroyed: resizing them then reuses their
     // memory instead of faulting in megabytes of fresh pages per decoy.
     ScoreMatrix spareCells[4];
+
+    // Neighbours, coordinates and vectors of the molecule, then its four
+    // sums: distance term, s0, s1, s2.
+    std::array<double, 4> score(VundMolecule& molecule, int start);
     // Energy of one pair count against its bin-29 reference count.
     float pairEnergy(double count, double reference, double idealGas) const;
     // Reads and converts one orientation block into `table`.

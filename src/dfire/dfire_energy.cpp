@@ -453,28 +453,33 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     }
 }
 
-double dDFIRE::CalcEnergy(std::unique_ptr<VundMolecule> molecule, int start) {
-    if (!molecule) return 0.0;
+std::array<double, 4> dDFIRE::score(VundMolecule& molecule, int start) {
     // Matrix messages (no residue) go straight to standard error; nothing
     // else is written then, so holding the rest keeps the order.
     vund::HeldDiagnostics held;
-    molecule->protein.initneib();
-    molecule->initcrd();
-    molecule->initcrd(0, 0, 0, 0);
-    molecule->buildvec(tables);
-    molecule->basePolarVectors = molecule->polarVectors;
-    ScoreMatrix* cells[4] = {&molecule->distanceCells, &molecule->atomVectorCells, &molecule->vectorAtomCells,
-                             &molecule->vectorVectorCells};
+    molecule.protein.initneib();
+    molecule.initcrd();
+    molecule.initcrd(0, 0, 0, 0);
+    molecule.buildvec(tables);
+    molecule.basePolarVectors = molecule.polarVectors;
+    ScoreMatrix* cells[4] = {&molecule.distanceCells, &molecule.atomVectorCells, &molecule.vectorAtomCells,
+                             &molecule.vectorVectorCells};
     // Scoring from scratch resizes and zeroes every cell first, so the
     // spare matrices' old contents cannot show.
     const bool lend = start == 0;
     if (lend)
         for (int k = 0; k < 4; ++k) std::swap(*cells[k], spareCells[k]);
-    double result[4] = {0.0, 0.0, 0.0, 0.0};
-    molecule->score1(&result[0], start, tables);
-    molecule->score2(&result[1], start, tables);
+    std::array<double, 4> result = {0.0, 0.0, 0.0, 0.0};
+    molecule.score1(&result[0], start, tables);
+    molecule.score2(&result[1], start, tables);
     if (lend)
         for (int k = 0; k < 4; ++k) std::swap(*cells[k], spareCells[k]);
+    return result;
+}
+
+double dDFIRE::CalcEnergy(std::unique_ptr<VundMolecule> molecule, int start) {
+    if (!molecule) return 0.0;
+    const std::array<double, 4> result = score(*molecule, start);
     molecule.reset();
     return result[0] + pCoefficient * result[1] + qCoefficient * result[2] + pqCoefficient * result[3];
 }

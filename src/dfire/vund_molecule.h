@@ -154,10 +154,17 @@ public:
     int angle2bin(double c) const;
 
     // Crystal symmetry from the remark and CRYST1 records that precede the
-    // atom records; leaves the stream at the first "ATOM " line.
+    // atom records; leaves the stream at the first "ATOM " line.  At most
+    // kMaxSymmetryOps operations are kept.
     void initReplica(std::istream& in);
-    // Reads the next binary trajectory frame into the atom coordinates.
+    // Reads the next binary trajectory frame into the atom coordinates;
+    // false at the end of the stream or for a frame of another size.  A
+    // frame that cannot be read whole ends the run ("Error traj file").
     bool rdtrj(std::istream& in);
+
+    enum class Frame { Read, End, OtherSize };
+    // The reader behind rdtrj: throws vund::DataError where rdtrj ends the run.
+    Frame readTrajectoryFrame(std::istream& in);
 
     VundProtein protein;
     int scoredChain = 32;
@@ -179,4 +186,7 @@ public:
     ScoreMatrix atomVectorCells;
     ScoreMatrix vectorAtomCells;
     ScoreMatrix vectorVectorCells;
+
+private:
+    bool cellRead_ = false;  // a CRYST1 record gave the unit cell
 };

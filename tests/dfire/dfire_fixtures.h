@@ -13,6 +13,7 @@
 
 #include "ddfire.h"
 #include "test_support.h"
+#include "vund_molecule.h"
 
 namespace dfire_fixtures {
 
@@ -202,6 +203,13 @@ inline CountTables countsByAtomName() {
                     t.vv(p, q, b, k) = b < 2 ? 0 : 15 + ((std::min(p, q) + 3 * std::max(p, q) + 2 * k + b) % 5) * 11;
         }
     return t;
+}
+
+// Index of the named atom of residue r, -1 when it has none.
+inline int atomIndex(const VundProtein& p, int r, const std::string& name) {
+    for (int i = p.residueFirstAtom[r]; i < p.residueFirstAtom[r + 1]; ++i)
+        if (p.atoms[i].name == name) return i;
+    return -1;
 }
 
 // A dDFIRE loaded from count tables written into a fresh directory; what

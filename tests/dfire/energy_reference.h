@@ -168,14 +168,28 @@ inline void literalScore2(VundMolecule& m, const dDFIRETables& t, int start, Sco
     }
 }
 
-// The whole energy the literal way, on a molecule the library has prepared
-// (neighbours, coordinates, vectors) as CalcEnergy prepares it.
-inline double literalEnergy(VundMolecule& m, const dDFIRE& potential) {
+// Neighbours, coordinate copies and polar vectors, as CalcEnergy prepares
+// a molecule before scoring it.
+inline void prepare(VundMolecule& m, const dDFIRETables& tables) {
     m.protein.initneib();
     m.initcrd();
     m.initcrd(0, 0, 0, 0);
-    m.buildvec(potential.tables);
+    m.buildvec(tables);
     m.basePolarVectors = m.polarVectors;
+}
+
+// The distance term alone, the literal way.
+inline double literalDistanceTerm(VundMolecule& m, const dDFIRETables& tables) {
+    prepare(m, tables);
+    ScoreMatrix cells;
+    double edist = 0.0;
+    literalScore1(m, tables, 0, cells, &edist);
+    return edist;
+}
+
+// The whole energy the literal way.
+inline double literalEnergy(VundMolecule& m, const dDFIRE& potential) {
+    prepare(m, potential.tables);
     ScoreMatrix cells[4];
     double result[4] = {0, 0, 0, 0};
     literalScore1(m, potential.tables, 0, cells[0], &result[0]);

@@ -99,13 +99,7 @@ TEST(DfireEnergy, LaterStartReusesTheCellsOfTheScanBefore) {
     CapturedStreams quiet;
     auto m = randomMolecule(5, 20, 1);
     auto r = randomMolecule(5, 20, 1);
-    for (VundMolecule* x : {m.get(), r.get()}) {
-        x->protein.initneib();
-        x->initcrd();
-        x->initcrd(0, 0, 0, 0);
-        x->buildvec(potential.tables);
-        x->basePolarVectors = x->polarVectors;
-    }
+    for (VundMolecule* x : {m.get(), r.get()}) energy_reference::prepare(*x, potential.tables);
     double actual[4] = {0, 0, 0, 0}, expected[4] = {0, 0, 0, 0};
     m->score1(&actual[0], 0, potential.tables);
     m->score2(&actual[1], 0, potential.tables);
@@ -233,13 +227,7 @@ TEST(DfireEnergy, ZeroWeightsLeaveTheDistanceTerm) {
     potential.pCoefficient = potential.qCoefficient = potential.pqCoefficient = 0.0;
     CapturedStreams quiet;
     auto m = randomMolecule(3, 12, 1);
-    VundMolecule& ref = *m;
-    ref.protein.initneib();
-    ref.initcrd();
-    ref.initcrd(0, 0, 0, 0);
-    ScoreMatrix cells;
-    double edist = 0.0;
-    energy_reference::literalScore1(ref, potential.tables, 0, cells, &edist);
+    const double edist = energy_reference::literalDistanceTerm(*m, potential.tables);
     EXPECT_EQ(potential.CalcEnergy(randomMolecule(3, 12, 1), 0), edist);
 }
 
@@ -260,9 +248,7 @@ TEST(DfireEnergy, ResiduePairMatricesAreSizedByResidues) {
     dDFIRE potential = syntheticPotential();
     CapturedStreams quiet;
     auto m = randomMolecule(9, 30, 1);
-    m->protein.initneib();
-    m->initcrd();
-    m->initcrd(0, 0, 0, 0);
+    energy_reference::prepare(*m, potential.tables);
     double out[4] = {0, 0, 0, 0};
     m->score1(&out[0], 0, potential.tables);
     m->score2(&out[1], 0, potential.tables);

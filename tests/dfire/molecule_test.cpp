@@ -2,19 +2,16 @@
 // name, bonds, and the coordinate copies the energy works on.
 #include <gtest/gtest.h>
 
+#include "dfire_fixtures.h"
 #include "test_support.h"
 #include "topology.h"
 #include "vund_molecule.h"
 
 using testing_support::CapturedStreams;
 
-namespace {
+using dfire_fixtures::atomIndex;
 
-int atomIndex(const VundProtein& p, int r, const std::string& name) {
-    for (int i = p.residueFirstAtom[r]; i < p.residueFirstAtom[r + 1]; ++i)
-        if (p.atoms[i].name == name) return i;
-    return -1;
-}
+namespace {
 
 TEST(VundProtein, ResiduesGetEveryTopologyAtomAbsent) {
     VundProtein p;
