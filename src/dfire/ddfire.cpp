@@ -300,13 +300,12 @@ void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
 
     if (!withOrientation) return;
     reader.require();
-    readOrientationBlock(reader, nkind, npolar, false, tables.edfire_av.data(), dDFIRETables::kKinds);
+    initEag(reader, nkind, npolar, "av", tables.edfire_av.data(), dDFIRETables::kKinds);
     reader.require();
-    readOrientationBlock(reader, npolar, npolar, true, tables.edfire_vv.data(), dDFIRETables::kPolarTypes);
+    initEag(reader, npolar, npolar, "vv", tables.edfire_vv.data(), dDFIRETables::kPolarTypes);
 }
 
-void dDFIRE::convertAngleCell(double* v) const {
-    const int n = dDFIRETables::kAngleBins;
+void dDFIRE::initEag1(int n, double* v) const {
     double sum = 0.0;
     for (int t = 0; t < n; ++t) sum += v[t];
     const double mean = sum / n;
@@ -316,8 +315,11 @@ void dDFIRE::convertAngleCell(double* v) const {
     }
 }
 
-void dDFIRE::readOrientationBlock(CountReader& reader, int groups, int lines, bool symmetric, float* table,
-                                  int groupStride) {
+void dDFIRE::initEag(CountReader& reader, int groups, int lines, const std::string& tag, float* table,
+                     int groupStride) {
+    // A symmetric block takes its lower triangle (c <= p) and mirrors it;
+    // the entries above the diagonal are not used.
+    const bool symmetric = tag == "vv" || tag == "pp1";
     const int bins = dDFIRETables::kDistanceBins;
     const int angles = dDFIRETables::kAngleBins;
     // The layout of avIndex and vvIndex: line, distance bin, group, angle.
@@ -332,12 +334,10 @@ void dDFIRE::readOrientationBlock(CountReader& reader, int groups, int lines, bo
             const int found = reader.integers(values);
             if (found != groups * angles)
                 reader.lines.fail(strprintf("%d integers where %d are expected", found, groups * angles));
-            // A symmetric block takes its lower triangle (c <= p) and
-            // mirrors it; the entries above the diagonal are not used.
             for (int c = 0; c < groups && (!symmetric || c <= p); ++c) {
                 double v[dDFIRETables::kAngleBins];
                 for (int t = 0; t < angles; ++t) v[t] = values[static_cast<std::size_t>(c) * angles + t];
-                convertAngleCell(v);
+                initEag1(angles, v);
                 float* target = cell(p, c, b);
                 for (int t = 0; t < angles; ++t) target[t] = static_cast<float>(std::min(v[t], orientationCap));
                 if (symmetric) std::copy(target, target + angles, cell(c, p, b));

@@ -114,8 +114,10 @@ private:
     std::array<double, 4> score(VundMolecule& molecule, int start);
     // Energy of one pair count against its bin-29 reference count.
     float pairEnergy(double count, double reference, double idealGas) const;
-    // Reads and converts one orientation block into `table`.
-    void readOrientationBlock(CountReader& reader, int groups, int lines, bool symmetric, float* table,
-                              int groupStride);
-    void convertAngleCell(double* counts) const;
+    // Reads one orientation block (per distance bin a header and `lines`
+    // lines of `groups` x 6 counts) and converts it into `table`; the tag
+    // "vv" (or "pp1") marks a symmetric block.
+    void initEag(CountReader& reader, int groups, int lines, const std::string& tag, float* table, int groupStride);
+    // Converts the n angle-bin counts of one cell in place.
+    void initEag1(int n, double* counts) const;
 };

@@ -1,4 +1,5 @@
 // Structure files, crystal symmetry and trajectories of the molecule model.
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
