@@ -9,6 +9,7 @@
 #include "esp_scoring.h"
 #include "new_esp_scoring.h"
 #include "pdb_reader.h"
+#include "scoring_by_ddfire.h"
 #include "scoring_by_dope.h"
 #include "scoring_by_dope_back.h"
 #include "scoring_by_dope_beta.h"
@@ -54,6 +55,7 @@ ScoringFunction* builtInTerm(int number) {
         case kTarqeElectro: return new ScoringByTarqeElectro;
         case kTarqeProfile: return new ScoringByTarqeProfile;
         case kTarqeCOCN: return new ScoringByTarqeCOCN;
+        case kDDFIRE: return new ScoringBydDFIRE;
         default:
             return nullptr;
     }

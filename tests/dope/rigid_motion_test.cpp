@@ -50,7 +50,7 @@ TEST(RigidMotion, EnergiesOfARealStructureAreUnchanged) {
     }
     ASSERT_GT(original.size(), 50u);
     std::vector<RESIDUE> moved = original;
-    moveRigidly(moved);
+    testing_support::moveRigidly(moved);
     ASSERT_GT(std::fabs(moved[10].arrAtoms[0].x - original[10].arrAtoms[0].x), 1.0);
     const std::vector<RESIDUE> a = completed(original), b = completed(moved);
 

@@ -1,0 +1,368 @@
+#include "ddfire.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "config_file.h"
+#include "dfire_text.h"
+#include "tokenizer.h"
+#include "vund_molecule.h"
+
+using vund::DataError;
+using vund::LineReader;
+using vund::strprintf;
+
+dDFIRETables::dDFIRETables()
+    : iskind(kKinds, 0),
+      ispolar(kKinds, 0),
+      edfire(static_cast<std::size_t>(kKinds) * kKinds * kDistanceBins, 0.0f),
+      edfire_av(static_cast<std::size_t>(kPolarTypes) * kKinds * kDistanceBins * kAngleBins, 0.0f),
+      edfire_vv(static_cast<std::size_t>(kPolarTypes) * kPolarTypes * kDistanceBins * kAngleBins, 0.0f) {}
+
+void dDFIRETables::clear() {
+    std::fill(iskind.begin(), iskind.end(), 0);
+    std::fill(ispolar.begin(), ispolar.end(), 0);
+    std::fill(edfire.begin(), edfire.end(), 0.0f);
+    std::fill(edfire_av.begin(), edfire_av.end(), 0.0f);
+    std::fill(edfire_vv.begin(), edfire_vv.end(), 0.0f);
+}
+
+namespace {
+
+constexpr std::array<bool, 256> blankTable() {
+    std::array<bool, 256> t{};
+    t[' '] = t['\t'] = t['\n'] = t['\r'] = t['\v'] = t['\f'] = true;
+    return t;
+}
+constexpr std::array<bool, 256> kBlanks = blankTable();
+
+}  // namespace
+
+// The count lines of "dfire.1": whitespace-separated numbers, read as atof
+// and atoi read them (a token that is no number counts, as 0).  The file of
+// a full table holds some four million numbers, hence the digit fast path.
+class dDFIRE::CountReader {
+public:
+    CountReader(std::istream& in, const std::string& source) : lines(in, source) {}
+
+    // The next line, which the file must have.
+    const std::string& require() {
+        if (!lines.next()) lines.fail("unexpected end of file");
+        return lines.line();
+    }
+
+    // The numbers of the current line into `values` (resized); their count.
+    int numbers(std::vector<double>& values) {
+        values.clear();
+        forEachToken([&](const char* token, bool plain, long long v) {
+            values.push_back(plain ? static_cast<double>(v) : std::strtod(token, nullptr));
+        });
+        return static_cast<int>(values.size());
+    }
+
+    int integers(std::vector<int>& values) {
+        values.clear();
+        forEachToken([&](const char* token, bool plain, long long v) {
+            if (!plain) v = std::strtoll(token, nullptr, 10);
+            values.push_back(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v))));
+        });
+        return static_cast<int>(values.size());
+    }
+
+    LineReader lines;
+
+private:
+    // The blanks of the C locale, which strtod also skips.
+    static bool blank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
+
+    // Calls onToken(start, plain, value) for each blank-separated token;
+    // `plain` when the token is an optional sign and at most 18 digits, whose
+    // value is then `value` (anything else is left to strtod or strtoll).
+    // One pass over the line: the file of a full table holds some four
+    // million numbers.
+    template <typename F>
+    void forEachToken(F onToken) const {
+        const char* p = lines.line().c_str();
+        while (true) {
+            while (*p != '\0' && blank(*p)) ++p;
+            if (*p == '\0') return;
+            const char* start = p;
+            bool negative = false;
+            if (*p == '-' || *p == '+') negative = *p++ == '-';
+            long long v = 0;
+            int digits = 0;
+            while (*p >= '0' && *p <= '9') {
+                if (digits == 18) {  // more than long long holds for sure
+                    digits = 19;
+                    break;
+                }
+                v = v * 10 + (*p++ - '0');
+                ++digits;
+            }
+            const bool plain = digits > 0 && digits <= 18 && (*p == '\0' || blank(*p));
+            while (*p != '\0' && !blank(*p)) ++p;
+            onToken(start, plain, negative ? -v : v);
+        }
+    }
+};
+
+namespace {
+
+// An integer field as sscanf("%d") reads it: leading blanks, optional sign,
+// at least one digit; false when there is none.
+bool readIntField(const std::string& text, int& value) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const long v = std::strtol(begin, &end, 10);
+    if (end == begin) return false;
+    value = static_cast<int>(std::max<long>(INT_MIN, std::min<long>(INT_MAX, v)));
+    return true;
+}
+
+}  // namespace
+
+void dDFIRE::Init(bool symmetriseCounts, bool readOrientation) {
+    symmetrise = symmetriseCounts;
+    withOrientation = readOrientation;
+    tables.clear();
+    nkind = npolar = nplane = 0;
+    planes.clear();
+    rdpolar();
+    initEobs();
+    ReadConfigFile(dataDir + "dDFIRE.cfg");
+}
+
+void dDFIRE::rdpolar() {
+    const std::string path = dataDir + "amino.dat";
+    vund::diagnostics() << strprintf("Init dDFIRE: reading %s\n", path.c_str());
+    vund::ensureTopology();
+    std::ifstream in(path.c_str());
+    if (!in) {
+        vund::diagnostics() << strprintf("Warning, Fail to open file: %s\n", path.c_str());
+        return;
+    }
+    try {
+        readAminoData(in, path);
+    } catch (const DataError& e) {
+        vund::die("%s", e.what());
+    }
+    vund::diagnostics() << strprintf("nkind: %d; npolar: %d; nplane: %d\n", nkind, npolar, nplane);
+}
+
+void dDFIRE::readAminoData(std::istream& in, const std::string& source) {
+    vund::ensureTopology();
+    nkind = npolar = nplane = 0;
+    planes.clear();
+    LineReader lines(in, source);
+    lines.next();  // the title line
+    while (lines.next()) {
+        const std::string& line = lines.line();
+        if (vund::startsWith(line, "END")) break;
+        if (!vund::startsWith(line, "ATOM ")) continue;
+        std::istringstream fields(line.substr(4));
+        std::string residue, atom, newKindField, polarField;
+        fields >> residue >> atom >> newKindField >> polarField;
+        int newKind = 0, polarFlag = 0;
+        if (!readIntField(newKindField, newKind) || !readIntField(polarField, polarFlag)) {
+            vund::diagnostics() << strprintf("Warning, %s: line %d: incomplete atom record skipped\n", source.c_str(),
+                                   lines.number());
+            continue;
+        }
+        const int type = vund::defineAtype(residue, atom);
+        if (type < 0 || type >= dDFIRETables::kKinds) continue;
+        // A record that continues a kind before the file has started one
+        // would get kind -1, which no table can index: it starts one.
+        if (newKind != 0 && nkind == 0) {
+            vund::diagnostics() << strprintf("Warning, %s: line %d: %s %s continues a kind before any kind exists; "
+                                   "it starts a new kind\n",
+                                   source.c_str(), lines.number(), residue.c_str(), atom.c_str());
+            newKind = 0;
+        }
+        if (newKind == 0) {
+            if (nkind == dDFIRETables::kKinds)
+                lines.fail(strprintf("more than %d atom kinds", dDFIRETables::kKinds));
+            ++nkind;
+            if (polarFlag > 0) {
+                if (npolar == dDFIRETables::kPolarTypes)
+                    lines.fail(strprintf("more than %d polar types", dDFIRETables::kPolarTypes));
+                ++npolar;
+            }
+        }
+        tables.iskind[static_cast<std::size_t>(type)] = nkind - 1;
+        tables.ispolar[static_cast<std::size_t>(type)] = polarFlag < 1 ? -1 : npolar - 1;
+    }
+    bool warnedPlanes = false;
+    while (lines.next()) {
+        const std::string& line = lines.line();
+        if (vund::startsWith(line, "END")) break;
+        if (!vund::startsWith(line, "PLN ")) continue;
+        if (nplane == kMaxPlanes) {
+            if (!warnedPlanes)
+                vund::diagnostics() << strprintf("Warning, %s: line %d: more than %d planes; the rest are ignored\n",
+                                       source.c_str(), lines.number(), kMaxPlanes);
+            warnedPlanes = true;
+            continue;
+        }
+        std::istringstream fields(line.substr(4));
+        std::array<std::string, 4> plane;
+        for (std::string& name : plane) fields >> name;
+        planes.push_back(plane);
+        ++nplane;
+    }
+}
+
+void dDFIRE::initEobs() {
+    const std::string path = dataDir + "dfire.1";
+    std::ifstream in(path.c_str());
+    if (!in) {
+        vund::diagnostics() << strprintf("Warning, Fail to open file: %s\n", path.c_str());
+        return;
+    }
+    vund::diagnostics() << path + "\n";
+    try {
+        readPairCounts(in, path);
+    } catch (const DataError& e) {
+        vund::die("%s", e.what());
+    }
+}
+
+float dDFIRE::pairEnergy(double count, double reference, double idealGas) const {
+    const double e = -energyScale * std::log(count / (idealGas * reference));
+    return static_cast<float>(std::min(e, energyCap));
+}
+
+void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
+    const int bins = dDFIRETables::kDistanceBins;
+    const std::size_t n = static_cast<std::size_t>(nkind);
+    // counts[(a * nkind + c) * 30 + b]
+    std::vector<double> counts(n * n * bins, 0.0);
+    std::vector<double> row;
+    CountReader reader(in, source);
+    for (int b = 0; b < bins; ++b) {
+        const std::string& header = reader.require();
+        if (header.find(':') == std::string::npos) throw DataError("Error, " + reader.lines.asRead() + "\n");
+        for (std::size_t a = 0; a < n; ++a) {
+            reader.require();
+            const int found = reader.numbers(row);
+            if (found != nkind) vund::diagnostics() << "Nobs:" + reader.lines.asRead() + "\n";
+            for (std::size_t c = 0; c < n && c < row.size(); ++c) counts[(a * n + c) * bins + b] = row[c];
+        }
+    }
+    // Totals per bin: checked for their length, not used.
+    reader.require();
+    for (int b = 0; b < bins; ++b) {
+        reader.require();
+        if (reader.numbers(row) != nkind) vund::diagnostics() << "Nobs0:" + reader.lines.asRead() + "\n";
+    }
+
+    if (symmetrise)
+        for (std::size_t a = 0; a < n; ++a)
+            for (std::size_t c = a + 1; c < n; ++c)
+                for (int b = 0; b < bins; ++b) {
+                    double& ac = counts[(a * n + c) * bins + b];
+                    double& ca = counts[(c * n + a) * bins + b];
+                    ac = ca = ac + ca;
+                }
+
+    // Ideal-gas share of each bin against the reference bin, (r / r29)^1.61.
+    double idealGas[dDFIRETables::kDistanceBins];
+    for (int b = 0; b < bins; ++b) idealGas[b] = std::pow(bin2r(b) / bin2r(bins - 1), 1.61);
+    bool warnedReference = false;
+    for (std::size_t a = 0; a < n; ++a)
+        for (std::size_t c = 0; c < n; ++c) {
+            const double* cell = &counts[(a * n + c) * bins];
+            const double reference = cell[bins - 1];
+            for (int b = 0; b < bins; ++b) {
+                float& e = tables.distance(static_cast<int>(a), static_cast<int>(c), b);
+                if (cell[b] == 0.0) {
+                    e = static_cast<float>(energyCap);
+                } else if (!(reference > 0.0) || !(cell[b] > 0.0)) {
+                    // No statistics to compare with: a bin-29 count of 0
+                    // would give minus infinity and swamp every total.
+                    if (!warnedReference)
+                        vund::diagnostics() << strprintf("Warning, %s: kinds %d %d have no positive bin-29 count; "
+                                               "such pairs get the cap %g\n",
+                                               source.c_str(), static_cast<int>(a), static_cast<int>(c), energyCap);
+                    warnedReference = true;
+                    e = static_cast<float>(energyCap);
+                } else {
+                    e = pairEnergy(cell[b], reference, idealGas[b]);
+                }
+            }
+        }
+
+    if (!withOrientation) return;
+    reader.require();
+    initEag(reader, nkind, npolar, "av", tables.edfire_av.data(), dDFIRETables::kKinds);
+    reader.require();
+    initEag(reader, npolar, npolar, "vv", tables.edfire_vv.data(), dDFIRETables::kPolarTypes);
+}
+
+void dDFIRE::initEag1(int n, double* v) const {
+    double sum = 0.0;
+    for (int t = 0; t < n; ++t) sum += v[t];
+    const double mean = sum / n;
+    for (int t = 0; t < n; ++t) {
+        const double ratio = v[t] / mean;
+        v[t] = (v[t] <= 0.0 || !(ratio > 0.0)) ? energyCap : std::min(-energyScale * std::log(ratio), energyCap);
+    }
+}
+
+void dDFIRE::initEag(CountReader& reader, int groups, int lines, const std::string& tag, float* table,
+                     int groupStride) {
+    // A symmetric block takes its lower triangle (c <= p) and mirrors it;
+    // the entries above the diagonal are not used.
+    const bool symmetric = tag == "vv" || tag == "pp1";
+    const int bins = dDFIRETables::kDistanceBins;
+    const int angles = dDFIRETables::kAngleBins;
+    // The layout of avIndex and vvIndex: line, distance bin, group, angle.
+    auto cell = [&](int p, int c, int b) {
+        return table + ((static_cast<std::size_t>(p) * bins + b) * groupStride + c) * angles;
+    };
+    std::vector<int> values;
+    for (int b = 0; b < bins; ++b) {
+        reader.require();  // the bin's header
+        for (int p = 0; p < lines; ++p) {
+            reader.require();
+            const int found = reader.integers(values);
+            if (found != groups * angles)
+                reader.lines.fail(strprintf("%d integers where %d are expected", found, groups * angles));
+            for (int c = 0; c < groups && (!symmetric || c <= p); ++c) {
+                double v[dDFIRETables::kAngleBins];
+                for (int t = 0; t < angles; ++t) v[t] = values[static_cast<std::size_t>(c) * angles + t];
+                initEag1(angles, v);
+                float* target = cell(p, c, b);
+                for (int t = 0; t < angles; ++t) target[t] = static_cast<float>(std::min(v[t], orientationCap));
+                if (symmetric) std::copy(target, target + angles, cell(c, p, b));
+            }
+        }
+    }
+}
+
+void dDFIRE::ReadConfigFile(const std::string& path) {
+    std::ifstream in(path.c_str());
+    if (!in) return;
+    readConfig(in);
+}
+
+void dDFIRE::readConfig(std::istream& in) {
+    // Keys exact and untrimmed: "P_COEFFICIENT =1" sets nothing.
+    ConfigReadOptions options;
+    options.trimKeyAndValue = false;
+    options.skipComments = true;
+    readKeyValueSettings(
+        in,
+        [&](const std::string& key, const std::string& value) {
+            if (key == "P_COEFFICIENT") pCoefficient = parseDoublePrefix(value);
+            else if (key == "Q_COEFFICIENT") qCoefficient = parseDoublePrefix(value);
+            else if (key == "PQ_COEFFICIENT") pqCoefficient = parseDoublePrefix(value);
+        },
+        options);
+}

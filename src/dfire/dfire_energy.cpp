@@ -1,0 +1,485 @@
+// The dDFIRE energy of a molecule: the distance term (score1), the three
+// orientation sums (score2) and the polar-atom direction vectors they use.
+//
+// Both pair scans visit, for every scored atom i, the atoms j of the other
+// residues in index order.  A residue j whose atom lies more than 25 A away
+// (on one axis, or in distance) is left at that atom: the rest of its atoms
+// are skipped.  That rule only ever cuts the scan of one residue short, so
+// the scans here walk residue by residue; before that they drop, for each
+// residue i, the residues j whose bounding spheres keep every atom pair
+// beyond the cutoff, which cannot change any sum.  On a 330-residue chain
+// this leaves about one residue in six to visit atom by atom.
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <utility>
+
+#include "ddfire.h"
+#include "dfire_text.h"
+#include "vund_molecule.h"
+
+using vund::strprintf;
+
+namespace {
+
+constexpr double kVectorFloor = 1e-8;
+// Slack of the bounding-sphere test against rounding.
+constexpr double kSphereSlack = 1e-3;
+
+bool takesPartType(int type) { return type >= 0 && type < vund::kAtomTypes; }
+
+int chainOf(const VundProtein& protein, int r) {
+    return static_cast<std::size_t>(r) < protein.residueChains.size()
+               ? protein.residueChains[static_cast<std::size_t>(r)]
+               : 32;
+}
+
+// A cell of a residue-pair matrix; outside the matrix the matrix's own
+// access rules apply (message and scratch cell).
+inline double& cellAt(ScoreMatrix& m, int row, int col) {
+    if (__builtin_expect(row >= 0 && col >= 0 && row < m.rows && col < m.cols, 1))
+        return m.data[static_cast<std::size_t>(row) * m.cols + col];
+    return m(row, col);
+}
+
+void warnIfNoCosine(double c) {
+    if (std::fabs(c) - 1.0 > 1e-5) vund::diagnostics() << strprintf("Warning, error angle: %f\n", c);
+}
+
+// Angle bin of a cosine: thresholds -2/3, -1/3, 0, 1/3, 2/3, each bin
+// closed at its upper end.
+inline int binOfCosine(double c) {
+    if (__builtin_expect(std::fabs(c) - 1.0 > 1e-5, 0)) warnIfNoCosine(c);
+    return (c > -2.0 / 3.0) + (c > -1.0 / 3.0) + (c > 0.0) + (c > 1.0 / 3.0) + (c > 2.0 / 3.0);
+}
+
+// One atom that takes part, with what the pair loops read of it.
+struct PackedAtom {
+    double x, y, z;  // opCoords (the j side of a pair)
+    int index;       // atom index
+    int kind;
+    int polar;       // polar type, -1 when not polar
+    int vector;      // index into polarVectors, -1 when none
+};
+
+// The atoms that take part (coordinates known, type in the tables), grouped
+// by residue, with a bounding sphere per residue around their positions in
+// `coords` (the i side) and in `opCoords` (the j side).
+struct ResidueAtoms {
+    std::vector<int> first;  // per residue, into `atoms`; residueCount + 1 entries
+    std::vector<PackedAtom> atoms;
+    std::vector<int> vectorFirst;  // the same for the atoms that have a polar vector
+    std::vector<PackedAtom> vectorAtoms;
+    std::vector<Xvec> centre, opCentre;
+    std::vector<double> radius, opRadius;
+
+    ResidueAtoms(const VundMolecule& m, const dDFIRETables& tables, const std::vector<int>* polarIndex) {
+        const VundProtein& p = m.protein;
+        const int residues = p.residueCount;
+        first.assign(1, 0);
+        vectorFirst.assign(1, 0);
+        centre.resize(static_cast<std::size_t>(residues));
+        opCentre.resize(static_cast<std::size_t>(residues));
+        radius.assign(static_cast<std::size_t>(residues), 0.0);
+        opRadius.assign(static_cast<std::size_t>(residues), 0.0);
+        for (int r = 0; r < residues; ++r) {
+            const std::size_t from = atoms.size();
+            for (int i = p.residueFirstAtom[static_cast<std::size_t>(r)];
+                 i < p.residueFirstAtom[static_cast<std::size_t>(r) + 1]; ++i) {
+                const std::size_t k = static_cast<std::size_t>(i);
+                const int type = p.atoms[k].type;
+                if (m.missing[k] || !takesPartType(type)) continue;
+                const Xvec& o = m.opCoords[k];
+                const int vector = polarIndex ? (*polarIndex)[k] : -1;
+                atoms.push_back(PackedAtom{o.x, o.y, o.z, i, tables.kind(type), tables.polar(type), vector});
+                if (vector >= 0) vectorAtoms.push_back(atoms.back());
+            }
+            first.push_back(static_cast<int>(atoms.size()));
+            vectorFirst.push_back(static_cast<int>(vectorAtoms.size()));
+            sphere(m.coords, from, centre[static_cast<std::size_t>(r)], radius[static_cast<std::size_t>(r)]);
+            sphere(m.opCoords, from, opCentre[static_cast<std::size_t>(r)], opRadius[static_cast<std::size_t>(r)]);
+        }
+    }
+
+    int count(int r) const { return first[static_cast<std::size_t>(r) + 1] - first[static_cast<std::size_t>(r)]; }
+
+    // Whether residue rj (j side) must be scanned for atoms of residue ri
+    // (i side): false when every atom pair is at least `reach` apart.  With
+    // `careful` false, no pair can be more than `far` apart either, on an
+    // axis or in distance, so the scan need not watch for that.
+    bool near(int ri, int rj, double reach, double far, bool& careful) const {
+        const Xvec& a = centre[static_cast<std::size_t>(ri)];
+        const Xvec& b = opCentre[static_cast<std::size_t>(rj)];
+        const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        const double spread = radius[static_cast<std::size_t>(ri)] + opRadius[static_cast<std::size_t>(rj)] + kSphereSlack;
+        const double closest = reach + spread;
+        if (d2 > closest * closest) return false;
+        const double farthest = far - spread;
+        careful = !(farthest > 0.0 && d2 < farthest * farthest);
+        return true;
+    }
+    // The most atoms one residue has.
+    int widest() const {
+        int most = 0;
+        for (std::size_t r = 0; r + 1 < first.size(); ++r) most = std::max(most, first[r + 1] - first[r]);
+        return most;
+    }
+
+private:
+    void sphere(const std::vector<Xvec>& xyz, std::size_t from, Xvec& c, double& rad) const {
+        const std::size_t to = atoms.size();
+        if (to == from) return;
+        for (std::size_t k = from; k < to; ++k) {
+            const Xvec& v = xyz[static_cast<std::size_t>(atoms[k].index)];
+            c.x += v.x;
+            c.y += v.y;
+            c.z += v.z;
+        }
+        const double n = static_cast<double>(to - from);
+        c.x /= n;
+        c.y /= n;
+        c.z /= n;
+        double far2 = 0.0;
+        for (std::size_t k = from; k < to; ++k) {
+            const Xvec& v = xyz[static_cast<std::size_t>(atoms[k].index)];
+            const double d2 = (v.x - c.x) * (v.x - c.x) + (v.y - c.y) * (v.y - c.y) + (v.z - c.z) * (v.z - c.z);
+            if (!(d2 <= far2)) far2 = d2;
+        }
+        rad = std::sqrt(far2);
+    }
+};
+
+// Whether a pair beyond the scoring distance ends the scan of its residue:
+// the first axis on which the pair is more than `axisReach` apart decides
+// (more than `farAway` on it: yes); with no such axis, the distance r does.
+inline bool leavesResidue(double dx, double dy, double dz, double r, double axisReach, double farAway) {
+    const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
+    if (ax > axisReach) return ax > farAway;
+    if (ay > axisReach) return ay > farAway;
+    if (az > axisReach) return az > farAway;
+    return r > farAway;
+}
+
+// A residue to scan for the atoms of one residue i, and whether its scan
+// must watch for atoms more than 25 A away.
+struct NearResidue {
+    int residue;
+    bool careful;
+};
+
+// Limits of one scan.
+struct ScanLimits {
+    double reach;      // a pair scores below this distance
+    double axisReach;  // per-axis test of a pair that does not score
+    double farAway;    // beyond this a pair ends its residue's scan
+};
+
+// Where atom j lies from atom i at `pi`: the difference, the distance, and
+// whether the pair scores (its distance bin, 0 when it does not).
+struct PairGeometry {
+    double dx, dy, dz, r;
+    bool hit;
+    int bin;
+
+    PairGeometry(const PackedAtom& j, const Xvec& pi, const ScanLimits& lim)
+        : dx(j.x - pi.x), dy(j.y - pi.y), dz(j.z - pi.z), r(std::sqrt(dx * dx + dy * dy + dz * dz)) {
+        // Below `reach` every axis is within the cutoff too.
+        hit = r < lim.reach;
+        bin = static_cast<int>(2.0 * (hit ? r : 0.0));
+    }
+    bool leaves(const ScanLimits& lim) const { return !hit && leavesResidue(dx, dy, dz, r, lim.axisReach, lim.farAway); }
+};
+
+// The distance term of atom i (at `pi`, table row `row`) against the atoms
+// [j, end) of one residue: the energies of the scoring pairs, in order, into
+// `scored`; returns their number.  Nothing branches on a pair's distance
+// unless `Careful` (the residue may reach beyond `farAway`).
+template <bool Careful>
+int scanDistances(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const float* row, const ScanLimits& lim,
+                  float* scored) {
+    int n = 0;
+    for (; j != end; ++j) {
+        const PairGeometry g(*j, pi, lim);
+        scored[n] = row[j->kind * dDFIRETables::kDistanceBins + g.bin];
+        n += g.hit;
+        if (Careful && g.leaves(lim)) break;
+    }
+    return n;
+}
+
+// Per scoring pair of the orientation scan: the table entries of its three
+// terms, as offsets into the rows of atom i (-1: the pair has no such term).
+struct OrientationTerms {
+    int atomVector, vectorAtom, vectorVector;
+};
+
+// The orientation terms of atom i (vector `vecI` when `IHasVector`) against
+// the atoms [j, end) of one residue, like scanDistances.
+template <bool Careful, bool IHasVector>
+int scanOrientations(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const Xvec& vecI,
+                     const std::vector<Xvec>& polarVectors, const ScanLimits& lim, OrientationTerms* scored) {
+    constexpr int angles = dDFIRETables::kAngleBins;
+    constexpr int kindBin = dDFIRETables::kKinds * angles;        // one distance bin of an av row
+    constexpr int polarBin = dDFIRETables::kPolarTypes * angles;  // one distance bin of a vv row
+    int n = 0;
+    for (; j != end; ++j) {
+        const PairGeometry g(*j, pi, lim);
+        const int bin = g.bin;
+        const double len = std::max(g.r, kVectorFloor);
+        const double ux = g.dx / len, uy = g.dy / len, uz = g.dz / len;
+        OrientationTerms& t = scored[n];
+        t.atomVector = t.vectorAtom = t.vectorVector = -1;
+        if (IHasVector)
+            t.atomVector = bin * kindBin + j->kind * angles + binOfCosine(ux * vecI.x + uy * vecI.y + uz * vecI.z);
+        if (j->vector >= 0) {
+            const Xvec& vecJ = polarVectors[static_cast<std::size_t>(j->vector)];
+            t.vectorAtom = (j->polar * dDFIRETables::kDistanceBins + bin) * kindBin + binOfCosine(-(ux * vecJ.x + uy * vecJ.y + uz * vecJ.z));
+            if (IHasVector)
+                t.vectorVector =
+                    bin * polarBin + j->polar * angles + binOfCosine(vecI.x * vecJ.x + vecI.y * vecJ.y + vecI.z * vecJ.z);
+        }
+        n += g.hit;
+        if (Careful && g.leaves(lim)) break;
+    }
+    return n;
+}
+
+// The derived coordinate lists must match the atoms (initcrd and
+// initcrd(op, ...) have run); otherwise nothing is scored.
+bool coordinatesReady(const VundMolecule& m) {
+    const std::size_t n = m.protein.atoms.size();
+    return m.missing.size() == n && m.coords.size() == n && m.opCoords.size() == n &&
+           static_cast<int>(m.protein.residueFirstAtom.size()) == m.protein.residueCount + 1 &&
+           (m.protein.residueCount == 0 || m.protein.residueFirstAtom.back() == static_cast<int>(n));
+}
+
+}  // namespace
+
+int VundMolecule::angle2bin(double c) const { return binOfCosine(c); }
+
+void VundMolecule::buildvec(const dDFIRETables& tables) {
+    const std::size_t n = protein.atoms.size();
+    polarIndex.assign(n, -1);
+    polarVectors.clear();
+    if (missing.size() != n || opCoords.size() != n) return;
+    auto known = [&](int k) { return k >= 0 && static_cast<std::size_t>(k) < n && !missing[static_cast<std::size_t>(k)]; };
+    for (std::size_t i = 0; i < n; ++i) {
+        const VundAtom& atom = protein.atoms[i];
+        if (missing[i] || !takesPartType(atom.type) || tables.polar(atom.type) < 0) continue;
+        if (atom.neighbours.size() > 2) vund::diagnostics() << "Warning, Error polar atoms";
+        Xvec v;
+        bool complete = true;
+        for (int nb : atom.neighbours) {
+            if (!known(nb)) {
+                polarVectors.push_back(Xvec());
+                complete = false;
+                break;
+            }
+            const Xvec& a = opCoords[i];
+            const Xvec& b = opCoords[static_cast<std::size_t>(nb)];
+            const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
+            const double len = std::max(std::sqrt(dx * dx + dy * dy + dz * dz), kVectorFloor);
+            v.x += dx / len;
+            v.y += dy / len;
+            v.z += dz / len;
+        }
+        if (!complete) continue;
+        polarIndex[i] = static_cast<int>(polarVectors.size());
+        const double len = std::max(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), kVectorFloor);
+        polarVectors.push_back(Xvec{v.x / len, v.y / len, v.z / len});
+    }
+}
+
+// Both scans below follow one plan per atom i and residue j: first every
+// atom of residue j is looked at without branching on its distance (the
+// distances are unpredictable, and mispredicted branches kept the table
+// reads from overlapping), collecting the table entries of the pairs that
+// score; then those are added in pair order, exactly as one pair at a time
+// would add them, and the residue pair's cells keep the last values.
+
+void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
+    const int residues = protein.residueCount;
+    if (start == 0) distanceCells.resize(residues, residues);
+    if (residues == 0) return;
+    scoredChain = chainOf(protein, 0);
+    if (!coordinatesReady(*this)) return;
+    const ResidueAtoms part(*this, tables, nullptr);
+    // A pair counts below 14.75 A (and below the cutoff); the bins end at 15 A.
+    const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
+                         cutoff + 10.0};
+    std::vector<NearResidue> near;
+    std::vector<float> scored(static_cast<std::size_t>(part.widest()) + 1);
+    for (int ri = 0; ri < residues; ++ri) {
+        if (chainOf(protein, ri) != scoredChain || part.count(ri) == 0) continue;
+        near.clear();
+        if (ri >= start)
+            for (int rj = std::max(start, 0); rj < residues; ++rj) {
+                // Within a chain a pair is taken once, with the earlier atom as i.
+                if (chainOf(protein, rj) == chainOf(protein, ri) && rj <= ri) continue;
+                bool careful = true;
+                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful))
+                    near.push_back(NearResidue{rj, careful});
+            }
+        for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
+            const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
+            // Pairs with a residue before `start` keep the value their cell holds.
+            for (int rj = 0; rj < residues && (ri < start || rj < start); ++rj) {
+                const int atomsOfRj = protein.residueFirstAtom[static_cast<std::size_t>(rj) + 1] -
+                                      protein.residueFirstAtom[static_cast<std::size_t>(rj)];
+                for (int j = 0; j < atomsOfRj; ++j) out[0] += cellAt(distanceCells, ri, rj);
+            }
+            const Xvec& pi = coords[static_cast<std::size_t>(atomI.index)];
+            const float* row = &tables.edfire[static_cast<std::size_t>(atomI.kind) * dDFIRETables::kKinds *
+                                              dDFIRETables::kDistanceBins];
+            double sum = out[0];
+            for (const NearResidue& nr : near) {
+                const PackedAtom* j = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue)];
+                const PackedAtom* end = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue) + 1];
+                const int n = nr.careful ? scanDistances<true>(j, end, pi, row, lim, scored.data())
+                                         : scanDistances<false>(j, end, pi, row, lim, scored.data());
+                for (int m = 0; m < n; ++m) sum += scored[static_cast<std::size_t>(m)];
+                if (n > 0) cellAt(distanceCells, ri, nr.residue) = scored[static_cast<std::size_t>(n) - 1];
+            }
+            out[0] = sum;
+        }
+    }
+}
+
+void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
+    const int residues = protein.residueCount;
+    if (start == 0) {
+        atomVectorCells.resize(residues, residues);
+        vectorAtomCells.resize(residues, residues);
+        vectorVectorCells.resize(residues, residues);
+    }
+    buildvec(tables);
+    if (residues == 0 || !coordinatesReady(*this)) return;
+    const ResidueAtoms part(*this, tables, &polarIndex);
+    // A pair counts below the cutoff; the bins end at 15 A.
+    const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
+    std::vector<NearResidue> near;
+    std::vector<OrientationTerms> scored(static_cast<std::size_t>(part.widest()) + 1);
+    // The untransformed vectors (CalcEnergy copies them before scoring); a
+    // caller that did not falls back to the current ones.
+    const std::vector<Xvec>& baseVectors =
+        basePolarVectors.size() == polarVectors.size() ? basePolarVectors : polarVectors;
+    const Xvec noVector;
+
+    // The sums a pair adds from its cells: s1 and s2 when both atoms have a
+    // vector, s0 when one has.
+    auto addCells = [&](int ri, int rj, bool iHasVector, bool jHasVector) {
+        if (iHasVector && jHasVector) {
+            out[1] += cellAt(atomVectorCells, ri, rj) + cellAt(vectorAtomCells, ri, rj);
+            out[2] += cellAt(vectorVectorCells, ri, rj);
+        } else if (iHasVector) {
+            out[0] += cellAt(atomVectorCells, ri, rj);
+        } else if (jHasVector) {
+            out[0] += cellAt(vectorAtomCells, ri, rj);
+        }
+    };
+
+    for (int ri = 0; ri < residues; ++ri) {
+        if (chainOf(protein, ri) != scoredChain || part.count(ri) == 0) continue;
+        near.clear();
+        if (ri >= start)
+            for (int rj = std::max(start, 0); rj < residues; ++rj) {
+                // Within a chain a pair is taken once, with the later atom as i.
+                if (chainOf(protein, rj) == chainOf(protein, ri) && rj >= ri) continue;
+                bool careful = true;
+                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful))
+                    near.push_back(NearResidue{rj, careful});
+            }
+        for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
+            const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
+            const int vi = atomI.vector;
+            for (int rj = 0; rj < residues && (ri < start || rj < start); ++rj)
+                for (int j = protein.residueFirstAtom[static_cast<std::size_t>(rj)];
+                     j < protein.residueFirstAtom[static_cast<std::size_t>(rj) + 1]; ++j) {
+                    const int vj = polarIndex[static_cast<std::size_t>(j)];
+                    if (vi >= 0 || vj >= 0) addCells(ri, rj, vi >= 0, vj >= 0);
+                }
+            const Xvec& pi = coords[static_cast<std::size_t>(atomI.index)];
+            const bool iHasVector = vi >= 0;
+            const Xvec& vecI = iHasVector ? baseVectors[static_cast<std::size_t>(vi)] : noVector;
+            // Table rows of i's vector against each kind and each polar
+            // type; each polar type's vector against i's kind is read from
+            // the first of them with i's kind as the partner.
+            const float* avRow = tables.edfire_av.data() + (iHasVector ? dDFIRETables::avIndex(atomI.polar, 0, 0, 0) : 0);
+            const float* vvRow = tables.edfire_vv.data() + (iHasVector ? dDFIRETables::vvIndex(atomI.polar, 0, 0, 0) : 0);
+            const float* vaRow = tables.edfire_av.data() + dDFIRETables::avIndex(0, atomI.kind, 0, 0);
+            // An atom without a vector pairs only with atoms that have one.
+            const std::vector<PackedAtom>& candidates = iHasVector ? part.atoms : part.vectorAtoms;
+            const std::vector<int>& firsts = iHasVector ? part.first : part.vectorFirst;
+            double s0 = out[0], s1 = out[1], s2 = out[2];
+            for (const NearResidue& nr : near) {
+                const int rj = nr.residue;
+                const PackedAtom* j = candidates.data() + firsts[static_cast<std::size_t>(rj)];
+                const PackedAtom* end = candidates.data() + firsts[static_cast<std::size_t>(rj) + 1];
+                if (j == end) continue;
+                OrientationTerms* t = scored.data();
+                int n;
+                if (iHasVector)
+                    n = nr.careful ? scanOrientations<true, true>(j, end, pi, vecI, polarVectors, lim, t)
+                                   : scanOrientations<false, true>(j, end, pi, vecI, polarVectors, lim, t);
+                else
+                    n = nr.careful ? scanOrientations<true, false>(j, end, pi, vecI, polarVectors, lim, t)
+                                   : scanOrientations<false, false>(j, end, pi, vecI, polarVectors, lim, t);
+                int lastAv = -1, lastVa = -1, lastVv = -1;
+                for (int m = 0; m < n; ++m) {
+                    // Reads without branches, so that the reads of several pairs
+                    // are in flight at once (an absent term reads entry 0 and
+                    // counts nothing: adding +0 changes no sum).
+                    const double av = avRow[std::max(t[m].atomVector, 0)];
+                    const double va = vaRow[std::max(t[m].vectorAtom, 0)];
+                    const double vv = vvRow[std::max(t[m].vectorVector, 0)];
+                    const bool both = t[m].vectorVector >= 0;
+                    s1 += both ? av + va : 0.0;
+                    s2 += both ? vv : 0.0;
+                    s0 += both ? 0.0 : (t[m].atomVector >= 0 ? av : va);
+                    lastAv = t[m].atomVector >= 0 ? t[m].atomVector : lastAv;
+                    lastVa = t[m].vectorAtom >= 0 ? t[m].vectorAtom : lastVa;
+                    lastVv = t[m].vectorVector >= 0 ? t[m].vectorVector : lastVv;
+                }
+                // Each cell keeps the value of the last pair that set it.
+                if (lastAv >= 0) cellAt(atomVectorCells, ri, rj) = avRow[lastAv];
+                if (lastVa >= 0) cellAt(vectorAtomCells, ri, rj) = vaRow[lastVa];
+                if (lastVv >= 0) cellAt(vectorVectorCells, ri, rj) = vvRow[lastVv];
+            }
+            out[0] = s0;
+            out[1] = s1;
+            out[2] = s2;
+        }
+    }
+}
+
+std::array<double, 4> dDFIRE::score(VundMolecule& molecule, int start) {
+    // Matrix messages (no residue) go straight to standard error; nothing
+    // else is written then, so holding the rest keeps the order.
+    vund::HeldDiagnostics held;
+    molecule.protein.initneib();
+    molecule.initcrd();
+    molecule.initcrd(0, 0, 0, 0);
+    molecule.buildvec(tables);
+    molecule.basePolarVectors = molecule.polarVectors;
+    ScoreMatrix* cells[4] = {&molecule.distanceCells, &molecule.atomVectorCells, &molecule.vectorAtomCells,
+                             &molecule.vectorVectorCells};
+    // Scoring from scratch resizes and zeroes every cell first, so the
+    // spare matrices' old contents cannot show.
+    const bool lend = start == 0;
+    if (lend)
+        for (int k = 0; k < 4; ++k) std::swap(*cells[k], spareCells[k]);
+    std::array<double, 4> result = {0.0, 0.0, 0.0, 0.0};
+    molecule.score1(&result[0], start, tables);
+    molecule.score2(&result[1], start, tables);
+    if (lend)
+        for (int k = 0; k < 4; ++k) std::swap(*cells[k], spareCells[k]);
+    return result;
+}
+
+double dDFIRE::CalcEnergy(std::unique_ptr<VundMolecule> molecule, int start) {
+    if (!molecule) return 0.0;
+    const std::array<double, 4> result = score(*molecule, start);
+    molecule.reset();
+    return result[0] + pCoefficient * result[1] + qCoefficient * result[2] + pqCoefficient * result[3];
+}

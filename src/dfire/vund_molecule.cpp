@@ -1,0 +1,155 @@
+#include "vund_molecule.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "dfire_text.h"
+#include "topology.h"
+
+using vund::strprintf;
+
+VundAtom::VundAtom(int atomSerial, int atomType, std::string atomName)
+    : name(std::move(atomName)), type(atomType), serial(atomSerial) {}
+
+void VundAtom::addneib(int n) {
+    auto at = std::lower_bound(neighbours.begin(), neighbours.end(), n);
+    if (at != neighbours.end() && *at == n) vund::die("Duplicate neib: %d\n", n);
+    neighbours.insert(at, n);
+}
+
+bool VundProtein::addRes(const std::string& name) {
+    const int type = vund::resDefine(name);
+    if (type < 0) return false;
+    vund::ensureTopology();
+    if (type >= static_cast<int>(vund::PRtype.size())) return false;
+    residueTypes.push_back(type);
+    residueNames.push_back(name);
+    for (const Atomtype& atomType : vund::PRtype[static_cast<std::size_t>(type)].atoms) {
+        atoms.emplace_back(atomCount, atomType.id, atomType.name);
+        atomResidue.push_back(residueCount);
+        ++atomCount;
+    }
+    if (residueCount == 0) residueFirstAtom.push_back(0);
+    residueFirstAtom.push_back(atomCount);
+    ++residueCount;
+    return true;
+}
+
+int VundProtein::addRes(const std::string& name, int chain, int segment, int number) {
+    vund::ensureTopology();
+    if (addRes(name)) {
+        residueNumbers.push_back(number);
+        residueLabels.push_back(strprintf("%d", number));
+        residueSegments.push_back(segment);
+        residueChains.push_back(chain);
+    } else {
+        vund::diagnostics() << "ERROR: fail to addres " + name + strprintf("%d\n", number);
+        recordAtoms.push_back(-1);
+    }
+    return 1;
+}
+
+int VundProtein::atomNamed(int r, const std::string& name) const {
+    for (int i = firstAtom(r); i < endAtom(r); ++i)
+        if (atoms[static_cast<std::size_t>(i)].name == name) return i;
+    return -1;
+}
+
+int VundProtein::lastResidueAtom(const std::string& name) const {
+    if (residueCount == 0) return -1;
+    const int r = residueCount - 1;
+    const std::string lookup = (name == "CD" && residueNames[static_cast<std::size_t>(r)] == "ILE") ? "CD1" : name;
+    return atomNamed(r, lookup);
+}
+
+bool VundProtein::initAtom(const std::string& name, double x, double y, double z) {
+    // The structure readers add these; none of them is a topology atom
+    // (a cysteine's SG here is the side-chain centroid, not the sulphur).
+    if (name == "OXT" || name == "SG" || name == "HN") return false;
+    const int i = lastResidueAtom(name);
+    if (i < 0) return false;
+    VundAtom& atom = atoms[static_cast<std::size_t>(i)];
+    atom.xyz[0] = x;
+    atom.xyz[1] = y;
+    atom.xyz[2] = z;
+    atom.present = true;
+    recordAtoms.push_back(i);
+    return true;
+}
+
+void VundProtein::initneib() {
+    for (VundAtom& atom : atoms) atom.neighbours.clear();
+    for (int r = 0; r < residueCount; ++r) {
+        const int type = residueTypes[static_cast<std::size_t>(r)];
+        if (type < 0) continue;
+        // The peptide bond joins consecutive residues whatever their numbers
+        // or chains: N of this one, C (third atom) of the previous one.
+        if (r > 0 && endAtom(r - 1) - firstAtom(r - 1) >= 3 && endAtom(r) > firstAtom(r)) {
+            const int n = firstAtom(r), c = firstAtom(r - 1) + 2;
+            atoms[static_cast<std::size_t>(n)].addneib(c);
+            atoms[static_cast<std::size_t>(c)].addneib(n);
+        }
+        if (type >= static_cast<int>(vund::PRtype.size())) continue;
+        const Restype& topology = vund::PRtype[static_cast<std::size_t>(type)];
+        for (std::size_t k = 0; k < topology.bondAtoms.size(); ++k) {
+            const int a = atomNamed(r, topology.bondAtoms[k]);
+            const int b = atomNamed(r, topology.bondPartners[k]);
+            // An atom removed by editing takes its bonds with it.
+            if (a < 0 || b < 0) continue;
+            atoms[static_cast<std::size_t>(a)].addneib(b);
+            atoms[static_cast<std::size_t>(b)].addneib(a);
+        }
+    }
+}
+
+VundMolecule::VundMolecule() {
+    for (int k = 0; k < 3; ++k) symmetryOps[0][k][k] = 1.0;
+}
+
+void VundMolecule::initcrd() {
+    const std::size_t n = protein.atoms.size();
+    missing.assign(n, false);
+    coords.clear();
+    coords.reserve(n);
+    bool first = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const VundAtom& atom = protein.atoms[i];
+        missing[i] = !atom.present;
+        coords.push_back(Xvec{atom.xyz[0], atom.xyz[1], atom.xyz[2]});
+        // The box spans the atoms whose coordinates are known.
+        if (!atom.present) continue;
+        for (int k = 0; k < 3; ++k) {
+            if (first || atom.xyz[k] > boxMax[k]) boxMax[k] = atom.xyz[k];
+            if (first || atom.xyz[k] < boxMin[k]) boxMin[k] = atom.xyz[k];
+        }
+        first = false;
+    }
+}
+
+bool VundMolecule::initcrd(int op, int a, int b, int c) {
+    const std::size_t n = protein.atoms.size();
+    opCoords.assign(n, Xvec());
+    if (op < 0 || op >= kMaxSymmetryOps) op = 0;
+    double shift[3] = {0.0, 0.0, 0.0};
+    if (a != 0 || b != 0 || c != 0)
+        for (int k = 0; k < 3; ++k) shift[k] = a * cellVectors[0][k] + b * cellVectors[1][k] + c * cellVectors[2][k];
+    const double(*m)[4] = symmetryOps[op];
+    double lo[3] = {0.0, 0.0, 0.0}, hi[3] = {0.0, 0.0, 0.0};
+    bool first = true;
+    for (std::size_t i = 0; i < n; ++i) {
+        const double* p = protein.atoms[i].xyz;
+        double q[3];
+        for (int k = 0; k < 3; ++k) q[k] = m[k][0] * p[0] + m[k][1] * p[1] + m[k][2] * p[2] + m[k][3] + shift[k];
+        opCoords[i] = Xvec{q[0], q[1], q[2]};
+        // Like the box, the copy's extent counts the known atoms only.
+        if (!protein.atoms[i].present) continue;
+        for (int k = 0; k < 3; ++k) {
+            if (first || q[k] < lo[k]) lo[k] = q[k];
+            if (first || q[k] > hi[k]) hi[k] = q[k];
+        }
+        first = false;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (lo[k] - boxMax[k] > cutoff || boxMin[k] - hi[k] > cutoff) return true;
+    return false;
+}
