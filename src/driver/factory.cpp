@@ -9,6 +9,8 @@
 #include "scoring_by_dope.h"
 #include "scoring_by_dope_beta.h"
 #include "scoring_by_radius.h"
+#include "scoring_by_rivo.h"
+#include "scoring_by_rivo_local.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ ScoringFunction* builtInTerm(int number) {
         case kDope: return new ScoringByDOPE;
         case kDopeBeta: return new ScoringByDopeBeta;
         case kRadius: return new ScoringByRadius;
+        case kRIVO: return new ScoringByRIVO;
+        case kRIVOLocal: return new ScoringByRIVOLocal;
         default:
             return nullptr;
     }
