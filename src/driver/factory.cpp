@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "driver_state.h"
 #include "energy_names.h"
@@ -55,7 +56,10 @@ ScoringFunction* createTerm(int number) {
 }
 
 void setScoringFunction(int number, std::string native) {
-    ScoringFunction* term = createTerm(number);
+    // Owned here until registered: an Init that throws (a RIVO file the
+    // model cannot use) must not leave the term behind.
+    std::unique_ptr<ScoringFunction> owned(createTerm(number));
+    ScoringFunction* term = owned.get();
     if (!term) return;
     switch (number) {
         case kDope: term->Init(std::string("./config/dope.par")); break;
@@ -93,7 +97,7 @@ void setScoringFunction(int number, std::string native) {
         default:  // 1, 12, 13, 16, 17: no Init
             break;
     }
-    mScoringFunctionList.push_back(std::make_pair(term, number));
+    mScoringFunctionList.push_back(std::make_pair(owned.release(), number));
 }
 
 void registerEnergyTerms() {

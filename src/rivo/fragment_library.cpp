@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "rivo_input.h"
 #include "rmsd.h"
@@ -45,7 +46,7 @@ bool blank(const std::string& line) {
 // to it from above without a 3 x 3 diagonalisation: some 100 ns where a
 // Jacobi diagonalisation takes several times that, for the 100 fits of
 // every residue of every decoy.
-double superposedSquaredDeviation(const double* a, double aNorm, const double* b, double bNorm) {
+double superposedSquaredDeviation(const double* a, double aNorm, const double* b, double bNorm, double stopAbove) {
     double Sxx = 0, Sxy = 0, Sxz = 0, Syx = 0, Syy = 0, Syz = 0, Szx = 0, Szy = 0, Szz = 0;
     for (int t = 0; t < FragmentLibrary::kPoints; ++t) {
         const double* p = a + 3 * t;
@@ -89,11 +90,26 @@ double superposedSquaredDeviation(const double* a, double aNorm, const double* b
             const bool done = std::fabs(next - l) <= 1e-11 * std::fabs(next);
             l = next;
             if (done) break;
+            // The iterates come down to the eigenvalue from above: each one
+            // bounds the deviation from below.
+            if (2 * (e0 - l) / FragmentLibrary::kPoints > stopAbove) break;
         }
     }
     const double msd = 2 * (e0 - l) / FragmentLibrary::kPoints;
     return msd > 0 ? msd : 0.0;
 }
+
+namespace {
+// The 10 distances between the five points.
+void internalDistances(const double* p, double* out) {
+    int k = 0;
+    for (int a = 0; a < FragmentLibrary::kPoints; ++a)
+        for (int b = a + 1; b < FragmentLibrary::kPoints; ++b) {
+            const double dx = p[3 * a] - p[3 * b], dy = p[3 * a + 1] - p[3 * b + 1], dz = p[3 * a + 2] - p[3 * b + 2];
+            out[k++] = std::sqrt(dx * dx + dy * dy + dz * dz);
+        }
+}
+}  // namespace
 
 void FragmentLibrary::read(std::istream& in, const std::string& source) {
     std::string line;
@@ -120,7 +136,11 @@ void FragmentLibrary::read(std::istream& in, const std::string& source) {
                                             std::to_string(kPoints) + ")");
     centred_ = points;
     norms_.assign(kFragments, 0.0);
-    for (int f = 0; f < kFragments; ++f) norms_[static_cast<std::size_t>(f)] = centreFive(&centred_[f * kValues]);
+    distances_.assign(static_cast<std::size_t>(kFragments) * kDistances, 0.0);
+    for (int f = 0; f < kFragments; ++f) {
+        norms_[static_cast<std::size_t>(f)] = centreFive(&centred_[f * kValues]);
+        internalDistances(&points[static_cast<std::size_t>(f) * kValues], &distances_[static_cast<std::size_t>(f) * kDistances]);
+    }
 }
 
 double FragmentLibrary::rmsd(int f, const double* window) const {
@@ -129,25 +149,41 @@ double FragmentLibrary::rmsd(int f, const double* window) const {
     return result;
 }
 
-int FragmentLibrary::closest(const double* window) const {
-    double w[kValues];
+int FragmentLibrary::closest(const double* window, int hint) const {
+    double w[kValues], wd[kDistances];
     for (int k = 0; k < kValues; ++k) w[k] = window[k];
     const double norm = centreFive(w);
-    double deviation[kFragments];
-    double least = 0.0;
-    for (int f = 0; f < kFragments; ++f) {
-        deviation[f] = superposedSquaredDeviation(&centred_[static_cast<std::size_t>(f) * kValues],
-                                                  norms_[static_cast<std::size_t>(f)], w, norm);
-        if (f == 0 || deviation[f] < least) least = deviation[f];
-    }
+    internalDistances(w, wd);
     // The fast fit is exact to about 1e-6 A^2 (less near a planar window):
     // the fragments within a wide margin of the best are compared by the
     // structure model's RMSD, so the choice, ties included, is that RMSD's.
-    const double margin = 1e-4 + 1e-6 * least;
+    auto margin = [](double least) { return 1e-4 + 1e-6 * least; };
+    double deviation[kFragments];
+    double least = std::numeric_limits<double>::infinity();
+    if (hint < 0 || hint >= kFragments) hint = 0;
+    for (int n = 0; n < kFragments; ++n) {
+        // The hint (the label of the window before) first: a good early
+        // best lets most fragments be dismissed by their bounds.
+        const int f = n == 0 ? hint : n <= hint ? n - 1 : n;
+        // Superposed points move apart by at least the change of their
+        // distances: sum over pairs (d - d')^2 <= 2 (n - 1) x residual.
+        const double* fd = &distances_[static_cast<std::size_t>(f) * kDistances];
+        double bound = 0.0;
+        for (int k = 0; k < kDistances; ++k) bound += (wd[k] - fd[k]) * (wd[k] - fd[k]);
+        bound /= 2.0 * (kPoints - 1) * kPoints;
+        const double cut = least + margin(least);
+        if (bound > cut) {
+            deviation[f] = bound;
+            continue;
+        }
+        deviation[f] = superposedSquaredDeviation(&centred_[static_cast<std::size_t>(f) * kValues],
+                                                  norms_[static_cast<std::size_t>(f)], w, norm, cut);
+        if (deviation[f] < least) least = deviation[f];
+    }
     int best = 0;
     double bestRMSD = kNoRMSD;
     for (int f = 0; f < kFragments; ++f) {
-        if (!(deviation[f] <= least + margin)) continue;
+        if (!(deviation[f] <= least + margin(least))) continue;
         const double r = rmsd(f, window);
         if (r < bestRMSD) {
             bestRMSD = r;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <istream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,7 @@ public:
     static constexpr int kFragments = 100;
     static constexpr int kPoints = 5;
     static constexpr int kHeaderLines = 20;
+    static constexpr int kDistances = kPoints * (kPoints - 1) / 2;
 
     // Throws RivoInputError ("file: line N: what") for a point line without
     // three numbers and for a library of fewer than 500 points.
@@ -25,8 +27,9 @@ public:
 
     // Index of the fragment closest to the five points (x, y, z each, 15
     // values): least RMSD after superposition, the smaller index on ties,
-    // 0 when no RMSD is below 10000.
-    int closest(const double* points) const;
+    // 0 when no RMSD is below 10000.  `hint`, a likely answer (the label
+    // of the window before), only speeds the search up.
+    int closest(const double* points, int hint = 0) const;
     // RMSD of fragment f superposed on the five points (the structure
     // model's superposition).
     double rmsd(int f, const double* points) const;
@@ -38,10 +41,15 @@ private:
     // Per fragment its points about their centre, and their sum of squares.
     std::vector<double> centred_;
     std::vector<double> norms_;
+    // Per fragment the distances between its points.
+    std::vector<double> distances_;
 };
 
 // Smallest mean squared deviation of two centred lists of five points
 // after the best rotation (reflections excluded), to about 1e-6 A^2: the
 // fast first pass of the fragment search.  `a` and `b` hold x, y, z per point;
 // aNorm and bNorm are their sums of squares.
-double superposedSquaredDeviation(const double* a, double aNorm, const double* b, double bNorm);
+// The search stops once the deviation is known to exceed `stopAbove`, and
+// then returns a lower bound above it.
+double superposedSquaredDeviation(const double* a, double aNorm, const double* b, double bNorm,
+                                  double stopAbove = std::numeric_limits<double>::infinity());

@@ -45,6 +45,11 @@ int RIVO::distanceLabel(double d, int labelCount) {
     return labelCount - 1;
 }
 
+bool RIVO::pairPredicted(int i, int j) const {
+    const int L = sequence->seq_length;
+    return i >= 0 && j >= 0 && i < L && j < L && sequence->pair_index[static_cast<std::size_t>(i) * L + j] >= 0;
+}
+
 double RIVO::undefinedReference(double d, double radius) {
     if (!referenceWarned_) {
         std::cerr << "WARNING: RIVO reference state undefined at distance " << d << " for a sphere of radius "
@@ -211,7 +216,17 @@ double RIVO::CalculatePairEnergyS12(int i, int j, double d, double rg, int s, in
 
 // Bins whose conditional energy the composition of the decoded labels
 // drops (for typed models).
-bool RIVO::conditionalBinIgnored(int t) const {
+bool RIVO::conditionalBinIgnored(int t) {
+    // The rule reads only the decoded labels: one table per decoding.
+    if (ignoredBins_.empty() || ignoredBinsDecoding_ != sequence->decodeCount) {
+        ignoredBinsDecoding_ = sequence->decodeCount;
+        ignoredBins_.resize(CondAllAtomTable::kBins);
+        for (int b = 0; b < CondAllAtomTable::kBins; ++b) ignoredBins_[static_cast<std::size_t>(b)] = binIgnoredByRule(b);
+    }
+    return ignoredBins_[static_cast<std::size_t>(t)] != 0;
+}
+
+bool RIVO::binIgnoredByRule(int t) const {
     const SEQUENCE& seq = *sequence;
     const int* h = seq.label_histogram;
     if (t <= 1 || t == 5 || t == 6 || (t >= 12 && t <= 24)) return true;
@@ -251,7 +266,19 @@ double RIVO::CalculateConditionalPairEnergyS12(int i, int j, double d, double rg
     double E = 0.0;
     if (v > -1000) {
         const double cutoff = L < 70 ? 14.0 : L <= 94 ? 14.6 : 15.2;
-        const double I = logReferenceState(dRef, rg, cutoff, 1) - v;
+        // Every pair beyond 15 A is referenced at 15.4 A with the decoy's
+        // radius: one value per decoy.
+        double ref;
+        if (d > 15) {
+            if (!(farReferenceRadius_ == rg)) {
+                farReference_ = logReferenceState(dRef, rg, cutoff, 1);
+                farReferenceRadius_ = rg;
+            }
+            ref = farReference_;
+        } else {
+            ref = logReferenceState(dRef, rg, cutoff, 1);
+        }
+        const double I = ref - v;
         E = (I > forbidden_value || t == 0) ? forbidden_value : I;
     }
     seq.cond_energy_by_distance[std::min(std::max(w2, 0), 39)] += E;

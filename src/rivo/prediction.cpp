@@ -191,6 +191,7 @@ void SEQUENCE::PredictDistances(int subFunction) {
 int SEQUENCE::MAP(int pass, int quota, int quota2) {
     const int Y = model->num_labels;
     for (int& v : label_histogram) v = 0;
+    ++decodeCount;
     std::vector<int> contacts, far;
     const int slotCount = std::max(pass, 0) + 1;
     std::vector<double> slotScore(static_cast<std::size_t>(slotCount));

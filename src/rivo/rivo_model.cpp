@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "band_ref.h"
@@ -309,6 +310,7 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
 void RIVO::reset(int start, int end, const std::vector<int>& mask) {
     energy_pair_count = 0;
     referenceWarned_ = false;
+    farReferenceRadius_ = std::numeric_limits<double>::quiet_NaN();
     if (sequence) {
         for (int a = 0; a < num_labels && a < 40; ++a)
             for (int b = 0; b < num_labels && b < 40; ++b) {

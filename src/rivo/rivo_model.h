@@ -18,6 +18,7 @@
 #pragma once
 
 #include <istream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -88,6 +89,8 @@ public:
     // The summed pair energies by observed label on standard error, then
     // clears the per-decoy statistics (rg is not used).
     void printConfusionMatrix(double rg);
+    // True when the prediction holds the pair (i, j) of sequence positions.
+    bool pairPredicted(int i, int j) const;
     // Distance label of a CA-CA distance: 0 for 2 < d < 5, trunc(d) - 4 for
     // 5 <= d < 15, the last label otherwise.
     static int distanceLabel(double d, int labelCount);
@@ -142,11 +145,19 @@ private:
     void validateModelSizes(const std::string& source) const;
     void readOptionalTables();
     double compositionRule(int label, double energy) const;
-    bool conditionalBinIgnored(int bin) const;
+    bool conditionalBinIgnored(int bin);
+    bool binIgnoredByRule(int bin) const;
     double undefinedReference(double d, double radius);
 
     // One warning per decoy for an undefined reference state (reset clears it).
     bool referenceWarned_ = false;
+    // The conditional reference beyond 15 A of the radius it was computed
+    // for (reset forgets it).
+    double farReferenceRadius_ = std::numeric_limits<double>::quiet_NaN();
+    double farReference_ = 0.0;
+    // conditionalBinIgnored per bin, for the decoding it was worked out for.
+    std::vector<char> ignoredBins_;
+    int ignoredBinsDecoding_ = -1;
 
     const RivoProfile* profile_;
 };

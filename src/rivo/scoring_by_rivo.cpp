@@ -175,19 +175,32 @@ double ScoringByRIVO::pairSum(std::vector<RESIDUE>& residues, int minSep, double
 double ScoringByRIVO::conditionalSum(std::vector<RESIDUE>& residues, int minSep, double rg) {
     const int n = static_cast<int>(residues.size());
     const bool reports = profile().printsPairReports && subFunction == 10;
+    // Per residue, the atoms among its first five that can take part (CA,
+    // CB, O, N), in their order.
+    conditionalAtoms_.clear();
+    atomStarts_.assign(1, 0);
+    for (const RESIDUE& residue : residues) {
+        const std::size_t count = std::min<std::size_t>(residue.arrAtoms.size(), 5);
+        for (std::size_t x = 0; x < count; ++x) {
+            const int kind = residue.arrAtoms[x].name_idx;
+            if (kind == AT_CA || kind == AT_CB || kind == AT_O || kind == AT_N)
+                conditionalAtoms_.push_back(&residue.arrAtoms[x]);
+        }
+        atomStarts_.push_back(static_cast<int>(conditionalAtoms_.size()));
+    }
     double Q = 0.0;
     for (int k = 0; k + 1 < n; ++k) {
         const RESIDUE& a = residues[static_cast<std::size_t>(k)];
         if (a.seq == -1) continue;
-        const std::size_t atomsA = std::min<std::size_t>(a.arrAtoms.size(), 5);
         double sum = 0.0;
         for (int j = k + minSep; j < n; ++j) {
             const RESIDUE& b = residues[static_cast<std::size_t>(j)];
-            const std::size_t atomsB = std::min<std::size_t>(b.arrAtoms.size(), 5);
-            for (std::size_t x = 0; x < atomsA; ++x) {
-                const ATOM& A = a.arrAtoms[x];
-                for (std::size_t z = 0; z < atomsB; ++z) {
-                    const ATOM& B = b.arrAtoms[z];
+            // A pair the model did not predict scores 0 atom pair by atom pair.
+            if (!reports && !rivo.pairPredicted(a.seq, b.seq)) continue;
+            for (int x = atomStarts_[static_cast<std::size_t>(k)]; x < atomStarts_[static_cast<std::size_t>(k) + 1]; ++x) {
+                const ATOM& A = *conditionalAtoms_[static_cast<std::size_t>(x)];
+                for (int z = atomStarts_[static_cast<std::size_t>(j)]; z < atomStarts_[static_cast<std::size_t>(j) + 1]; ++z) {
+                    const ATOM& B = *conditionalAtoms_[static_cast<std::size_t>(z)];
                     if (!conditionalAtomPair(A.name_idx, B.name_idx)) continue;
                     const double d = distance(A, B);
                     sum += rivo.CalculateConditionalPairEnergyS12(a.seq, b.seq, d, rg, subFunction, a.name_idx,

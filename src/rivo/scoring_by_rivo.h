@@ -60,4 +60,8 @@ private:
     // Sub-function 10's line of one residue pair: the pair energy over 4 .. 28 A.
     void printPairProfile(const RESIDUE& a, const RESIDUE& b, double d, double rg);
     void printAtomPairProfile(const RESIDUE& a, const ATOM& A, const RESIDUE& b, const ATOM& B, double d, double rg);
+
+    // The conditional sum's atoms of each residue (scratch, reused).
+    std::vector<const ATOM*> conditionalAtoms_;
+    std::vector<int> atomStarts_;
 };

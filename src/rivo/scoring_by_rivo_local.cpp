@@ -39,6 +39,7 @@ void ScoringByRIVOLocal::ReLabel(int first, int last, std::vector<RESIDUE>& resi
     std::cerr << "\nReLabel" << std::endl;
     const int n = static_cast<int>(residues.size());
     double window[FragmentLibrary::kPoints * 3];
+    int previous = 0;
     for (int i = first; i <= last; ++i) {
         if (i - 2 < 0 || i + 2 >= n || i >= static_cast<int>(labels.size())) continue;
         for (int t = 0; t < FragmentLibrary::kPoints; ++t) {
@@ -49,7 +50,8 @@ void ScoringByRIVOLocal::ReLabel(int first, int last, std::vector<RESIDUE>& resi
             window[3 * t + 1] = atom ? atom->y : 0.0;
             window[3 * t + 2] = atom ? atom->z : 0.0;
         }
-        labels[static_cast<std::size_t>(i)] = library.closest(window);
+        previous = library.closest(window, previous);
+        labels[static_cast<std::size_t>(i)] = previous;
     }
 }
 
