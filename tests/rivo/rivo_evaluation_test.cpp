@@ -124,3 +124,54 @@ TEST(RivoEvaluationEdges, OneResidueAndPlaceholders) {
 }
 
 }  // namespace
+
+namespace {
+
+// Sub-functions 9 and 10 print per pair on standard output: 9 the scaled
+// energy, 10 the energy over 4 .. 28 A with the best distance.
+TEST(RivoEvaluationReports, PairLinesOfSubFunctionsNineAndTen) {
+    RivoFiles files(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores()), 20, secondaryStructure("C"));
+    const std::vector<Point> ca = compactChain(20, 5);
+    std::vector<RESIDUE> residues = decoyOf(ca);
+    const std::vector<double> p = softmax(risingScores());
+    // Pair (0, 6): separation 6, the band table of short proteins.
+    auto energy = [&](double d) {
+        const int y = distanceLabelOf(d);
+        return std::min(-std::log(p[y]) + bandLogReference(20, 6, y), 2.0);
+    };
+    for (int sub : {9, 10}) {
+        ScoringByRIVO term;
+        term.subFunction = sub;
+        {
+            WorkingDirectory cwd(files.dir.path());
+            CapturedStreams cap;
+            term.Init("./config/rivo.cfg", "f.pretag");
+        }
+        CapturedStreams cap;
+        const double e = term.evaluate(residues, 0, -1);
+        const std::string out = cap.out();
+        // One line per pair 6 or more apart: 15 * 14 / 2 = 105.
+        EXPECT_EQ(testing_support::countOccurrences(out, "\n"), 105u) << sub;
+        const std::string first = out.substr(0, out.find('\n') + 1);
+        const double d06 = dist(ca[0], ca[6]);
+        char expected[1024];
+        if (sub == 9) {
+            std::snprintf(expected, sizeof expected, "0 6 %.3f\n", energy(d06) * 0.075);
+            EXPECT_EQ(first, expected);
+            EXPECT_NE(e, 0.0);  // 0.075 x the pair sum, nothing more
+        } else {
+            std::string items;
+            double best = 0, lowest = 100;
+            for (int x = 4; x <= 28; ++x) {
+                if (x == 8 || x == 15 || x == 25) items += "*";
+                std::snprintf(expected, sizeof expected, "%5.3f ", energy(x) * 0.075);
+                items += expected;
+                if (energy(x) < lowest) lowest = energy(x), best = x + 0.5;
+            }
+            std::snprintf(expected, sizeof expected, "ALA CA ALA CA 0 6 %.3f %.3f ", d06, best);
+            EXPECT_EQ(first, expected + items + "\n");
+        }
+    }
+}
+
+}  // namespace

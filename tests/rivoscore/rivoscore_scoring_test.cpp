@@ -1,10 +1,13 @@
 // rivoscore's result lines against energies summed independently, for an
-// untyped and a typed model.
+// untyped and a typed model, and its factory.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 
 #include "../rivo/energy_fixtures.h"
+#include "../rivo/local_fixtures.h"
+#include "rivoscore.h"
+#include "scoring_function.h"
 
 using namespace energy_fixtures;
 using testing_support::RunResult;
@@ -46,6 +49,34 @@ TEST(RivoscoreScoring, GoldenResultLines) {
         EXPECT_NE(r.err.find("\n4::::::::::::::::: 6 start=0;  end=60 structure length=60\n"), std::string::npos)
             << r.err;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Kind 2, which no path of the program asks for, registers a RIVO local
+// term read from the "_local" companion of -A.
+TEST(RivoscoreFactory, KindTwoIsTheRivoLocalTerm) {
+    testing_support::TempDir dir;
+    local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), 12);
+    rivo_fixtures::WorkingDirectory cwd(dir.path());
+    feature_f = "f.pretag";
+    feature_f1 = "f.pretag_local";
+    {
+        testing_support::CapturedStreams cap;
+        setScoringFunction(2);
+        setScoringFunction(3);  // nothing
+        EXPECT_NE(cap.err().find("\n   Model file(./config/modelQVXo1SS.dat)\n"), std::string::npos);
+        EXPECT_NE(cap.err().find("LoadSamplerData(f.pretag_local): 12\n"), std::string::npos);
+    }
+    ASSERT_EQ(mScoringFunctionList.size(), 1u);
+    EXPECT_EQ(mScoringFunctionList[0].second, 2);
+    EXPECT_EQ(mScoringFunctionList[0].first->termName, "RIVOLocal");
+    for (auto& entry : mScoringFunctionList) delete entry.first;
+    mScoringFunctionList.clear();
+    feature_f.clear();
+    feature_f1.clear();
 }
 
 }  // namespace
