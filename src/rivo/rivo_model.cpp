@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "band_ref.h"
@@ -92,10 +93,9 @@ void RIVO::readOptionalTables() {
 }
 
 int RIVO::ReadConfigFile(const std::string& path) {
-    std::ifstream in(path.c_str());
     // Without its configuration the model has no model file to load: say
     // so here rather than with a message about an empty file name.
-    if (!in) throw RivoInputError(path, 0, "cannot open the RIVO configuration file");
+    std::ifstream in = openRivoInput(path, "RIVO configuration file");
     readConfig(in, path);
     return 0;
 }
@@ -155,8 +155,7 @@ void RIVO::applyConfigParam() {
 }
 
 void RIVO::ReadModelFile(const std::string& path) {
-    std::ifstream in(path.c_str());
-    if (!in) throw RivoInputError(path, 0, "cannot open the RIVO model file");
+    std::ifstream in = openRivoInput(path, "RIVO model file");
     readModel(in, path);
 }
 
@@ -244,8 +243,7 @@ double RIVO::tableBytesFor(long long length) const {
 
 void RIVO::LoadData(const std::string& path) {
     if (path.empty()) throw RivoInputError("feature file", 0, "none given (option -A)");
-    std::ifstream in(path.c_str());
-    if (!in) throw RivoInputError(path, 0, "cannot open the feature file");
+    std::ifstream in = openRivoInput(path, "feature file");
     readFeatures(in, path);
 }
 
@@ -311,6 +309,8 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
 
 void RIVO::reset(int start, int end, const std::vector<int>& mask) {
     energy_pair_count = 0;
+    referenceWarned_ = false;
+    farReferenceRadius_ = std::numeric_limits<double>::quiet_NaN();
     if (sequence) {
         for (int a = 0; a < num_labels && a < 40; ++a)
             for (int b = 0; b < num_labels && b < 40; ++b) {

@@ -42,6 +42,10 @@ public:
     // Radius of gyration from all point pairs: sqrt(sum |pi - pj|^2 / (N (N - 1))).
     // Not a number with fewer than two points.
     static double CalculateRadius(std::vector<Vec3f>& points);
+    // The same in double precision from the residues' CA atoms, a residue
+    // without CA (a numbering-gap placeholder) counting as the origin;
+    // 0 with fewer than two residues.
+    static double CalculateRadius(std::vector<RESIDUE>& residues);
     // Mean of every atom's coordinates into massCenter ((0, 0, 0) without atoms).
     void MassCenter(std::vector<RESIDUE>& residues);
     // RMS and sample standard deviation of the CA distances to massCenter
