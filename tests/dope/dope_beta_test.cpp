@@ -72,8 +72,8 @@ TEST_F(DopeBetaConfig, ValuesSwitchesAndTheirQuirks) {
     EXPECT_TRUE(dopeBeta.minimizeCBCBOnly);
     EXPECT_FALSE(dopeBeta.addBondedAtoms);   // "Yes" is not "yes"
     EXPECT_FALSE(dopeBeta.analysis);         // a later "no" clears it
-    EXPECT_FALSE(dopeBeta.fixConsensus);     // "yes\r"
-    EXPECT_EQ(dopeBeta.burialSphereRadius, 9.5);  // numbers still convert before '\r'
+    EXPECT_TRUE(dopeBeta.fixConsensus);      // a CR LF line end reads like LF
+    EXPECT_EQ(dopeBeta.burialSphereRadius, 9.5);
     EXPECT_EQ(dopeBeta.dopeFixDir, "fix");
     EXPECT_EQ(dopeBeta.maxChainDistance, 10000);  // comment and lower-case key
     EXPECT_EQ(dopeBeta.minChainDistance, 1);      // key ends with a tab
@@ -82,9 +82,9 @@ TEST_F(DopeBetaConfig, ValuesSwitchesAndTheirQuirks) {
     EXPECT_EQ(dopeBeta.burialMaxAtomCount, 4);
 }
 
-TEST_F(DopeBetaConfig, FileNameKeepsACarriageReturn) {
+TEST_F(DopeBetaConfig, FileNameLosesTheCarriageReturnOfACRLFLineEnd) {
     init("Parameter file = beta.par\r\n");
-    EXPECT_EQ(dopeBeta.parameterFile, "beta.par\r");
+    EXPECT_EQ(dopeBeta.parameterFile, "beta.par");
 }
 
 // 40 bins: distance 16 A (x = 31.5) lies between bins 31 and 32.
