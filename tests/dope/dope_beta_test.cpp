@@ -97,10 +97,14 @@ TEST_F(DopeBetaConfig, FortyBinsLoadFortyValueRecords) {
     EXPECT_EQ(caCA(20.0), 0.0);
 }
 
-TEST_F(DopeBetaConfig, ThirtyValueRecordsUnderFortyBinsMisalign) {
+TEST_F(DopeBetaConfig, ThirtyValueRecordsUnderFortyBinsAreSkippedNotMisread) {
+    CapturedStreams streams;
     init("Number of bins = 40\nDistance cutoff = 20\n" + parameterLine(),
          record("ALA", "CA", "ALA", "CA", rampBins(30)) + record("ALA", "CA", "ALA", "CA", rampBins(30)));
-    EXPECT_NE(caCA(5.0), 9.5);
+    EXPECT_EQ(caCA(5.0), 0.0);
+    EXPECT_NE(streams.err().find(dir.file("beta.par") + ": line 1: record 1 holds 30 values where the table has 40"),
+              std::string::npos)
+        << streams.err();
 }
 
 TEST_F(DopeBetaConfig, CutoffBeyondTheTableGivesZeroPastTheLastBin) {
@@ -146,7 +150,8 @@ TEST_F(DopeBetaConfig, AbsurdNumberOfBinsIsRefusedNotAllocated) {
     init("Number of bins = 2000000000\n" + parameterLine(), record("ALA", "CA", "ALA", "CA", rampBins()));
     EXPECT_EQ(dopeBeta.energyTable, nullptr);
     EXPECT_EQ(caCA(5.0), 0.0);
-    EXPECT_NE(streams.err().find("too large"), std::string::npos) << streams.err();
+    EXPECT_NE(streams.err().find("Number of bins 2000000000 is above the largest allowed, 100"), std::string::npos)
+        << streams.err();
 }
 
 TEST_F(DopeBetaConfig, NumberOfBinsGivenTwiceRestartsTheTable) {
