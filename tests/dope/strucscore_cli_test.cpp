@@ -15,26 +15,13 @@ using testing_support::runStrucscore;
 
 namespace {
 
-// Three ALA residues with CA atoms 3.8 A apart on a line, the other heavy
-// atoms close to their CA.  With ALA CA-CA bins v[k] = k a CA pair at d
-// scores 2 d - 0.5: 7.1 + 7.1 + 14.7 = 28.9, times 0.0015 x 120 = 5.202.
+// The three-ALA decoy of the test support: CA atoms 3.8 A apart on a line,
+// the other heavy atoms close to their CA.  With ALA CA-CA bins v[k] = k a
+// CA pair at d scores 2 d - 0.5: 7.1 + 7.1 + 14.7 = 28.9, times 0.0015 x 120
+// = 5.202.
 class StrucscoreDope : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pdb;
-        int serial = 1;
-        for (int i = 0; i < 3; ++i) {
-            const double x = 3.8 * i;
-            const struct {
-                const char* name;
-                double dx, dy, dz;
-            } atoms[] = {{"N", -0.5, 1.0, 0}, {"CA", 0, 0, 0}, {"C", 0.5, -1.0, 0.3}, {"O", 0.5, -1.5, 1.2},
-                         {"CB", 0, 0.5, -1.4}};
-            for (const auto& a : atoms)
-                pdb += testing_support::pdbAtom(serial++, a.name, "ALA", 'A', i + 1, x + a.dx, a.dy, a.dz);
-        }
-        dir.write("decoy.pdb", pdb);
-    }
+    void SetUp() override { dir.write("decoy.pdb", testing_support::threeAlaDecoy()); }
     // The same decoy in the "plain" format, with the given line end.
     std::string plainDecoy(const std::string& lineEnd) const {
         std::ostringstream out;
