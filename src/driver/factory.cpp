@@ -89,7 +89,7 @@ void setScoringFunction(int number, std::string native) {
         default:  // 1, 12, 13, 16, 17: no Init
             break;
     }
-    mScoringFunctionList.push_back(std::make_pair(term, number));
+    mScoringFunctionList.emplace_back(std::unique_ptr<ScoringFunction>(term), number);
 }
 
 void registerEnergyTerms() {

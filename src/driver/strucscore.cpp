@@ -17,6 +17,7 @@
 #include "rama_typology.h"
 #include "rivo_jobs.h"
 #include "rmsd_lists.h"
+#include "scoring_function.h"
 
 namespace {
 
@@ -83,10 +84,14 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int strucscoreMain(int argc, char** argv) {
+    int status = 0;
     try {
-        return run(argc, argv);
+        status = run(argc, argv);
     } catch (const ExitRequest& request) {
         std::cout.flush();
-        return request.status;
+        status = request.status;
     }
+    // The terms go now, while every global they may use is still there.
+    mScoringFunctionList.clear();
+    return status;
 }
