@@ -383,4 +383,19 @@ TEST(PdbReaderTest, PlaceholderBoundIsTenTimesTheLargestResidueNumber) {
     }
 }
 
+// BALL reads lines into a fixed buffer and stops reading the file at a
+// longer one; the atoms after it are lost, which now costs a warning.
+TEST(PdbReaderTest, ALineLongerThanBallReadsIsReported) {
+    Read r = readPdb(PdbBuilder()
+                         .residue("ALA", 1, kBackbone)
+                         .line("REMARK " + std::string(300, 'x'))
+                         .residue("GLY", 2, kBackbone)
+                         .text());
+    EXPECT_EQ(names(r.residues), std::vector<std::string>{"ALA"});
+    EXPECT_NE(r.err.find("WARNING: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("decoy.pdb: line 6 is longer than BALL reads; nothing after it was read\n"),
+              std::string::npos)
+        << r.err;
+}
+
 }  // namespace
