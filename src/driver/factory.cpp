@@ -130,7 +130,7 @@ void setScoringFunction(int number, std::string native) {
         default:  // 1, 12, 13, 16, 17: no Init
             break;
     }
-    mScoringFunctionList.push_back(std::make_pair(owned.release(), number));
+    mScoringFunctionList.emplace_back(std::move(owned), number);
 }
 
 void registerEnergyTerms() {

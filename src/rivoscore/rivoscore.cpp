@@ -36,7 +36,6 @@ struct Options {
 
 // Terms registered for the run; released when the run ends.
 void releaseTerms() {
-    for (auto& entry : mScoringFunctionList) delete entry.first;
     mScoringFunctionList.clear();
 }
 
@@ -58,7 +57,7 @@ void scoreDecoy(const std::string& name, std::vector<RESIDUE>& residues, int fir
     std::cout << name << " ";
     double total = 0.0;
     for (std::size_t k = 0; k < mScoringFunctionList.size(); ++k) {
-        ScoringFunction* term = mScoringFunctionList[k].first;
+        ScoringFunction* term = mScoringFunctionList[k].first.get();
         term->startResidue = first;
         const double e = term->evaluate(residues, 0, -1);
         total += e;
@@ -147,11 +146,11 @@ void rivoscoreUsage() {
 void setScoringFunction(int kind) {
     if (kind == 1) {
         ScoringFunction* term = new ScoringByRIVO(RivoProfile::rivoscore());
-        mScoringFunctionList.push_back(std::make_pair(term, kind));
+        mScoringFunctionList.emplace_back(std::unique_ptr<ScoringFunction>(term), kind);
         term->Init(std::string(kRivoConfig), feature_f, std::string());
     } else if (kind == 2) {
         ScoringFunction* term = new ScoringByRIVOLocal(RivoProfile::rivoscore());
-        mScoringFunctionList.push_back(std::make_pair(term, kind));
+        mScoringFunctionList.emplace_back(std::unique_ptr<ScoringFunction>(term), kind);
         term->Init(std::string(kLocalModelFile), feature_f1.empty() ? feature_f : feature_f1, std::string(kLocalLabelFile));
     }
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-std::vector<std::pair<ScoringFunction*, int>> mScoringFunctionList;
+std::vector<std::pair<std::unique_ptr<ScoringFunction>, int>> mScoringFunctionList;
 
 // The geometry, RIVO and hydrogen-bond fields are written only by the code
 // that computes them (the radius and burial routines, the RIVO and BMK

@@ -2,6 +2,7 @@
 // terms active in a run.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,5 +90,8 @@ struct ShortRangeSums {
 };
 
 // Active terms with their energy numbers, in registration (= evaluation and
-// print) order.  Terms live to the end of the run.
-extern std::vector<std::pair<ScoringFunction*, int>> mScoringFunctionList;
+// print) order.  The registry owns its terms: they live to the end of the
+// run and are deleted with it (clearing the list deletes them), so that a
+// run ends with nothing allocated left behind (the DOPE table alone is
+// 131 MB) and leak checks see real leaks only.
+extern std::vector<std::pair<std::unique_ptr<ScoringFunction>, int>> mScoringFunctionList;

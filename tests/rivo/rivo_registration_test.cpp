@@ -21,7 +21,6 @@ using testing_support::CapturedStreams;
 namespace {
 
 void clearRegistry() {
-    for (auto& entry : mScoringFunctionList) delete entry.first;
     mScoringFunctionList.clear();
 }
 

@@ -73,7 +73,6 @@ TEST(RivoscoreFactory, KindTwoIsTheRivoLocalTerm) {
     ASSERT_EQ(mScoringFunctionList.size(), 1u);
     EXPECT_EQ(mScoringFunctionList[0].second, 2);
     EXPECT_EQ(mScoringFunctionList[0].first->termName, "RIVOLocal");
-    for (auto& entry : mScoringFunctionList) delete entry.first;
     mScoringFunctionList.clear();
     feature_f.clear();
     feature_f1.clear();
