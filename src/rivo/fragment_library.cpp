@@ -1,4 +1,5 @@
 #include "fragment_library.h"
+#include "text_lines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -114,11 +115,11 @@ void internalDistances(const double* p, double* out) {
 void FragmentLibrary::read(std::istream& in, const std::string& source) {
     std::string line;
     int lineNumber = 0;
-    for (int k = 0; k < kHeaderLines && std::getline(in, line); ++k) ++lineNumber;
+    for (int k = 0; k < kHeaderLines && getTextLine(in, line); ++k) ++lineNumber;
     const int wanted = kFragments * kPoints;
     points.assign(static_cast<std::size_t>(wanted) * 3, 0.0);
     int count = 0;
-    while (count < wanted && std::getline(in, line)) {
+    while (count < wanted && getTextLine(in, line)) {
         ++lineNumber;
         if ((!line.empty() && line[0] == '*') || (line.size() > 3 && line[3] == '-') || blank(line)) continue;
         double x, y, z;

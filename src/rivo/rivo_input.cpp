@@ -1,4 +1,5 @@
 #include "rivo_input.h"
+#include "text_lines.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -52,7 +53,7 @@ ValueReader::ValueReader(std::istream& in, std::string source, int linesBefore)
     : in_(in), source_(std::move(source)), line_(linesBefore) {}
 
 bool ValueReader::fillLine() {
-    if (!std::getline(in_, text_)) return false;
+    if (!getTextLine(in_, text_)) return false;
     pos_ = 0;
     ++line_;
     return true;

@@ -1,4 +1,5 @@
 #include "rivo_local.h"
+#include "text_lines.h"
 
 #include <algorithm>
 #include <climits>
@@ -190,7 +191,7 @@ void RIVOLocal::readModel(std::istream& in, const std::string& source) {
                 {"dim_one_pos:", &dim_one_pos, true, false}};
     int headerLines = 0;
     std::string line;
-    while (headerLines < 8 && std::getline(in, line)) {
+    while (headerLines < 8 && getTextLine(in, line)) {
         ++headerLines;
         if (line.size() > kHeaderLineLimit)
             throw RivoInputError(source, headerLines, "a header line longer than 10239 characters");
@@ -308,7 +309,7 @@ void RIVOLocal::LoadSamplerData(const std::string& path) {
 
 void RIVOLocal::readSamplerData(std::istream& in, const std::string& source) {
     std::string first;
-    if (!std::getline(in, first)) throw RivoInputError(source, 0, "the local feature file is empty");
+    if (!getTextLine(in, first)) throw RivoInputError(source, 0, "the local feature file is empty");
     std::istringstream header(first);
     std::string text;
     int L = 0;

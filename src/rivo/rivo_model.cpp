@@ -1,4 +1,5 @@
 #include "rivo_model.h"
+#include "text_lines.h"
 
 #include <unistd.h>
 
@@ -169,7 +170,7 @@ void RIVO::readModel(std::istream& in, const std::string& source) {
                  {"num_labels:", &num_labels, false},     {"dim_one_pos:", &dim_one_pos, false}};
     int headerLines = 0;
     std::string line;
-    for (int n = 1; n <= 8 && std::getline(in, line); ++n) {
+    for (int n = 1; n <= 8 && getTextLine(in, line); ++n) {
         headerLines = n;
         std::istringstream fields(line);
         std::string key;
@@ -250,7 +251,7 @@ void RIVO::LoadData(const std::string& path) {
 void RIVO::readFeatures(std::istream& in, const std::string& source) {
     std::cerr << " gateStart=" << gateStart << "; ifs=" << ifs << " - Load Data: " << dim_one_pos << std::endl;
     std::string first;
-    if (!std::getline(in, first)) throw RivoInputError(source, 0, "the feature file is empty");
+    if (!getTextLine(in, first)) throw RivoInputError(source, 0, "the feature file is empty");
     // "L K name#": the name is the rest of the line after K, its leading
     // blank included.
     std::istringstream header(first);

@@ -1,4 +1,5 @@
 #include "rivoscore.h"
+#include "text_lines.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -159,7 +160,7 @@ bool readDecoyList(const std::string& path, std::vector<std::string>& names) {
     std::ifstream in(path.c_str());
     if (!in) return false;
     std::string line;
-    while (std::getline(in, line)) names.push_back(line);
+    while (getTextLine(in, line)) names.push_back(line);
     return true;
 }
 

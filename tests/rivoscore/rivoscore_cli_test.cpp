@@ -103,6 +103,11 @@ TEST_F(RivoscoreCli, ListLinesInOrderWithEmptyDirectoryAndMissingEntries) {
     files.dir.write("list2", "a.pdb\n");
     RunResult once = run({"-d", "decoys", "-L", "list2", "-A", "f.pretag"});
     EXPECT_EQ(once.err.find("Empty Protein file"), std::string::npos) << once.err;
+    // A list written on Windows names the same files.
+    files.dir.write("list3", "a.pdb\r\nb.pdb\r\n");
+    RunResult crlf = run({"-d", "decoys", "-L", "list3", "-A", "f.pretag"});
+    EXPECT_EQ(crlf.err.find("Empty Protein file"), std::string::npos) << crlf.err;
+    EXPECT_NE(crlf.err.find("Protein file: b.pdb\n"), std::string::npos) << crlf.err;
 }
 
 TEST_F(RivoscoreCli, UnreadableDecoyIsReportedEmpty) {
