@@ -4,12 +4,11 @@
 
 #include "fragment_library.h"
 #include "fuzz_support.h"
-#include "null_streams.h"
 #include "rivo_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(fuzz_support::text(data, size));
-    fuzz_support::SilencedStreams quiet;
+    fuzz_support::QuietStreams quiet;
     FragmentLibrary library;
     try {
         library.read(in, "lib_100_z_5.txt");

@@ -6,7 +6,6 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "null_streams.h"
 #include "rivo_input.h"
 #include "rivo_local.h"
 
@@ -32,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream features("f.pretag_local", std::ios::binary);
         features.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    fuzz_support::SilencedStreams quiet;
+    fuzz_support::QuietStreams quiet;
     RIVOLocal model;
     try {
         model.Initialize("model.dat", "labels.dat", "f.pretag_local");

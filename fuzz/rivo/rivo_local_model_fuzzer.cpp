@@ -3,13 +3,12 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "null_streams.h"
 #include "rivo_input.h"
 #include "rivo_local.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(fuzz_support::text(data, size));
-    fuzz_support::SilencedStreams quiet;
+    fuzz_support::QuietStreams quiet;
     RIVOLocal model;
     try {
         model.readModel(in, "modelQVXo1SS.dat");

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <fstream>
 #include <iostream>
-#include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -15,21 +15,25 @@ inline std::string text(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// Keeps the readers' messages (standard error, and standard output where
-// they print results) off the terminal while it lives.
+// Sends standard output and standard error nowhere while it lives: the
+// readers report progress and skipped lines there, which would only slow a
+// fuzz run and flood its log.
 class QuietStreams {
 public:
-    QuietStreams() : oldErr_(std::cerr.rdbuf(sink_.rdbuf())), oldOut_(std::cout.rdbuf(sink_.rdbuf())) {}
+    QuietStreams() : oldErr_(std::cerr.rdbuf(&null_)), oldOut_(std::cout.rdbuf(&null_)) {}
     ~QuietStreams() {
         std::cerr.rdbuf(oldErr_);
         std::cout.rdbuf(oldOut_);
     }
     QuietStreams(const QuietStreams&) = delete;
     QuietStreams& operator=(const QuietStreams&) = delete;
-    std::string text() const { return sink_.str(); }
 
 private:
-    std::ostringstream sink_;
+    struct NullBuffer : std::streambuf {
+        int overflow(int c) override { return traits_type::not_eof(c); }
+        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+    };
+    NullBuffer null_;
     std::streambuf* oldErr_;
     std::streambuf* oldOut_;
 };
