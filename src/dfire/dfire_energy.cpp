@@ -300,7 +300,8 @@ void VundMolecule::buildvec(const dDFIRETables& tables) {
 
 void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     const int residues = protein.residueCount;
-    if (start == 0) distanceCells.resize(residues, residues);
+    const bool keep = keepsCells(start);
+    if (start == 0 && (keep || residues == 0)) distanceCells.resize(residues, residues);
     if (residues == 0) return;
     scoredChain = chainOf(protein, 0);
     if (!coordinatesReady(*this)) return;
@@ -339,7 +340,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
                 const int n = nr.careful ? scanDistances<true>(j, end, pi, row, lim, scored.data())
                                          : scanDistances<false>(j, end, pi, row, lim, scored.data());
                 for (int m = 0; m < n; ++m) sum += scored[static_cast<std::size_t>(m)];
-                if (n > 0) cellAt(distanceCells, ri, nr.residue) = scored[static_cast<std::size_t>(n) - 1];
+                if (keep && n > 0) cellAt(distanceCells, ri, nr.residue) = scored[static_cast<std::size_t>(n) - 1];
             }
             out[0] = sum;
         }
@@ -348,7 +349,8 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
 
 void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     const int residues = protein.residueCount;
-    if (start == 0) {
+    const bool keep = keepsCells(start);
+    if (start == 0 && (keep || residues == 0)) {
         atomVectorCells.resize(residues, residues);
         vectorAtomCells.resize(residues, residues);
         vectorVectorCells.resize(residues, residues);
@@ -442,6 +444,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                     lastVv = t[m].vectorVector >= 0 ? t[m].vectorVector : lastVv;
                 }
                 // Each cell keeps the value of the last pair that set it.
+                if (!keep) continue;
                 if (lastAv >= 0) cellAt(atomVectorCells, ri, rj) = avRow[lastAv];
                 if (lastVa >= 0) cellAt(vectorAtomCells, ri, rj) = vaRow[lastVa];
                 if (lastVv >= 0) cellAt(vectorVectorCells, ri, rj) = vvRow[lastVv];
@@ -462,18 +465,12 @@ std::array<double, 4> dDFIRE::score(VundMolecule& molecule, int start) {
     molecule.initcrd(0, 0, 0, 0);
     molecule.buildvec(tables);
     molecule.basePolarVectors = molecule.polarVectors;
-    ScoreMatrix* cells[4] = {&molecule.distanceCells, &molecule.atomVectorCells, &molecule.vectorAtomCells,
-                             &molecule.vectorVectorCells};
-    // Scoring from scratch resizes and zeroes every cell first, so the
-    // spare matrices' old contents cannot show.
-    const bool lend = start == 0;
-    if (lend)
-        for (int k = 0; k < 4; ++k) std::swap(*cells[k], spareCells[k]);
+    // The molecule is destroyed after this one scan, so nothing reads
+    // the residue-pair cells of a scan from scratch.
+    molecule.keepCells = false;
     std::array<double, 4> result = {0.0, 0.0, 0.0, 0.0};
     molecule.score1(&result[0], start, tables);
     molecule.score2(&result[1], start, tables);
-    if (lend)
-        for (int k = 0; k < 4; ++k) std::swap(*cells[k], spareCells[k]);
     return result;
 }
 
