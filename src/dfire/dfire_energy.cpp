@@ -225,21 +225,47 @@ struct OrientationTerms {
     int atomVector, vectorAtom, vectorVector;
 };
 
-// The orientation terms of atom i (vector `vecI` when `IHasVector`) against
-// the atoms [j, end) of one residue, like scanDistances.
-template <bool Careful, bool IHasVector>
-int scanOrientations(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const Xvec& vecI,
-                     const std::vector<Xvec>& polarVectors, const ScanLimits& lim, OrientationTerms* scored) {
-    constexpr int angles = dDFIRETables::kAngleBins;
-    constexpr int kindBin = dDFIRETables::kKinds * angles;        // one distance bin of an av row
-    constexpr int polarBin = dDFIRETables::kPolarTypes * angles;  // one distance bin of a vv row
+// A pair that scores, as the orientation scan keeps it.
+struct OrientationPair {
+    const PackedAtom* j;
+    double dx, dy, dz, r;
+    int bin;
+};
+
+// The scoring pairs of atom i (at `pi`) with the atoms [j, end) of one
+// residue, in order, into `pairs`; returns their number.  Only these get
+// their angles worked out: on a 330-residue chain a good share of the
+// atoms scanned lie beyond the cutoff, and three divisions and three
+// cosines per such pair were wasted (no cosine of unit vectors can be
+// reported as outside -1 to 1, so skipping them drops no message).
+template <bool Careful>
+int findScoringPairs(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const ScanLimits& lim,
+                     OrientationPair* pairs) {
     int n = 0;
     for (; j != end; ++j) {
         const PairGeometry g(*j, pi, lim);
+        pairs[n] = OrientationPair{j, g.dx, g.dy, g.dz, g.r, g.bin};
+        n += g.hit;
+        if (Careful && g.leaves(lim)) break;
+    }
+    return n;
+}
+
+// The orientation terms of atom i (vector `vecI` when `IHasVector`) for the
+// n scoring pairs of findScoringPairs, in the same order.
+template <bool IHasVector>
+void orientationTerms(const OrientationPair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
+                      OrientationTerms* scored) {
+    constexpr int angles = dDFIRETables::kAngleBins;
+    constexpr int kindBin = dDFIRETables::kKinds * angles;        // one distance bin of an av row
+    constexpr int polarBin = dDFIRETables::kPolarTypes * angles;  // one distance bin of a vv row
+    for (int m = 0; m < n; ++m) {
+        const OrientationPair& g = pairs[m];
+        const PackedAtom* j = g.j;
         const int bin = g.bin;
         const double len = std::max(g.r, kVectorFloor);
         const double ux = g.dx / len, uy = g.dy / len, uz = g.dz / len;
-        OrientationTerms& t = scored[n];
+        OrientationTerms& t = scored[m];
         t.atomVector = t.vectorAtom = t.vectorVector = -1;
         if (IHasVector)
             t.atomVector = bin * kindBin + j->kind * angles + binOfCosine(ux * vecI.x + uy * vecI.y + uz * vecI.z);
@@ -250,10 +276,7 @@ int scanOrientations(const PackedAtom* j, const PackedAtom* end, const Xvec& pi,
                 t.vectorVector =
                     bin * polarBin + j->polar * angles + binOfCosine(vecI.x * vecJ.x + vecI.y * vecJ.y + vecI.z * vecJ.z);
         }
-        n += g.hit;
-        if (Careful && g.leaves(lim)) break;
     }
-    return n;
 }
 
 // The derived coordinate lists must match the atoms (initcrd and
@@ -374,6 +397,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
     std::vector<OrientationTerms> scored(static_cast<std::size_t>(part.widest()) + 1);
+    std::vector<OrientationPair> pairs(scored.size());
     // The untransformed vectors (CalcEnergy copies them before scoring); a
     // caller that did not falls back to the current ones.
     const std::vector<Xvec>& baseVectors =
@@ -432,13 +456,12 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                 const PackedAtom* end = candidates.data() + firsts[static_cast<std::size_t>(rj) + 1];
                 if (j == end || !part.reaches(pi, rj, lim.reach)) continue;
                 OrientationTerms* t = scored.data();
-                int n;
+                const int n = nr.careful ? findScoringPairs<true>(j, end, pi, lim, pairs.data())
+                                         : findScoringPairs<false>(j, end, pi, lim, pairs.data());
                 if (iHasVector)
-                    n = nr.careful ? scanOrientations<true, true>(j, end, pi, vecI, polarVectors, lim, t)
-                                   : scanOrientations<false, true>(j, end, pi, vecI, polarVectors, lim, t);
+                    orientationTerms<true>(pairs.data(), n, vecI, polarVectors, t);
                 else
-                    n = nr.careful ? scanOrientations<true, false>(j, end, pi, vecI, polarVectors, lim, t)
-                                   : scanOrientations<false, false>(j, end, pi, vecI, polarVectors, lim, t);
+                    orientationTerms<false>(pairs.data(), n, vecI, polarVectors, t);
                 int lastAv = -1, lastVa = -1, lastVv = -1;
                 for (int m = 0; m < n; ++m) {
                     // Reads without branches, so that the reads of several pairs
