@@ -346,12 +346,13 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     std::vector<NearResidue> near;
     std::vector<float> scored(static_cast<std::size_t>(part.widest()) + 1);
     for (int ri = 0; ri < residues; ++ri) {
-        if (chainOf(protein, ri) != scoredChain || part.count(ri) == 0) continue;
+        const int chainI = chainOf(protein, ri);
+        if (chainI != scoredChain || part.count(ri) == 0) continue;
         near.clear();
         if (ri >= start)
             for (int rj = std::max(start, 0); rj < residues; ++rj) {
                 // Within a chain a pair is taken once, with the earlier atom as i.
-                if (chainOf(protein, rj) == chainOf(protein, ri) && rj <= ri) continue;
+                if (rj <= ri && chainOf(protein, rj) == chainI) continue;
                 bool careful = true;
                 if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful))
                     near.push_back(NearResidue{rj, careful});
@@ -418,12 +419,13 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     };
 
     for (int ri = 0; ri < residues; ++ri) {
-        if (chainOf(protein, ri) != scoredChain || part.count(ri) == 0) continue;
+        const int chainI = chainOf(protein, ri);
+        if (chainI != scoredChain || part.count(ri) == 0) continue;
         near.clear();
         if (ri >= start)
             for (int rj = std::max(start, 0); rj < residues; ++rj) {
                 // Within a chain a pair is taken once, with the later atom as i.
-                if (chainOf(protein, rj) == chainOf(protein, ri) && rj >= ri) continue;
+                if (rj >= ri && chainOf(protein, rj) == chainI) continue;
                 bool careful = true;
                 if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful))
                     near.push_back(NearResidue{rj, careful});
