@@ -3,8 +3,9 @@
 # dehydrogenase chain (about 330 residues) and a 1,000-residue decoy made of
 # three such chains placed side by side (80 A apart on x, renumbered into
 # one chain), each scored 20 times, with the bare-read row for comparison.
-# The dDFIRE residue-pair matrices grow with residues squared (four of
-# 8 bytes per residue pair); the atoms themselves grow linearly.
+# A decoy scored once keeps no residue-pair matrices (those needed to
+# rescore from a later residue grow with residues squared, four of 8 bytes
+# per residue pair); the atoms themselves grow linearly.
 #
 #   bench/dfire_size_bench.sh [path/to/strucscore]
 set -euo pipefail

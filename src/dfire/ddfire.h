@@ -104,10 +104,6 @@ public:
 
 private:
     class CountReader;
-    // Residue-pair matrices lent to each molecule scored from scratch and
-    // taken back before it is destroyed: resizing them then reuses their
-    // memory instead of faulting in megabytes of fresh pages per decoy.
-    ScoreMatrix spareCells[4];
 
     // Neighbours, coordinates and vectors of the molecule, then its four
     // sums: distance term, s0, s1, s2.

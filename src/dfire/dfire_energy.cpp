@@ -7,8 +7,8 @@
 // are skipped.  That rule only ever cuts the scan of one residue short, so
 // the scans here walk residue by residue; before that they drop, for each
 // residue i, the residues j whose bounding spheres keep every atom pair
-// beyond the cutoff, which cannot change any sum.  On a 330-residue chain
-// this leaves about one residue in six to visit atom by atom.
+// beyond the cutoff, which cannot change any sum, and then, for each atom
+// i, those whose sphere keeps every atom beyond the cutoff of atom i.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -119,6 +119,17 @@ struct ResidueAtoms {
         careful = !(farthest > 0.0 && d2 < farthest * farthest);
         return true;
     }
+    // Whether an atom at `pi` (i side) may lie within `reach` of an atom of
+    // residue rj (j side).  The residue-pair test above passes residues
+    // whose spheres come within reach of residue i's sphere; tested again
+    // per atom, without residue i's radius, about a third of them drop out
+    // on a 330-residue chain, and their atoms were each scanned in full.
+    bool reaches(const Xvec& pi, int rj, double reach) const {
+        const Xvec& b = opCentre[static_cast<std::size_t>(rj)];
+        const double dx = b.x - pi.x, dy = b.y - pi.y, dz = b.z - pi.z;
+        const double closest = reach + opRadius[static_cast<std::size_t>(rj)] + kSphereSlack;
+        return dx * dx + dy * dy + dz * dz <= closest * closest;
+    }
     // The most atoms one residue has.
     int widest() const {
         int most = 0;
@@ -214,21 +225,47 @@ struct OrientationTerms {
     int atomVector, vectorAtom, vectorVector;
 };
 
-// The orientation terms of atom i (vector `vecI` when `IHasVector`) against
-// the atoms [j, end) of one residue, like scanDistances.
-template <bool Careful, bool IHasVector>
-int scanOrientations(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const Xvec& vecI,
-                     const std::vector<Xvec>& polarVectors, const ScanLimits& lim, OrientationTerms* scored) {
-    constexpr int angles = dDFIRETables::kAngleBins;
-    constexpr int kindBin = dDFIRETables::kKinds * angles;        // one distance bin of an av row
-    constexpr int polarBin = dDFIRETables::kPolarTypes * angles;  // one distance bin of a vv row
+// A pair that scores, as the orientation scan keeps it.
+struct OrientationPair {
+    const PackedAtom* j;
+    double dx, dy, dz, r;
+    int bin;
+};
+
+// The scoring pairs of atom i (at `pi`) with the atoms [j, end) of one
+// residue, in order, into `pairs`; returns their number.  Only these get
+// their angles worked out: on a 330-residue chain a good share of the
+// atoms scanned lie beyond the cutoff, and three divisions and three
+// cosines per such pair were wasted (no cosine of unit vectors can be
+// reported as outside -1 to 1, so skipping them drops no message).
+template <bool Careful>
+int findScoringPairs(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const ScanLimits& lim,
+                     OrientationPair* pairs) {
     int n = 0;
     for (; j != end; ++j) {
         const PairGeometry g(*j, pi, lim);
+        pairs[n] = OrientationPair{j, g.dx, g.dy, g.dz, g.r, g.bin};
+        n += g.hit;
+        if (Careful && g.leaves(lim)) break;
+    }
+    return n;
+}
+
+// The orientation terms of atom i (vector `vecI` when `IHasVector`) for the
+// n scoring pairs of findScoringPairs, in the same order.
+template <bool IHasVector>
+void orientationTerms(const OrientationPair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
+                      OrientationTerms* scored) {
+    constexpr int angles = dDFIRETables::kAngleBins;
+    constexpr int kindBin = dDFIRETables::kKinds * angles;        // one distance bin of an av row
+    constexpr int polarBin = dDFIRETables::kPolarTypes * angles;  // one distance bin of a vv row
+    for (int m = 0; m < n; ++m) {
+        const OrientationPair& g = pairs[m];
+        const PackedAtom* j = g.j;
         const int bin = g.bin;
         const double len = std::max(g.r, kVectorFloor);
         const double ux = g.dx / len, uy = g.dy / len, uz = g.dz / len;
-        OrientationTerms& t = scored[n];
+        OrientationTerms& t = scored[m];
         t.atomVector = t.vectorAtom = t.vectorVector = -1;
         if (IHasVector)
             t.atomVector = bin * kindBin + j->kind * angles + binOfCosine(ux * vecI.x + uy * vecI.y + uz * vecI.z);
@@ -239,10 +276,7 @@ int scanOrientations(const PackedAtom* j, const PackedAtom* end, const Xvec& pi,
                 t.vectorVector =
                     bin * polarBin + j->polar * angles + binOfCosine(vecI.x * vecJ.x + vecI.y * vecJ.y + vecI.z * vecJ.z);
         }
-        n += g.hit;
-        if (Careful && g.leaves(lim)) break;
     }
-    return n;
 }
 
 // The derived coordinate lists must match the atoms (initcrd and
@@ -300,7 +334,8 @@ void VundMolecule::buildvec(const dDFIRETables& tables) {
 
 void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     const int residues = protein.residueCount;
-    if (start == 0) distanceCells.resize(residues, residues);
+    const bool keep = keepsCells(start);
+    if (start == 0 && (keep || residues == 0)) distanceCells.resize(residues, residues);
     if (residues == 0) return;
     scoredChain = chainOf(protein, 0);
     if (!coordinatesReady(*this)) return;
@@ -311,12 +346,13 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     std::vector<NearResidue> near;
     std::vector<float> scored(static_cast<std::size_t>(part.widest()) + 1);
     for (int ri = 0; ri < residues; ++ri) {
-        if (chainOf(protein, ri) != scoredChain || part.count(ri) == 0) continue;
+        const int chainI = chainOf(protein, ri);
+        if (chainI != scoredChain || part.count(ri) == 0) continue;
         near.clear();
         if (ri >= start)
             for (int rj = std::max(start, 0); rj < residues; ++rj) {
                 // Within a chain a pair is taken once, with the earlier atom as i.
-                if (chainOf(protein, rj) == chainOf(protein, ri) && rj <= ri) continue;
+                if (rj <= ri && chainOf(protein, rj) == chainI) continue;
                 bool careful = true;
                 if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful))
                     near.push_back(NearResidue{rj, careful});
@@ -334,12 +370,13 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
                                               dDFIRETables::kDistanceBins];
             double sum = out[0];
             for (const NearResidue& nr : near) {
+                if (!part.reaches(pi, nr.residue, lim.reach)) continue;
                 const PackedAtom* j = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue)];
                 const PackedAtom* end = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue) + 1];
                 const int n = nr.careful ? scanDistances<true>(j, end, pi, row, lim, scored.data())
                                          : scanDistances<false>(j, end, pi, row, lim, scored.data());
                 for (int m = 0; m < n; ++m) sum += scored[static_cast<std::size_t>(m)];
-                if (n > 0) cellAt(distanceCells, ri, nr.residue) = scored[static_cast<std::size_t>(n) - 1];
+                if (keep && n > 0) cellAt(distanceCells, ri, nr.residue) = scored[static_cast<std::size_t>(n) - 1];
             }
             out[0] = sum;
         }
@@ -348,7 +385,8 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
 
 void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     const int residues = protein.residueCount;
-    if (start == 0) {
+    const bool keep = keepsCells(start);
+    if (start == 0 && (keep || residues == 0)) {
         atomVectorCells.resize(residues, residues);
         vectorAtomCells.resize(residues, residues);
         vectorVectorCells.resize(residues, residues);
@@ -360,6 +398,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
     std::vector<OrientationTerms> scored(static_cast<std::size_t>(part.widest()) + 1);
+    std::vector<OrientationPair> pairs(scored.size());
     // The untransformed vectors (CalcEnergy copies them before scoring); a
     // caller that did not falls back to the current ones.
     const std::vector<Xvec>& baseVectors =
@@ -380,12 +419,13 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     };
 
     for (int ri = 0; ri < residues; ++ri) {
-        if (chainOf(protein, ri) != scoredChain || part.count(ri) == 0) continue;
+        const int chainI = chainOf(protein, ri);
+        if (chainI != scoredChain || part.count(ri) == 0) continue;
         near.clear();
         if (ri >= start)
             for (int rj = std::max(start, 0); rj < residues; ++rj) {
                 // Within a chain a pair is taken once, with the later atom as i.
-                if (chainOf(protein, rj) == chainOf(protein, ri) && rj >= ri) continue;
+                if (rj >= ri && chainOf(protein, rj) == chainI) continue;
                 bool careful = true;
                 if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful))
                     near.push_back(NearResidue{rj, careful});
@@ -416,15 +456,14 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                 const int rj = nr.residue;
                 const PackedAtom* j = candidates.data() + firsts[static_cast<std::size_t>(rj)];
                 const PackedAtom* end = candidates.data() + firsts[static_cast<std::size_t>(rj) + 1];
-                if (j == end) continue;
+                if (j == end || !part.reaches(pi, rj, lim.reach)) continue;
                 OrientationTerms* t = scored.data();
-                int n;
+                const int n = nr.careful ? findScoringPairs<true>(j, end, pi, lim, pairs.data())
+                                         : findScoringPairs<false>(j, end, pi, lim, pairs.data());
                 if (iHasVector)
-                    n = nr.careful ? scanOrientations<true, true>(j, end, pi, vecI, polarVectors, lim, t)
-                                   : scanOrientations<false, true>(j, end, pi, vecI, polarVectors, lim, t);
+                    orientationTerms<true>(pairs.data(), n, vecI, polarVectors, t);
                 else
-                    n = nr.careful ? scanOrientations<true, false>(j, end, pi, vecI, polarVectors, lim, t)
-                                   : scanOrientations<false, false>(j, end, pi, vecI, polarVectors, lim, t);
+                    orientationTerms<false>(pairs.data(), n, vecI, polarVectors, t);
                 int lastAv = -1, lastVa = -1, lastVv = -1;
                 for (int m = 0; m < n; ++m) {
                     // Reads without branches, so that the reads of several pairs
@@ -442,6 +481,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                     lastVv = t[m].vectorVector >= 0 ? t[m].vectorVector : lastVv;
                 }
                 // Each cell keeps the value of the last pair that set it.
+                if (!keep) continue;
                 if (lastAv >= 0) cellAt(atomVectorCells, ri, rj) = avRow[lastAv];
                 if (lastVa >= 0) cellAt(vectorAtomCells, ri, rj) = vaRow[lastVa];
                 if (lastVv >= 0) cellAt(vectorVectorCells, ri, rj) = vvRow[lastVv];
@@ -462,18 +502,12 @@ std::array<double, 4> dDFIRE::score(VundMolecule& molecule, int start) {
     molecule.initcrd(0, 0, 0, 0);
     molecule.buildvec(tables);
     molecule.basePolarVectors = molecule.polarVectors;
-    ScoreMatrix* cells[4] = {&molecule.distanceCells, &molecule.atomVectorCells, &molecule.vectorAtomCells,
-                             &molecule.vectorVectorCells};
-    // Scoring from scratch resizes and zeroes every cell first, so the
-    // spare matrices' old contents cannot show.
-    const bool lend = start == 0;
-    if (lend)
-        for (int k = 0; k < 4; ++k) std::swap(*cells[k], spareCells[k]);
+    // The molecule is destroyed after this one scan, so nothing reads
+    // the residue-pair cells of a scan from scratch.
+    molecule.keepCells = false;
     std::array<double, 4> result = {0.0, 0.0, 0.0, 0.0};
     molecule.score1(&result[0], start, tables);
     molecule.score2(&result[1], start, tables);
-    if (lend)
-        for (int k = 0; k < 4; ++k) std::swap(*cells[k], spareCells[k]);
     return result;
 }
 

@@ -181,7 +181,14 @@ public:
     std::vector<bool> missing;
     double cutoff = 15.0;
     double binCutoff = 15.0;
-    // Residue-pair cells, residueCount x residueCount.
+    // Residue-pair cells, residueCount x residueCount: what each residue
+    // pair last scored, which a later scan from a later start adds again.
+    // With keepCells false a scan from scratch (start 0) neither sizes nor
+    // fills them: zeroing four 330 x 330 matrices per decoy was a few per
+    // cent of a whole run, for cells nobody reads when the molecule is
+    // scored once.
+    bool keepCells = true;
+    bool keepsCells(int start) const { return keepCells || start != 0; }
     ScoreMatrix distanceCells;
     ScoreMatrix atomVectorCells;
     ScoreMatrix vectorAtomCells;
