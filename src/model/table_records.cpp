@@ -1,6 +1,7 @@
 #include "table_records.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
@@ -11,10 +12,48 @@ namespace {
 
 bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
+// The plain decimals the tables are made of ("-0.42", "3.00", "0"), read
+// without strtod: a full set of DopeX tables holds some seven million of
+// them, and strtod took a third of the start-up.  A mantissa of at most
+// 2^53 over a power of ten of at most 10^22 are both exact doubles, so
+// their one correctly rounded quotient is the very double strtod returns.
+// False (value untouched) for anything else: an exponent, too many digits,
+// no digit, another character; the caller then asks strtod.
+bool parsePlainDecimal(const std::string& text, double& value) {
+    constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* c = text.data();
+    const char* const end = c + text.size();
+    bool negative = false;
+    if (c != end && (*c == '-' || *c == '+')) negative = *c++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0, fractionDigits = 0;
+    bool point = false;
+    for (; c != end; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            // 19 digits cannot overflow 64 bits; larger mantissas go to strtod.
+            if (++digits > 19) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*c - '0');
+            if (point) ++fractionDigits;
+        } else if (*c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || mantissa > kExactMantissa || fractionDigits > 22) return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
 // A number as the tables write one: digits, sign, point and exponent only
 // (so no hexadecimal, "inf" or "nan"), read whole, and finite: one 1e999 in
 // a table would turn every energy it reaches into inf.
 bool parseNumber(const std::string& text, double& value) {
+    if (parsePlainDecimal(text, value)) return true;
     if (text.empty()) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return false;
