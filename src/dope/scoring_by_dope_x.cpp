@@ -355,9 +355,29 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
             if (!block) continue;
             const int atoms = table.atoms, bins = table.bins;
             const double coefficient = dopeX.tableCoefficients[t];
+            // Cells past an atom pair's last non-zero value read exactly 0
+            // (times a finite coefficient: an infinite one turns 0 into
+            // NaN): such pairs are passed over unread.  In the demonstration
+            // tables and many trained ones the values end well before the
+            // cutoff, and most atom pairs in reach lie in that tail.
+            const std::size_t blockIndex = static_cast<std::size_t>(codeI) * table.residues + residueCodes_[j];
+            const unsigned char* zeroFrom = nullptr;
+            double pairLimit = kPairLimit;
+            if (std::isfinite(coefficient) && blockIndex < table.blockZeroFrom.size()) {
+                zeroFrom = table.zeroFrom.data() + blockIndex * atoms * atoms;
+                const unsigned char blockZero = table.blockZeroFrom[blockIndex];
+                // Farther than this, x = d / width - 0.5 >= blockZero for
+                // certain, rounding included.
+                if (blockZero != DopeXTable::kNoZeroTail)
+                    pairLimit = std::min(pairLimit, (blockZero + 0.5) * width * (1.0 + 1e-9));
+            }
+            if (pairLimit < kPairLimit) {
+                const double blockApart = pairLimit + reach_[i] + reach_[j] + kSphereSlack;
+                if (cx * cx + cy * cy + cz * cz > blockApart * blockApart) continue;
+            }
             // An atom farther than the limit from every atom of j (all lie
             // within reach_[j] of the first) has no pair in reach.
-            const double atomApart = kPairLimit + reach_[j] + kSphereSlack;
+            const double atomApart = pairLimit + reach_[j] + kSphereSlack;
 
             for (const ScoredAtom* a = aBegin; a != aEnd; ++a) {
                 // An atom the table has no code for reads 0 with every partner.
@@ -365,6 +385,8 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
                 const double ax = a->x - bBegin->x, ay = a->y - bBegin->y, az = a->z - bBegin->z;
                 if (ax * ax + ay * ay + az * az > atomApart * atomApart) continue;
                 const double* row = block + static_cast<std::size_t>(a->code) * atoms * bins;
+                const unsigned char* rowZeroFrom =
+                    zeroFrom ? zeroFrom + static_cast<std::size_t>(a->code) * atoms : nullptr;
                 for (const ScoredAtom* b = bBegin; b != bEnd; ++b) {
                     const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
                     const double squared = dx * dx + dy * dy + dz * dz;
@@ -373,6 +395,10 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
                     if (!(d < kPairLimit) || !(d > 0.0) || !(d < cutoff) || b->code >= atoms) continue;
                     const double* cells = row + static_cast<std::size_t>(b->code) * bins;
                     const double x = d / width - 0.5;
+                    if (rowZeroFrom) {
+                        const unsigned char z = rowZeroFrom[b->code];
+                        if (z != DopeXTable::kNoZeroTail && x >= z) continue;
+                    }
                     __builtin_prefetch(cells + (x < 1.0 ? 0 : x < bins ? static_cast<int>(x) : bins - 1));
                     if (produced - consumed == kLookahead) add(pending[consumed++ % kLookahead]);
                     pending[produced++ % kLookahead] = {cells, x, coefficient, bins, sep, espTypes_[j],
