@@ -10,7 +10,11 @@
 
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isSeparator(char c) {
+    // One test for the common characters: no separator lies above ' '.
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r');
+}
 
 // The plain decimals the tables are made of ("-0.42", "3.00", "0"), read
 // without strtod: a full set of DopeX tables holds some seven million of
@@ -87,12 +91,11 @@ bool TableRecordReader::readLine() {
             if (i >= n) break;
             std::size_t j = i;
             while (j < n && !isSeparator(line_[j])) ++j;
-            Token token;
-            token.text.assign(line_, i, j - i);
-            token.line = lineNumber_;
-            token.startsLine = first;
+            // Made in place: a full set of DopeX tables is seven million
+            // tokens, and moving or assigning each one in cost a tenth of
+            // the start-up.
+            Token& token = ahead_.emplace_back(line_.data() + i, j - i, lineNumber_, first);
             token.numeric = parseNumber(token.text, token.value);
-            ahead_.push_back(std::move(token));
             first = false;
             i = j;
         }

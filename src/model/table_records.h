@@ -47,6 +47,9 @@ public:
 
 private:
     struct Token {
+        Token() = default;
+        Token(const char* chars, std::size_t size, long lineNumber, bool firstOnLine)
+            : text(chars, size), line(lineNumber), startsLine(firstOnLine) {}
         std::string text;
         long line = 0;
         bool startsLine = false;
