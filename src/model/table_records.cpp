@@ -80,7 +80,19 @@ TableRecordReader::TableRecordReader(std::istream& in, std::string source, int n
       nameCount_(nameCount > 0 ? nameCount : 1),
       valueCount_(valueCount > 0 ? valueCount : 0) {}
 
+void TableRecordReader::popFront() {
+    if (++head_ < ahead_.size()) return;
+    ahead_.clear();
+    head_ = 0;
+}
+
 bool TableRecordReader::readLine() {
+    // The tokens taken already are dropped before a line adds more, so the
+    // queue holds no more than a line or two of the table.
+    if (head_ > 0) {
+        ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
     while (getTextLine(in_, line_)) {
         ++lineNumber_;
         bool first = true;
@@ -105,22 +117,22 @@ bool TableRecordReader::readLine() {
 }
 
 const TableRecordReader::Token* TableRecordReader::peek(std::size_t k) {
-    while (ahead_.size() <= k)
+    while (ahead_.size() - head_ <= k)
         if (!readLine()) return nullptr;
-    return &ahead_[k];
+    return &ahead_[head_ + k];
 }
 
 bool TableRecordReader::take(Token& token) {
     if (!peek(0)) return false;
-    token = std::move(ahead_.front());
-    ahead_.pop_front();
+    token = std::move(ahead_[head_]);
+    popFront();
     return true;
 }
 
 long TableRecordReader::skipNumbers() {
     long skipped = 0;
     for (const Token* t = peek(0); t && t->numeric; t = peek(0)) {
-        ahead_.pop_front();
+        popFront();
         ++skipped;
     }
     return skipped;
@@ -137,7 +149,7 @@ bool TableRecordReader::recordStartsAt(std::size_t k) {
 }
 
 void TableRecordReader::skipToRecordStart() {
-    while (peek(0) && !recordStartsAt(0)) ahead_.pop_front();
+    while (peek(0) && !recordStartsAt(0)) popFront();
 }
 
 void TableRecordReader::reportBadRecord(const TableRecord& record, const std::string& what) {
@@ -187,7 +199,7 @@ TableRecordReader::Outcome TableRecordReader::readRecord(TableRecord& record) {
         if (!t) return kCutShort;
         if (t->numeric) {
             record.values[static_cast<std::size_t>(k)] = t->value;
-            ahead_.pop_front();
+            popFront();
             continue;
         }
         if (t->startsLine && recordStartsAt(0)) {
