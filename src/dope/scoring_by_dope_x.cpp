@@ -316,6 +316,12 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
     // as soon as its distance is known and is added kLookahead pairs later.
     const double width = dopeX.binWidth();
     const double cutoff = dopeX.distanceCutoff;
+    // tailSquares[z]: a squared distance above it gives d / width - 0.5 >= z
+    // for certain, rounding included (kNoZeroTail: never).
+    const auto tailDistance = [width](int z) { return (z + 0.5) * width * (1.0 + 1e-9); };
+    double tailSquares[DopeXTable::kNoZeroTail + 1];
+    for (int z = 0; z < DopeXTable::kNoZeroTail; ++z) tailSquares[z] = tailDistance(z) * tailDistance(z) * (1.0 + 1e-12);
+    tailSquares[DopeXTable::kNoZeroTail] = HUGE_VAL;
     PendingPair pending[kLookahead];
     std::size_t produced = 0, consumed = 0;
     double total = 0.0;
@@ -368,8 +374,7 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
                 const unsigned char blockZero = table.blockZeroFrom[blockIndex];
                 // Farther than this, x = d / width - 0.5 >= blockZero for
                 // certain, rounding included.
-                if (blockZero != DopeXTable::kNoZeroTail)
-                    pairLimit = std::min(pairLimit, (blockZero + 0.5) * width * (1.0 + 1e-9));
+                if (blockZero != DopeXTable::kNoZeroTail) pairLimit = std::min(pairLimit, tailDistance(blockZero));
             }
             if (pairLimit < kPairLimit) {
                 const double blockApart = pairLimit + reach_[i] + reach_[j] + kSphereSlack;
@@ -390,9 +395,12 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
                 for (const ScoredAtom* b = bBegin; b != bEnd; ++b) {
                     const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
                     const double squared = dx * dx + dy * dy + dz * dz;
-                    if (!(squared < kPairLimit * kPairLimit)) continue;
+                    if (!(squared < kPairLimit * kPairLimit) || b->code >= atoms) continue;
+                    // Most pairs in reach lie clearly in their zero tail:
+                    // passed over before the root and the division.
+                    if (rowZeroFrom && squared > tailSquares[rowZeroFrom[b->code]]) continue;
                     const double d = std::sqrt(squared);
-                    if (!(d < kPairLimit) || !(d > 0.0) || !(d < cutoff) || b->code >= atoms) continue;
+                    if (!(d < kPairLimit) || !(d > 0.0) || !(d < cutoff)) continue;
                     const double* cells = row + static_cast<std::size_t>(b->code) * bins;
                     const double x = d / width - 0.5;
                     if (rowZeroFrom) {
