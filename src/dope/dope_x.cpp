@@ -57,6 +57,21 @@ const double* DopeXTable::atomPair(const double* block, int atomCode1, int atomC
     return block + (static_cast<std::size_t>(atomCode1) * atoms + atomCode2) * bins;
 }
 
+void DopeXTable::findZeroTails() {
+    const std::size_t pairs = cells.empty() ? 0 : static_cast<std::size_t>(residues) * residues * atoms * atoms;
+    const std::size_t perBlock = static_cast<std::size_t>(atoms) * atoms;
+    zeroFrom.assign(pairs, 0);
+    blockZeroFrom.assign(pairs == 0 ? 0 : static_cast<std::size_t>(residues) * residues, 0);
+    for (std::size_t k = 0; k < pairs; ++k) {
+        const double* first = cells.data() + k * bins;
+        int tail = bins;
+        while (tail > 0 && first[tail - 1] == 0.0) --tail;
+        zeroFrom[k] = static_cast<unsigned char>(std::min<int>(tail, kNoZeroTail));
+        unsigned char& block = blockZeroFrom[k / perBlock];
+        block = std::max(block, zeroFrom[k]);
+    }
+}
+
 DopeX::DopeX() {
     maxAtomCode = 9;
     numBins = 60;
@@ -160,6 +175,7 @@ void DopeX::compactTable(int t, double* full) {
                 }
     // A file without a non-zero value fills nothing: the table reads 0.
     if (!filled) table = DopeXTable();
+    table.findZeroTails();
 }
 
 void DopeX::ReadEspRows(std::istream& in) {

@@ -39,12 +39,22 @@ struct DopeXTable {
     int atoms = 0;               // atom codes 0 .. atoms - 1
     int bins = 0;
     ZeroedCells cells;           // [residue 1][residue 2][atom 1][atom 2][bin]; empty: reads 0
+    // Where the all-zero tail of an atom pair's cells begins, as a bin
+    // position: interpolateAt reads exactly 0 (times a finite coefficient)
+    // at every x >= that; kNoZeroTail when the tail begins past bin 254.
+    // Per atom pair ([residue 1][residue 2][atom 1][atom 2]) and, the
+    // largest over its atom pairs, per residue pair ([residue 1][residue 2]).
+    static constexpr unsigned char kNoZeroTail = 255;
+    std::vector<unsigned char> zeroFrom;
+    std::vector<unsigned char> blockZeroFrom;
 
     bool empty() const { return cells.empty(); }
     // The atoms x atoms x bins cells of a residue pair; nullptr outside the table.
     const double* residuePair(int residueCode1, int residueCode2) const;
     // The bins of an atom pair within a residue-pair block; nullptr outside.
     const double* atomPair(const double* block, int atomCode1, int atomCode2) const;
+    // Fills zeroFrom and blockZeroFrom from the cells.
+    void findZeroTails();
     // Index of the first bin of a pair whose codes lie inside the table.
     std::size_t index(int residueCode1, int residueCode2, int atomCode1, int atomCode2) const {
         return ((static_cast<std::size_t>(residueCode1) * residues + residueCode2) * atoms * atoms +

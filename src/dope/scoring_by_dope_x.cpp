@@ -20,10 +20,15 @@ constexpr double kSphereSlack = 1e-6;
 // residues; the arc cosine is taken only for a cosine within 1e-4 of the
 // threshold's (or of -1, where a cosine just past -1 turns into an angle
 // of 0), so that every decision is the one the angle itself gives.
+float squaredLength(const Vec3f& v) { return v.x * v.x + v.y * v.y + v.z * v.z; }
+
 class AngleTest {
 public:
-    AngleTest(const Vec3f& a, const Vec3f& b) : a_(a), b_(b) {
-        const float product = (a.x * a.x + a.y * a.y + a.z * a.z) * (b.x * b.x + b.y * b.y + b.z * b.z);
+    AngleTest(const Vec3f& a, const Vec3f& b) : AngleTest(a, squaredLength(a), b, squaredLength(b)) {}
+    // The same with the squared lengths of a and b given: the scans reuse
+    // them over a whole row of partners.
+    AngleTest(const Vec3f& a, float aa, const Vec3f& b, float bb) : a_(a), b_(b) {
+        const float product = aa * bb;
         if (product > 1e-30f && product < 1e30f) {
             cosine_ = (a.x * b.x + a.y * b.y + a.z * b.z) / std::sqrt(product);
             fast_ = std::fabs(cosine_) < 1.0f - kMargin;
@@ -73,17 +78,21 @@ struct Site {
 };
 
 // BBQ::dist, inline: the scans measure some million distances per decoy.
-inline double distance(const Site& a, const Site& b) {
+inline double squaredDistance(const Site& a, const Site& b) {
     const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
+    return dx * dx + dy * dy + dz * dz;
 }
+inline double distance(const Site& a, const Site& b) { return std::sqrt(squaredDistance(a, b)); }
 
 // What the classification reads of one residue.
 struct ClassGeometry {
     Site ca, cb, c, n, o, hn;
     Vec3f backbone;   // C - N
     Vec3f sideChain;  // CB - CA
-    int type;         // ESP row of its sequence letter, -1 for none
+    float backboneLength2, sideChainLength2;  // their squared lengths
+    long long position;  // index in the residue vector
+    int type;            // ESP row of its sequence letter, -1 for none
+    bool cbPartner;      // CB and N present: a partner of the CB scan
 };
 
 }  // namespace
@@ -156,19 +165,31 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
         g.hn = Site(residue.getAtom("HN"));
         g.backbone = g.c.vec() - g.n.vec();
         g.sideChain = g.cb.vec() - g.ca.vec();
+        g.backboneLength2 = squaredLength(g.backbone);
+        g.sideChainLength2 = squaredLength(g.sideChain);
+        g.position = static_cast<long long>(present_[p]);
         g.type = espType(sequence, present_[p]);
+        g.cbPartner = !g.cb.atOrigin() && !g.n.atOrigin();
     }
     // Weights and limits come from outside: counted wide, they cannot overflow.
     const long long limit = static_cast<long long>(burialMinAtomCount) + burialMaxAtomCount;
     // Separations count vector positions, placeholders included.
-    const auto separation = [&](std::size_t p, std::size_t q) {
-        const std::size_t i = present_[p], j = present_[q];
-        return static_cast<long long>(i > j ? i - j : j - i);
+    const auto separation = [](const ClassGeometry& a, const ClassGeometry& b) {
+        return a.position > b.position ? a.position - b.position : b.position - a.position;
     };
     double burial = 0.0;
 
+    // Each scan visits every residue of the chain for every residue (some
+    // 330,000 partners per decoy of 330 residues), and only a few lie
+    // within the burial sphere: the sphere is tested on the squared
+    // distance (withinDistance decides exactly as the distance would), and
+    // the distances and angles a partner outside it does not need are not
+    // taken.
     for (std::size_t i = 0; i < m; ++i) {
         const ClassGeometry& gi = geometry[i];
+        const int threshold = espColumn(gi.type, 0);
+        unsigned char* orientationRow = orientations_.data() + i * m;
+        unsigned char* directionRow = directions_.data() + i * m;
         long long nCB = 0, nBB = 0;
 
         // Neighbours whose CB lies near this residue's CB and points the
@@ -176,32 +197,31 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
         const auto cbScan = [&](const Site& cb) {
             if (gi.c.atOrigin() || gi.n.atOrigin()) return;
             const Vec3f sideChain = cb.vec() - gi.ca.vec();
+            const float sideChainLength2 = squaredLength(sideChain);
             for (std::size_t j = 0; j < m; ++j) {
-                if (separation(i, j) < minCBCBDistance) continue;
                 const ClassGeometry& gj = geometry[j];
-                if (gj.cb.atOrigin() || gj.n.atOrigin()) continue;
+                if (separation(gi, gj) < minCBCBDistance) continue;
+                if (!gj.cbPartner) continue;
                 if (j != i) {
-                    const double dCA = distance(gj.ca, gi.ca);
-                    const double dCB = distance(gj.cb, cb);
                     // A zero-length vector (coincident atoms) leaves its
                     // angle undefined: that test is not met.
-                    if (dCB <= burialSphereRadius) {
-                        const AngleTest sideChains(sideChain, gj.sideChain);
-                        unsigned char& orientation = orientations_[i * m + j];
+                    const double squaredCB = squaredDistance(gj.cb, cb);
+                    if (withinDistance(squaredCB, burialSphereRadius)) {
+                        const AngleTest sideChains(sideChain, sideChainLength2, gj.sideChain, gj.sideChainLength2);
                         if (sideChains.below(90, 0.0)) {
-                            orientation = 1;
+                            orientationRow[j] = 1;
                             if (espColumn(gj.type, 1) == 1) nCB += espColumn(gj.type, 2);
-                        } else if (sideChains.defined() && dCA - dCB > 0) {
-                            orientation = 2;
+                        } else if (sideChains.defined() && distance(gj.ca, gi.ca) - std::sqrt(squaredCB) > 0) {
+                            orientationRow[j] = 2;
                         }
                     }
-                    const AngleTest backbones(gi.backbone, gj.backbone);
-                    if (backbones.below(60, 0.5)) directions_[i * m + j] = 1;
-                    if (backbones.above(120, -0.5)) directions_[i * m + j] = 2;
+                    const AngleTest backbones(gi.backbone, gi.backboneLength2, gj.backbone, gj.backboneLength2);
+                    if (backbones.below(60, 0.5)) directionRow[j] = 1;
+                    if (backbones.above(120, -0.5)) directionRow[j] = 2;
                     // Buried enough: the rest of the row stays unclassified.
                     if (nCB >= limit) return;
                 }
-                if (espColumn(gi.type, 0) < nCB) burial += 1.0;
+                if (threshold < nCB) burial += 1.0;
             }
         };
 
@@ -210,13 +230,14 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
         const auto backboneScan = [&](const Site& atom, bool carbonyl) {
             if ((!gi.hn.named && gi.hn.atOrigin()) || (!gi.n.named && gi.n.atOrigin())) return;
             const Vec3f bond = carbonyl ? gi.o.vec() - gi.c.vec() : gi.hn.vec() - gi.n.vec();
+            const float bondLength2 = squaredLength(bond);
             for (std::size_t j = 0; j < m; ++j) {
-                if (separation(i, j) <= minCBCBDistance) continue;
                 const ClassGeometry& gj = geometry[j];
+                if (separation(gi, gj) <= minCBCBDistance) continue;
                 if (j == i || !gj.cb.named) continue;
-                const double d2 = distance(gj.cb, atom);
-                if (d2 <= burialSphereRadius && d2 < distance(gj.ca, atom)) {
-                    const AngleTest toBond(gj.sideChain, bond);
+                const double squaredCB = squaredDistance(gj.cb, atom);
+                if (withinDistance(squaredCB, burialSphereRadius) && std::sqrt(squaredCB) < distance(gj.ca, atom)) {
+                    const AngleTest toBond(gj.sideChain, gj.sideChainLength2, bond, bondLength2);
                     if (toBond.below(60, 0.5) || toBond.above(120, -0.5)) nBB += espColumn(gj.type, 2);
                 }
                 if (nBB >= limit) return;
@@ -261,13 +282,13 @@ void ScoringByDopeX::prepareResidues(const std::string& sequence, const std::vec
     }
 }
 
-bool ScoringByDopeX::acceptPairEnergy(double& e, bool bothCB, int separation, std::size_t i, std::size_t j) const {
-    if (!minimizeCBCBOnly) return true;
+bool ScoringByDopeX::acceptPairEnergy(double& e, bool bothCB, int separation, int orientation, int espType1,
+                                      int espType2) const {
     if (!bothCB || separation <= 4) return e > 3.0;
     if (e > 1.0) return true;
     if (e >= 0.0) return false;
-    if (separation >= minCBCBDistance && cabOrientation(i, j) == 1 && espColumn(espTypes_[i], 1) == 1 &&
-        espColumn(espTypes_[j], 1) == 1)
+    if (separation >= minCBCBDistance && orientation == 1 && espColumn(espType1, 1) == 1 &&
+        espColumn(espType2, 1) == 1)
         e *= cbcbCoefficient;
     return true;
 }
@@ -276,7 +297,7 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
                                 std::vector<RESIDUE>& residues, int) {
     const double burial = CalculateBurial(sequence, residues);
     prepareResidues(sequence, residues);
-    const std::size_t n = residues.size();
+    const std::size_t n = residues.size(), m = present_.size();
 
     // Codes of positions i .. i + 3; a position past the structure is -1,
     // one past the end of a shorter prediction reads as a blank (2).
@@ -284,58 +305,116 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
     for (std::size_t k = 0; k < n; ++k)
         ssCodes_[k] = k < secondaryStructure.size() ? DopeX::SecondaryStructureCode(secondaryStructure[k]) : 2;
 
-    // Most of the time went into waiting for table cells, scattered over
-    // tens of megabytes.  So each row first collects its atom pairs in reach
-    // and asks for their cells ahead (prefetch), then adds their energies
-    // in the same order as one pass would, which keeps the total exact.
+    // The energies are added one atom pair at a time in the order (i, j,
+    // atom of i, atom of j), which keeps the total exact.  A decoy of 330
+    // residues has some 50,000 residue pairs, of which a third come near
+    // enough to score, with some 190,000 atom pairs in reach: the tests that
+    // pass a pair over come first, cheapest first, and what a residue or a
+    // residue pair shares is looked up once.  The cells of those pairs lie
+    // scattered over the 43 MB of a full table set, and waiting for them
+    // took most of the time: each pair asks for its cells ahead (prefetch)
+    // as soon as its distance is known and is added kLookahead pairs later.
     const double width = dopeX.binWidth();
+    const double cutoff = dopeX.distanceCutoff;
+    // tailSquares[z]: a squared distance above it gives d / width - 0.5 >= z
+    // for certain, rounding included (kNoZeroTail: never).
+    const auto tailDistance = [width](int z) { return (z + 0.5) * width * (1.0 + 1e-9); };
+    double tailSquares[DopeXTable::kNoZeroTail + 1];
+    for (int z = 0; z < DopeXTable::kNoZeroTail; ++z) tailSquares[z] = tailDistance(z) * tailDistance(z) * (1.0 + 1e-12);
+    tailSquares[DopeXTable::kNoZeroTail] = HUGE_VAL;
+    PendingPair pending[kLookahead];
+    std::size_t produced = 0, consumed = 0;
     double total = 0.0;
     // Residues without atoms add nothing: only the others are paired.
-    for (std::size_t p = 0; p < present_.size(); ++p) {
+    for (std::size_t p = 0; p < m; ++p) {
         const std::size_t i = present_[p];
-        pending_.clear();
-        for (std::size_t q = p + 1; q < present_.size(); ++q) {
+        const int codeI = residueCodes_[i];
+        const ScoredAtom *aBegin = atoms_.data() + firstAtom_[i], *aEnd = atoms_.data() + firstAtom_[i + 1];
+        double partial = 0.0;
+        const auto add = [&](const PendingPair& pair) {
+            double e = DopeX::interpolateAt(pair.cells, pair.bins, pair.coefficient, pair.binPosition);
+            if (!minimizeCBCBOnly ||
+                acceptPairEnergy(e, pair.bothCB, pair.separation, pair.orientation, espTypes_[i], pair.espType2))
+                partial += e;
+        };
+        // A residue without a code or without scored atoms adds nothing.
+        for (std::size_t q = p + 1; q < m && codeI >= 0 && aBegin != aEnd; ++q) {
             const std::size_t j = present_[q];
             const long long separation = static_cast<long long>(j - i);
-            if (separation < minChainDistance || separation > maxChainDistance) continue;
+            if (separation > maxChainDistance) break;  // separations grow with q
             // Separation 1 scores 0 in the potential; a residue without a
-            // code, a pair that selects no table or an empty table, and a
-            // pair whose atoms all lie beyond the limit add nothing either.
-            if (separation <= 1 || residueCodes_[i] < 0 || residueCodes_[j] < 0) continue;
-            const int sep = static_cast<int>(std::min<long long>(separation, INT_MAX));
-            const int t = DopeX::SelectTable(sep, cabOrientation(i, j), pairDirection(i, j), ssCodes_[i],
-                                             ssCodes_[i + 1], ssCodes_[i + 2], ssCodes_[i + 3], ssCodes_[j]);
-            if (t < 0) continue;
-            const DopeXTable& table = dopeX.pairTables[t];
-            const double* block = table.residuePair(residueCodes_[i], residueCodes_[j]);
-            if (!block) continue;
-            const ScoredAtom *a = atoms_.data() + firstAtom_[i], *aEnd = atoms_.data() + firstAtom_[i + 1];
+            // code, a pair whose atoms all lie beyond the limit, a pair
+            // that selects no table or an empty table add nothing either.
+            if (separation < minChainDistance || separation <= 1 || residueCodes_[j] < 0) continue;
             const ScoredAtom *bBegin = atoms_.data() + firstAtom_[j], *bEnd = atoms_.data() + firstAtom_[j + 1];
-            if (a == aEnd || bBegin == bEnd) continue;
-            const double cx = a->x - bBegin->x, cy = a->y - bBegin->y, cz = a->z - bBegin->z;
+            if (bBegin == bEnd) continue;
+            const double cx = aBegin->x - bBegin->x, cy = aBegin->y - bBegin->y, cz = aBegin->z - bBegin->z;
             const double apart = kPairLimit + reach_[i] + reach_[j] + kSphereSlack;
             if (cx * cx + cy * cy + cz * cz > apart * apart) continue;
+            const int sep = static_cast<int>(std::min<long long>(separation, INT_MAX));
+            const int orientation = orientations_[p * m + q];
+            const int t = DopeX::SelectTable(sep, orientation, directions_[p * m + q], ssCodes_[i], ssCodes_[i + 1],
+                                             ssCodes_[i + 2], ssCodes_[i + 3], ssCodes_[j]);
+            if (t < 0) continue;
+            const DopeXTable& table = dopeX.pairTables[t];
+            const double* block = table.residuePair(codeI, residueCodes_[j]);
+            if (!block) continue;
+            const int atoms = table.atoms, bins = table.bins;
+            const double coefficient = dopeX.tableCoefficients[t];
+            // Cells past an atom pair's last non-zero value read exactly 0
+            // (times a finite coefficient: an infinite one turns 0 into
+            // NaN): such pairs are passed over unread.  In the demonstration
+            // tables and many trained ones the values end well before the
+            // cutoff, and most atom pairs in reach lie in that tail.
+            const std::size_t blockIndex = static_cast<std::size_t>(codeI) * table.residues + residueCodes_[j];
+            const unsigned char* zeroFrom = nullptr;
+            double pairLimit = kPairLimit;
+            if (std::isfinite(coefficient) && blockIndex < table.blockZeroFrom.size()) {
+                zeroFrom = table.zeroFrom.data() + blockIndex * atoms * atoms;
+                const unsigned char blockZero = table.blockZeroFrom[blockIndex];
+                // Farther than this, x = d / width - 0.5 >= blockZero for
+                // certain, rounding included.
+                if (blockZero != DopeXTable::kNoZeroTail) pairLimit = std::min(pairLimit, tailDistance(blockZero));
+            }
+            if (pairLimit < kPairLimit) {
+                const double blockApart = pairLimit + reach_[i] + reach_[j] + kSphereSlack;
+                if (cx * cx + cy * cy + cz * cz > blockApart * blockApart) continue;
+            }
+            // An atom farther than the limit from every atom of j (all lie
+            // within reach_[j] of the first) has no pair in reach.
+            const double atomApart = pairLimit + reach_[j] + kSphereSlack;
 
-            for (; a != aEnd; ++a)
+            for (const ScoredAtom* a = aBegin; a != aEnd; ++a) {
+                // An atom the table has no code for reads 0 with every partner.
+                if (a->code >= atoms) continue;
+                const double ax = a->x - bBegin->x, ay = a->y - bBegin->y, az = a->z - bBegin->z;
+                if (ax * ax + ay * ay + az * az > atomApart * atomApart) continue;
+                const double* row = block + static_cast<std::size_t>(a->code) * atoms * bins;
+                const unsigned char* rowZeroFrom =
+                    zeroFrom ? zeroFrom + static_cast<std::size_t>(a->code) * atoms : nullptr;
                 for (const ScoredAtom* b = bBegin; b != bEnd; ++b) {
                     const double dx = a->x - b->x, dy = a->y - b->y, dz = a->z - b->z;
                     const double squared = dx * dx + dy * dy + dz * dz;
-                    if (!(squared < kPairLimit * kPairLimit)) continue;
+                    if (!(squared < kPairLimit * kPairLimit) || b->code >= atoms) continue;
+                    // Most pairs in reach lie clearly in their zero tail:
+                    // passed over before the root and the division.
+                    if (rowZeroFrom && squared > tailSquares[rowZeroFrom[b->code]]) continue;
                     const double d = std::sqrt(squared);
-                    if (!(d < kPairLimit) || !(d > 0.0) || !(d < dopeX.distanceCutoff)) continue;
-                    const double* cells = table.atomPair(block, a->code, b->code);
-                    if (!cells) continue;
+                    if (!(d < kPairLimit) || !(d > 0.0) || !(d < cutoff)) continue;
+                    const double* cells = row + static_cast<std::size_t>(b->code) * bins;
                     const double x = d / width - 0.5;
-                    __builtin_prefetch(cells + static_cast<int>(std::min(std::max(x, 0.0), table.bins - 1.0)));
-                    pending_.push_back({cells, x, t, sep, j, a->isCB && b->isCB});
+                    if (rowZeroFrom) {
+                        const unsigned char z = rowZeroFrom[b->code];
+                        if (z != DopeXTable::kNoZeroTail && x >= z) continue;
+                    }
+                    __builtin_prefetch(cells + (x < 1.0 ? 0 : x < bins ? static_cast<int>(x) : bins - 1));
+                    if (produced - consumed == kLookahead) add(pending[consumed++ % kLookahead]);
+                    pending[produced++ % kLookahead] = {cells, x, coefficient, bins, sep, espTypes_[j],
+                                                        static_cast<unsigned char>(orientation), a->isCB && b->isCB};
                 }
+            }
         }
-        double partial = 0.0;
-        for (const PendingPair& p : pending_) {
-            double e = DopeX::interpolateAt(p.cells, dopeX.pairTables[p.table].bins, dopeX.tableCoefficients[p.table],
-                                            p.binPosition);
-            if (!minimizeCBCBOnly || acceptPairEnergy(e, p.bothCB, p.separation, i, p.partner)) partial += e;
-        }
+        while (consumed != produced) add(pending[consumed++ % kLookahead]);
         total += partial;
     }
 

@@ -64,18 +64,25 @@ private:
         int code;
         bool isCB;
     };
-    // An atom pair in reach whose energy is still to be added.
+    // An atom pair in reach whose energy is still to be added, with what
+    // its table and the pair rule need.
     struct PendingPair {
         const double* cells;
         double binPosition;  // distance / bin width - 0.5
-        int table, separation;
-        std::size_t partner;
+        double coefficient;
+        int bins, separation, espType2;
+        unsigned char orientation;
         bool bothCB;
     };
+    // Atom pairs between asking for a pair's cells and adding its energy.
+    static constexpr std::size_t kLookahead = 32;
     // Codes, scored atoms and a bounding sphere of every residue.
     void prepareResidues(const std::string& sequence, const std::vector<RESIDUE>& residues);
-    // Applies the pair rule to e; false when e is rejected.
-    bool acceptPairEnergy(double& e, bool bothCB, int separation, std::size_t i, std::size_t j) const;
+    // Applies the rule of "Minimize CB_CB only" to the energy e of an atom
+    // pair (orientation: the pair's class; ESP types of the two residues);
+    // false when e is rejected.
+    bool acceptPairEnergy(double& e, bool bothCB, int separation, int orientation, int espType1,
+                          int espType2) const;
     // ESP row (0..19) of the residue type of sequence letter k, -1 for none.
     static int espType(const std::string& sequence, std::size_t k);
     int espColumn(int type, int column) const { return type < 0 ? 0 : dopeX.espRows[type][column]; }
@@ -98,5 +105,4 @@ private:
     std::vector<std::size_t> firstAtom_;  // residue i's atoms: [firstAtom_[i], firstAtom_[i + 1])
     std::vector<double> reach_;           // every scored atom lies within reach_ of the first one
     std::vector<int> ssCodes_;
-    std::vector<PendingPair> pending_;
 };

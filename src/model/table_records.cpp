@@ -1,6 +1,7 @@
 #include "table_records.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <iostream>
 #include <utility>
@@ -9,12 +10,54 @@
 
 namespace {
 
-bool isSeparator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool isSeparator(char c) {
+    // One test for the common characters: no separator lies above ' '.
+    return static_cast<unsigned char>(c) <= ' ' &&
+           (c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r');
+}
+
+// The plain decimals the tables are made of ("-0.42", "3.00", "0"), read
+// without strtod: a full set of DopeX tables holds some seven million of
+// them, and strtod took a third of the start-up.  A mantissa of at most
+// 2^53 over a power of ten of at most 10^22 are both exact doubles, so
+// their one correctly rounded quotient is the very double strtod returns.
+// False (value untouched) for anything else: an exponent, too many digits,
+// no digit, another character; the caller then asks strtod.
+bool parsePlainDecimal(const std::string& text, double& value) {
+    constexpr std::uint64_t kExactMantissa = std::uint64_t{1} << 53;
+    static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const char* c = text.data();
+    const char* const end = c + text.size();
+    bool negative = false;
+    if (c != end && (*c == '-' || *c == '+')) negative = *c++ == '-';
+    std::uint64_t mantissa = 0;
+    int digits = 0, fractionDigits = 0;
+    bool point = false;
+    for (; c != end; ++c) {
+        if (*c >= '0' && *c <= '9') {
+            // 19 digits cannot overflow 64 bits; larger mantissas go to strtod.
+            if (++digits > 19) return false;
+            mantissa = mantissa * 10 + static_cast<std::uint64_t>(*c - '0');
+            if (point) ++fractionDigits;
+        } else if (*c == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || mantissa > kExactMantissa || fractionDigits > 22) return false;
+    const double magnitude = static_cast<double>(mantissa) / kPowersOfTen[fractionDigits];
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
 
 // A number as the tables write one: digits, sign, point and exponent only
 // (so no hexadecimal, "inf" or "nan"), read whole, and finite: one 1e999 in
 // a table would turn every energy it reaches into inf.
 bool parseNumber(const std::string& text, double& value) {
+    if (parsePlainDecimal(text, value)) return true;
     if (text.empty()) return false;
     for (char c : text)
         if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E')) return false;
@@ -37,7 +80,19 @@ TableRecordReader::TableRecordReader(std::istream& in, std::string source, int n
       nameCount_(nameCount > 0 ? nameCount : 1),
       valueCount_(valueCount > 0 ? valueCount : 0) {}
 
+void TableRecordReader::popFront() {
+    if (++head_ < ahead_.size()) return;
+    ahead_.clear();
+    head_ = 0;
+}
+
 bool TableRecordReader::readLine() {
+    // The tokens taken already are dropped before a line adds more, so the
+    // queue holds no more than a line or two of the table.
+    if (head_ > 0) {
+        ahead_.erase(ahead_.begin(), ahead_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+    }
     while (getTextLine(in_, line_)) {
         ++lineNumber_;
         bool first = true;
@@ -48,12 +103,11 @@ bool TableRecordReader::readLine() {
             if (i >= n) break;
             std::size_t j = i;
             while (j < n && !isSeparator(line_[j])) ++j;
-            Token token;
-            token.text.assign(line_, i, j - i);
-            token.line = lineNumber_;
-            token.startsLine = first;
+            // Made in place: a full set of DopeX tables is seven million
+            // tokens, and moving or assigning each one in cost a tenth of
+            // the start-up.
+            Token& token = ahead_.emplace_back(line_.data() + i, j - i, lineNumber_, first);
             token.numeric = parseNumber(token.text, token.value);
-            ahead_.push_back(std::move(token));
             first = false;
             i = j;
         }
@@ -63,22 +117,22 @@ bool TableRecordReader::readLine() {
 }
 
 const TableRecordReader::Token* TableRecordReader::peek(std::size_t k) {
-    while (ahead_.size() <= k)
+    while (ahead_.size() - head_ <= k)
         if (!readLine()) return nullptr;
-    return &ahead_[k];
+    return &ahead_[head_ + k];
 }
 
 bool TableRecordReader::take(Token& token) {
     if (!peek(0)) return false;
-    token = std::move(ahead_.front());
-    ahead_.pop_front();
+    token = std::move(ahead_[head_]);
+    popFront();
     return true;
 }
 
 long TableRecordReader::skipNumbers() {
     long skipped = 0;
     for (const Token* t = peek(0); t && t->numeric; t = peek(0)) {
-        ahead_.pop_front();
+        popFront();
         ++skipped;
     }
     return skipped;
@@ -95,7 +149,7 @@ bool TableRecordReader::recordStartsAt(std::size_t k) {
 }
 
 void TableRecordReader::skipToRecordStart() {
-    while (peek(0) && !recordStartsAt(0)) ahead_.pop_front();
+    while (peek(0) && !recordStartsAt(0)) popFront();
 }
 
 void TableRecordReader::reportBadRecord(const TableRecord& record, const std::string& what) {
@@ -145,7 +199,7 @@ TableRecordReader::Outcome TableRecordReader::readRecord(TableRecord& record) {
         if (!t) return kCutShort;
         if (t->numeric) {
             record.values[static_cast<std::size_t>(k)] = t->value;
-            ahead_.pop_front();
+            popFront();
             continue;
         }
         if (t->startsLine && recordStartsAt(0)) {

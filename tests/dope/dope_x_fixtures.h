@@ -106,7 +106,9 @@ inline double referenceEnergy(ScoringByDopeX& term, const std::string& sequence,
 // Tables over ten residue letters and the atoms CA, CB, O with a repulsive
 // wall, an attractive well and values that reach every branch of the pair
 // rule; per-table coefficients; an ESP file with some types taking part.
-inline std::string realConfig(const testing_support::TempDir& dir, const std::string& extra) {
+// zeroTail > 0: the last zeroTail - (0 .. 4) bins of each record are 0,
+// the count varying from record to record.
+inline std::string realConfig(const testing_support::TempDir& dir, const std::string& extra, int zeroTail = 0) {
     const std::string letters = "AGCKRFYNPT";
     const char* atoms[3] = {"CA", "CB", "O"};
     std::string config = "Number of bins = 30\n" + extra;
@@ -119,6 +121,9 @@ inline std::string realConfig(const testing_support::TempDir& dir, const std::st
                         records += dope_fixtures::record(
                             std::string(1, letters[r1]), atoms[a1], std::string(1, letters[r2]), atoms[a2],
                             dope_fixtures::bins(30, [&](int k) {
+                                const int tail =
+                                    zeroTail > 0 ? zeroTail - static_cast<int>((r1 + a1 + 2 * a2 + t) % 5) : 0;
+                                if (k >= 30 - tail) return 0.0;
                                 const double well = 1.0 + 0.1 * (r1 + r2) + 0.05 * t;
                                 return 5.0 * std::exp(-0.5 * (k - 5) * (k - 5)) -
                                        well * std::exp(-((k - 12) / 4.0) * ((k - 12) / 4.0)) + 0.3 * a1 - 0.2 * a2;

@@ -411,17 +411,21 @@ TEST(DopeXReal, EnergyMatchesThePlainRecomputationBitForBit) {
     for (const std::string& extra :
          {std::string(""), std::string("Minimize CB_CB only = yes\nCB_CB coefficient = 0.25\nMinimum CB_CB distance = 6\n"),
           std::string("Minimum chain distance = 3\nMaximum chain distance = 20\nEnergy coefficient = 1.5\n")}) {
-        ScoringByDopeX term;
-        {
-            CapturedStreams quiet;
-            term.Init(dir.write("real.cfg", realConfig(dir, extra)));
-        }
-        for (const std::string& ss : {bptiStructure(), std::string(""), bptiStructure().substr(0, 30)}) {
-            std::vector<RESIDUE> residues = bpti;
-            std::string s = seq, structure = ss;
-            const double e = term.evaluate(s, structure, residues, 0);
-            EXPECT_GT(std::fabs(e), 1.0) << extra;
-            EXPECT_EQ(e, referenceEnergy(term, seq, ss, bpti)) << extra << " / " << ss;
+        // Tables whose values end in runs of zeros (of 14 to 18 bins: pairs
+        // 7 to 9 A apart and farther read 0) as well as tables without.
+        for (int zeroTail : {0, 18}) {
+            ScoringByDopeX term;
+            {
+                CapturedStreams quiet;
+                term.Init(dir.write("real.cfg", realConfig(dir, extra, zeroTail)));
+            }
+            for (const std::string& ss : {bptiStructure(), std::string(""), bptiStructure().substr(0, 30)}) {
+                std::vector<RESIDUE> residues = bpti;
+                std::string s = seq, structure = ss;
+                const double e = term.evaluate(s, structure, residues, 0);
+                EXPECT_GT(std::fabs(e), 1.0) << extra;
+                EXPECT_EQ(e, referenceEnergy(term, seq, ss, bpti)) << extra << " / " << ss << " / " << zeroTail;
+            }
         }
     }
 }
