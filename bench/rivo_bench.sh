@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
-# RIVO inference benchmark: CPU time and peak memory of the distance-label
-# prediction of a synthetic model of realistic size (window 15, 45 values
-# per position, 50 first-layer and 100 second-layer gates, 12 labels) over
-# a 300-residue feature file, with a full cond_all_atomCa1 table.
+# RIVO benchmark: CPU time and peak memory of a synthetic model of
+# realistic size (window 15, 45 values per position, 50 first-layer and 100
+# second-layer gates, 12 labels; a full cond_all_atomCa1 table; a local
+# model of 100 gates over windows of 15 positions of 20 values).
 #
 #   bench/rivo_bench.sh [build/bin] [repeats]
 #
-# Rows: `rivoscore -F 11` and `strucscore -D` (the prediction and its
-# distribution report), and `rivoscore -L empty` (loading only: the model,
-# the feature file and the tables, no prediction).  The inference cost is a
-# row's CPU time less the loading row's.  Best CPU time (user + system) of
-# the repeats; peak resident memory of that run.
+# Inference, over a 300-residue feature file: `rivoscore -F 11` and
+# `strucscore -D` (the prediction and its distribution report), and
+# `rivoscore -L empty` (loading only: the model, the feature file and the
+# tables, no prediction).  The inference cost is a row's CPU time less the
+# loading row's.
+#
+# Energies, over the 225 lactate dehydrogenase chains of Debian's
+# theseus-examples (about 330 residues each) and a 330-residue feature
+# file: `strucscore -e RIVO` (RIVO, DopeBeta and RIVO local) and
+# `-e RIVOLocal` on all decoys, `-e RIVO` on no decoy (loading) and on one
+# (loading and the one prediction of the run), and the bare read (`-e
+# tarqe_distmap`: reading and completing the decoys).  Per decoy: (all - one)
+# / (decoys - 1); the prediction: one - loading - one decoy.
+#
+# Best CPU time (user + system) of the repeats; peak resident memory of
+# that run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,14 +33,14 @@ repeats=${2:-5}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/config"
+# Every energy's full-size tables (the RIVO ones of examples/demo/rivo.py).
+python3 "$top/examples/make_demo_config.py" --full "$work/config"
 python3 - "$top/examples/demo/rivo.py" "$work" <<'EOF'
 import importlib.util, os, sys
 spec = importlib.util.spec_from_file_location("rivo_demo", sys.argv[1])
 rivo = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(rivo)
 work = sys.argv[2]
-rivo.write_full(os.path.join(work, "config"))
 rivo.write(os.path.join(work, "f.pretag"), rivo.feature_text(300, 45, name="bench"))
 EOF
 : > "$work/empty.list"
@@ -46,11 +57,25 @@ run() {
     fi
 }
 
+ldh=/usr/share/doc/theseus/examples/ldh
+ls "$ldh"/*.pdb.gz >/dev/null 2>&1 || { echo "needs $ldh (Debian package theseus-examples)" >&2; exit 1; }
+mkdir -p "$work/decoys"
+for f in "$ldh"/*.pdb.gz; do gunzip -c "$f" > "$work/decoys/$(basename "$f" .gz)"; done
+ls "$work/decoys" | head -1 > "$work/one.list"
+ndecoys=$(ls "$work/decoys" | wc -l)
+feature=config/rivo-demo.pretag
+
 rows=("rivoscore -F 11" "strucscore -D" "rivoscore, loading only")
+energy=("bare read" "RIVO, loading" "RIVO, one decoy" "RIVO, all decoys" "RIVOLocal, all decoys")
 for _ in $(seq "$repeats"); do
     run "${rows[0]}" "$bin/rivoscore" -F 11 -A f.pretag
     run "${rows[1]}" "$bin/strucscore" -D f.pretag
     run "${rows[2]}" "$bin/rivoscore" -A f.pretag -L empty.list
+    run "${energy[0]}" "$bin/strucscore" -e tarqe_distmap -d decoys _
+    run "${energy[1]}" "$bin/strucscore" -e RIVO -A "$feature" -L empty.list
+    run "${energy[2]}" "$bin/strucscore" -e RIVO -A "$feature" -d decoys -L one.list
+    run "${energy[3]}" "$bin/strucscore" -e RIVO -A "$feature" -d decoys _
+    run "${energy[4]}" "$bin/strucscore" -e RIVOLocal -A "$feature" -d decoys _
 done
 pairs=$(( (300 - 6) * (300 - 5) / 2 ))
 printf 'model: window 15, 45 values per position, 50 + 100 gates; 300 residues, %d pairs; best of %d runs\n\n' \
@@ -62,3 +87,16 @@ for row in "${rows[@]}"; do
         inf = (name ~ /loading/) ? "-" : sprintf("%.2f s", c - l);
         printf "| %s | %.2f s | %s | %d MB |\n", name, c, inf, r / 1024 }'
 done
+
+printf '\ndecoys: %d lactate dehydrogenase chains, 330-residue feature file\n\n' "$ndecoys"
+printf '| run | CPU time | peak memory |\n|---|---|---|\n'
+for row in "${energy[@]}"; do
+    awk -v name="$row" -v c="${cpu[$row]}" -v r="${rss[$row]}" 'BEGIN {
+        printf "| %s | %.2f s | %d MB |\n", name, c, r / 1024 }'
+done
+awk -v n="$ndecoys" -v bare="${cpu[${energy[0]}]}" -v load="${cpu[${energy[1]}]}" -v one="${cpu[${energy[2]}]}" \
+    -v all="${cpu[${energy[3]}]}" -v local="${cpu[${energy[4]}]}" 'BEGIN {
+    per = (all - one) / (n - 1); read = bare / n;
+    printf "\nper decoy, -e RIVO: %.1f ms (%.1f ms over the bare read of %.1f ms)\n", 1000 * per, 1000 * (per - read), 1000 * read;
+    printf "per decoy, -e RIVOLocal: %.1f ms over the bare read\n", 1000 * (local / n - read);
+    printf "one-time prediction: %.2f s; loading: %.2f s\n", one - load - per, load }'

@@ -5,7 +5,8 @@ distance labels for residues close in sequence, the far label for distant
 ones) with a small made-up dependence on the secondary-structure values of
 the feature file.  write_full writes a model of realistic size (window 15,
 45 values per position, 50 and 100 gates) with a full conditional
-backbone table, for the benchmark.
+backbone table, and a local model of 100 gates over windows of 15
+positions of 20 values, for the benchmark.
 """
 import math
 import os
@@ -106,6 +107,95 @@ def cond_all_atom_text(types=range(20), seed=3):
     return "\n".join(lines) + "\n"
 
 
+LOCAL_LABELS = 100
+
+
+def local_model_text(gates, window, per_position, seed=4):
+    """The RIVO local model: header, then N (N + 1) transition weights, N x
+    gates label-gate weights and gates x (window * per_position + 1)
+    gate-input weights.  Every transition weight is non-zero, so every
+    fragment label takes part; label k prefers to follow labels near k."""
+    rng = random.Random(seed)
+    n = LOCAL_LABELS
+    dim = window * per_position + 1
+    trans = []
+    for a in range(-1, n):
+        for b in range(n):
+            near = 0.0 if a < 0 else -0.02 * min(abs(a - b), n - abs(a - b))
+            trans.append(near + rng.uniform(0.05, 0.15))
+    label_gate = [rng.uniform(-1.0, 1.0) for _ in range(n * gates)]
+    gate_input = [rng.uniform(-0.3, 0.3) for _ in range(gates * dim)]
+    weights = trans + label_gate + gate_input
+    header = ["num_params: %d" % len(weights), "num_gates: %d" % gates, "num_gates2: 0",
+              "window_size: %d" % window, "dim_features: %d" % dim, "num_labels: %d" % n,
+              "dim_one_pos: %d" % per_position, "weights:"]
+    lines = header[:]
+    for k in range(0, len(weights), 10):
+        lines.append(" ".join("%.6g" % v for v in weights[k:k + 10]))
+    return "\n".join(lines) + "\n"
+
+
+def local_label_text():
+    lines = ["num_label: %d" % LOCAL_LABELS]
+    lines += ["%d F%02d" % (k, k) for k in range(LOCAL_LABELS)]
+    return "\n".join(lines) + "\n"
+
+
+def local_feature_text(length, per_position, name="demo", seed=5):
+    """The "_local" feature file: "L 0 name#" and per_position - 1 values a residue."""
+    rng = random.Random(seed)
+    rows = ["%d 0 %s#" % (length, name)]
+    for _ in range(length):
+        rows.append(" ".join("%.3f" % rng.uniform(0, 1) for _ in range(per_position - 1)))
+    return "\n".join(rows) + "\n"
+
+
+def fragment_points(theta, tau):
+    """Five CA points 3.8 A apart with virtual bond angles theta and
+    dihedrals tau (degrees, per step)."""
+    pts = [(0.0, 0.0, 0.0), (3.8, 0.0, 0.0)]
+    t0 = math.radians(theta[0])
+    pts.append((3.8 - 3.8 * math.cos(t0), 3.8 * math.sin(t0), 0.0))
+    for k in range(2, 4):
+        a, b, c = pts[k - 2], pts[k - 1], pts[k]
+        th, ta = math.radians(theta[k - 1]), math.radians(tau[k - 2])
+        bc = [c[i] - b[i] for i in range(3)]
+        lbc = math.sqrt(sum(v * v for v in bc))
+        bc = [v / lbc for v in bc]
+        ab = [b[i] - a[i] for i in range(3)]
+        nv = [ab[1] * bc[2] - ab[2] * bc[1], ab[2] * bc[0] - ab[0] * bc[2], ab[0] * bc[1] - ab[1] * bc[0]]
+        ln = math.sqrt(sum(v * v for v in nv))
+        nv = [v / ln for v in nv]
+        m = [nv[1] * bc[2] - nv[2] * bc[1], nv[2] * bc[0] - nv[0] * bc[2], nv[0] * bc[1] - nv[1] * bc[0]]
+        d = [-3.8 * math.cos(th), 3.8 * math.sin(th) * math.cos(ta), 3.8 * math.sin(th) * math.sin(ta)]
+        pts.append(tuple(c[i] + d[0] * bc[i] + d[1] * m[i] + d[2] * nv[i] for i in range(3)))
+    return pts
+
+
+def fragment_library_text(seed=6):
+    """./config/lib_100_z_5.txt: 20 header lines, then 100 fragments of five
+    CA points, "*" lines between fragments.  Fragment 0 is helical, 1 is
+    extended, the rest spread over the virtual-angle space."""
+    rng = random.Random(seed)
+    lines = ["# Demonstration fragment library (not a clustered one): 100 fragments of 5 CA points"]
+    lines += ["#"] * 19
+    shapes = [((91, 91, 91), (50, 50)), ((120, 120, 120), (-170, -170))]
+    while len(shapes) < LOCAL_LABELS:
+        shapes.append((tuple(rng.uniform(85, 150) for _ in range(3)), tuple(rng.uniform(-180, 180) for _ in range(2))))
+    for f, (theta, tau) in enumerate(shapes):
+        lines.append("* fragment %d" % f)
+        for p in fragment_points(theta, tau):
+            lines.append("%8.3f %8.3f %8.3f" % p)  # never a "-" fourth: that line would be skipped
+    return "\n".join(lines) + "\n"
+
+
+def write_local(config, gates, window, per_position):
+    write(os.path.join(config, "modelQVXo1SS.dat"), local_model_text(gates, window, per_position))
+    write(os.path.join(config, "qvx_label_SS_1.dat"), local_label_text())
+    write(os.path.join(config, "lib_100_z_5.txt"), fragment_library_text())
+    write(os.path.join(config, "rivo-demo.pretag_local"), local_feature_text(330, per_position))
+
+
 def config_text(model_file):
     return ("# Demonstration RIVO configuration (see README.md): not a trained potential.\n"
             "Parameter file = ./config/%s\n"
@@ -123,17 +213,28 @@ DESCRIPTION = [
     "- `rivo.cfg`, `rivo-demo-model.dat` and `rivo-demo.pretag`: RIVO configuration,",
     "  a small model (window 5, 8 values per position) and a 330-residue feature",
     "  file: `strucscore -D config/rivo-demo.pretag` prints its distance-label",
-    "  distributions, `-B` its contact numbers.",
+    "  distributions, `-B` its contact numbers, and",
+    "  `strucscore -e RIVO -A config/rivo-demo.pretag -d decoys _` scores the",
+    "  example decoys (with `dCB-analysis.cfg` for its DopeBeta part).",
+    "- `modelQVXo1SS.dat`, `qvx_label_SS_1.dat`, `lib_100_z_5.txt` and",
+    "  `rivo-demo.pretag_local`: the RIVO local model (100 fragment labels,",
+    "  window 5, 3 values per position), its label names, a fragment library of",
+    "  100 made-up five-CA fragments and the local feature file:",
+    "  `strucscore -e RIVOLocal -A config/rivo-demo.pretag -d decoys _`.",
 ]
 
-# The RIVO energies' rows come with the pair-energy code.
-BENCH_ROWS = []
+BENCH_ROWS = [
+    ("RIVO", ["-e", "RIVO", "-A", "config/rivo-demo.pretag"]),
+    ("RIVOLocal", ["-e", "RIVOLocal", "-A", "config/rivo-demo.pretag"]),
+]
 
 
 def write_demo(config):
     write(os.path.join(config, "rivo.cfg"), config_text("rivo-demo-model.dat"))
     write(os.path.join(config, "rivo-demo-model.dat"), model_text(4, 6, 5, 8))
     write(os.path.join(config, "rivo-demo.pretag"), feature_text(330, 8))
+    write(os.path.join(config, "cond_all_atomCa1"), cond_all_atom_text(types=[0, 10]))
+    write_local(config, 4, 5, 4)
 
 
 def write_full(config):
@@ -142,3 +243,4 @@ def write_full(config):
     write(os.path.join(config, "rivo-full-model.dat"), model_text(50, 100, 15, 45))
     write(os.path.join(config, "rivo-demo.pretag"), feature_text(330, 45))
     write(os.path.join(config, "cond_all_atomCa1"), cond_all_atom_text())
+    write_local(config, 100, 15, 21)

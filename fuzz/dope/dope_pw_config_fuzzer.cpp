@@ -5,11 +5,10 @@
 
 #include "dope_pw.h"
 #include "dope_pw_ac.h"
-#include "dope_pw_fuzz.h"
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    dope_pw_fuzz::QuietErrors quiet;
+    fuzz_support::QuietStreams quiet;
     const std::string input = fuzz_support::text(data, size);
     {
         std::ofstream("pw.cfg", std::ios::binary) << input;

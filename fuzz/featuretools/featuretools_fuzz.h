@@ -7,27 +7,13 @@
 #include <string>
 
 #include "feature_record.h"
+#include "fuzz_support.h"
 
 namespace featuretools_fuzz {
 
-// Keeps the readers' messages off the terminal while it lives.
-class QuietErr {
-public:
-    QuietErr() : old_(std::cerr.rdbuf(sink_.rdbuf())) {}
-    ~QuietErr() { std::cerr.rdbuf(old_); }
-    QuietErr(const QuietErr&) = delete;
-    QuietErr& operator=(const QuietErr&) = delete;
-
-private:
-    std::ostringstream sink_;
-    std::streambuf* old_;
-};
-
-// Writes the input to a file of the current (scratch) directory.
-inline std::string writeInput(const std::string& name, const std::string& content) {
-    std::ofstream(name.c_str(), std::ios::binary) << content;
-    return name;
-}
+// The shared helpers under the names these targets use.
+using QuietErr = fuzz_support::QuietStreams;
+using fuzz_support::writeInput;
 
 // Builds the rows of `inputs` with every layout; the secondary-structure and
 // neff lists are filled to the PSSM's length as the tools' checks ensure.

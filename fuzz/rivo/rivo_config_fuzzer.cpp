@@ -3,13 +3,12 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "null_streams.h"
 #include "rivo_input.h"
 #include "rivo_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input = fuzz_support::text(data, size);
-    fuzz_support::SilencedStreams quiet;
+    fuzz_support::QuietStreams quiet;
     for (const RivoProfile* profile : {&RivoProfile::strucscore(), &RivoProfile::rivoscore()}) {
         RIVO model(*profile);
         std::istringstream config(input);

@@ -2,13 +2,12 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "null_streams.h"
 #include "rivo_input.h"
 #include "rivo_model.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(fuzz_support::text(data, size));
-    fuzz_support::SilencedStreams quiet;
+    fuzz_support::QuietStreams quiet;
     RIVO model;
     try {
         model.readModel(in, "model.dat");

@@ -2,12 +2,11 @@
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "null_streams.h"
 #include "rivo_tables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string input = fuzz_support::text(data, size);
-    fuzz_support::SilencedStreams quiet;
+    fuzz_support::QuietStreams quiet;
     Table14 table14;
     std::istringstream a(input);
     readTable14(a, "table14", table14);

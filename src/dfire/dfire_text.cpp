@@ -1,4 +1,5 @@
 #include "dfire_text.h"
+#include "text_lines.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -73,7 +74,7 @@ void die(const char* format, ...) {
 }
 
 bool LineReader::next() {
-    if (!std::getline(in_, line_)) {
+    if (!getTextLine(in_, line_)) {
         line_.clear();
         return false;
     }

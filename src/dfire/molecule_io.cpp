@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "ddfire.h"
+#include "text_lines.h"
 #include "dfire_text.h"
 #include "tokenizer.h"
 #include "topology.h"
@@ -47,7 +48,7 @@ bool VundProtein::rdpdb(std::istream& in) {
     int previousNumber = -9999;
     bool accepted = false;
     std::string line;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         if (vund::startsWith(line, "END")) break;
         if (vund::startsWith(line, "TER")) {
             ++segment;
@@ -146,7 +147,7 @@ void VundMolecule::initReplica(std::istream& in) {
     std::string line;
     while (true) {
         const std::istream::pos_type start = in.tellg();
-        if (!std::getline(in, line)) break;
+        if (!getTextLine(in, line)) break;
         if (vund::startsWith(line, "ATOM ")) {
             in.clear();
             in.seekg(start);
@@ -156,7 +157,7 @@ void VundMolecule::initReplica(std::istream& in) {
         if (record.compare(13, 6, "SMTRY1") == 0) {
             double rows[3][4] = {};
             vund::readNumbers(record.substr(23), rows[0], 4);
-            for (int k = 1; k < 3 && std::getline(in, line); ++k)
+            for (int k = 1; k < 3 && getTextLine(in, line); ++k)
                 vund::readNumbers(vund::paddedTo(line, kRecordWidth).substr(23), rows[k], 4);
             if (symmetryCount == kMaxSymmetryOps) {
                 if (!warnedCap)

@@ -8,13 +8,15 @@
 #include <vector>
 
 #include "records.h"
+#include "table_records.h"
 
 namespace {
 
 // Bins of the residue-level variant: 8 bins of 1 A from 7 A on.
 constexpr int kS8Bins = 8;
 constexpr std::size_t kS8Cells = DOPE::kResidueSlots * DOPE::kResidueSlots * kS8Bins;
-// Largest table allocated: 2^31 cells (16 GB), 130 times the default shape.
+// Largest table allocated, whatever the bin count: 2^31 cells (16 GB), for
+// derived potentials that widen the atom-code range.
 constexpr std::size_t kMaxTableCells = std::size_t(1) << 31;
 
 // Registers `name` in a code map pair (next free code = map size).  Returns
@@ -30,14 +32,6 @@ int lookupOrRegister(std::map<std::string, int>& codes, std::map<int, std::strin
     names[code] = name;
     added = true;
     return code;
-}
-
-// Reads the values of one record; false when the record is cut short (end
-// of file or a token that is no number), which ends the reading.
-bool readRecordValues(std::istream& in, double* first, double* last) {
-    for (double* v = first; v != last; ++v)
-        if (!(in >> *v)) return false;
-    return true;
 }
 
 }  // namespace
@@ -60,29 +54,35 @@ std::size_t DOPE::tableCells() const {
            static_cast<std::size_t>(numBins);
 }
 
-void DOPE::InitializeMemory(int bins, double*& table) {
+void DOPE::InitializeMemory(int bins, double*& table, const std::string& source) {
     numBins = bins;
     residueCodeMap.clear();
     residueNameMap.clear();
     atomCodeMap.clear();
     atomNameMap.clear();
-    AllocateTable(table);
+    AllocateTable(table, source);
 }
 
-void DOPE::AllocateTable(double*& table) {
+void DOPE::AllocateTable(double*& table, const std::string& source) {
     table = nullptr;
     const std::size_t cells = tableCells();
-    if (cells > kMaxTableCells) {
+    const int bins = numBins;
+    if (bins <= 0) {
+        std::cerr << source << ": Number of bins " << bins << " is not positive; its energies are 0" << std::endl;
+    } else if (bins > kMaxBins) {
+        std::cerr << source << ": Number of bins " << bins << " is above the largest allowed, " << kMaxBins
+                  << "; its energies are 0" << std::endl;
+    } else if (cells > kMaxTableCells) {
         // A mistyped "Number of bins" must not ask for terabytes.
-        std::cerr << "DOPE: a table of " << numBins << " bins (" << cells << " cells) is too large; its energies are 0"
-                  << std::endl;
+        std::cerr << source << ": a table of " << bins << " bins (" << cells
+                  << " cells) is too large; its energies are 0" << std::endl;
     } else if (cells > 0) {
         // calloc hands out pages the system has already zeroed and maps them
         // lazily: start-up does not pay for touching all 131 MB, and a
         // sparse parameter file only makes the pages it fills resident.
         table = static_cast<double*>(std::calloc(cells, sizeof(double)));
         if (!table)
-            std::cerr << "DOPE: cannot allocate a table of " << cells << " cells; its energies are 0"
+            std::cerr << source << ": cannot allocate a table of " << cells << " cells; its energies are 0"
                       << std::endl;
     }
     untouchedTable_ = table;
@@ -147,29 +147,26 @@ long DOPE::pairOffset(int residueCode1, int atomCode1, int residueCode2, int ato
 int DOPE::LoadFromFile(const std::string& path, double* table, bool symmetric) {
     std::ifstream in(path.c_str());
     if (!in) return 0;
-    // Without a table (allocation refused) nothing can be stored, and a
-    // record buffer of that many bins would be as large as the table.
-    if (!table && numBins > 0) return 0;
+    // Without a table (bin count or allocation refused, which was said
+    // then) there is nothing to fill.
+    if (!table) return 0;
     tableWritten(table);
-    std::vector<double> values(numBins > 0 ? static_cast<std::size_t>(numBins) : 0);
-    std::string residue1, atom1, residue2, atom2;
+    TableRecordReader reader(in, path, 4, numBins);
+    TableRecord record;
     long skipped = 0;
-    while (in >> residue1 >> atom1 >> residue2 >> atom2) {
-        const int c1 = GetResidueCode(residue1, 1);
-        const int a1 = GetAtomCode(atom1, 1);
-        const int c2 = GetResidueCode(residue2, 1);
-        const int a2 = GetAtomCode(atom2, 1);
-        if (numBins <= 0) continue;
-        // A record cut short stores nothing of itself.
-        if (!readRecordValues(in, values.data(), values.data() + values.size())) break;
+    while (reader.next(record)) {
+        const int c1 = GetResidueCode(record.names[0], 1);
+        const int a1 = GetAtomCode(record.names[1], 1);
+        const int c2 = GetResidueCode(record.names[2], 1);
+        const int a2 = GetAtomCode(record.names[3], 1);
         const long first = pairOffset(c1, a1, c2, a2);
         if (first < 0) {
             ++skipped;
             continue;
         }
-        std::copy(values.begin(), values.end(), table + first);
+        std::copy(record.values.begin(), record.values.end(), table + first);
         if (symmetric && c1 < c2)
-            std::copy(values.begin(), values.end(), table + pairOffset(c2, a2, c1, a1));
+            std::copy(record.values.begin(), record.values.end(), table + pairOffset(c2, a2, c1, a1));
     }
     if (skipped > 0)
         std::cerr << "DOPE: " << path << ": skipped " << skipped << " records beyond the table's "
@@ -260,15 +257,15 @@ int DOPE::LoadFromFile_s8(const std::string& path, double* table, bool symmetric
     tableWritten(table);
     // The layout needs 3,200 cells; a smaller table (few bins) takes nothing.
     const bool fits = table && tableCells() >= kS8Cells;
-    std::string residue1, residue2;
-    double values[kS8Bins];
-    while (in >> residue1 >> residue2) {
-        const int c1 = GetResidueCode(residue1, 1);
-        const int c2 = GetResidueCode(residue2, 1);
-        if (!readRecordValues(in, values, values + kS8Bins)) break;
+    TableRecordReader reader(in, path, 2, kS8Bins);
+    TableRecord record;
+    while (reader.next(record)) {
+        const int c1 = GetResidueCode(record.names[0], 1);
+        const int c2 = GetResidueCode(record.names[1], 1);
         if (!fits || c1 >= kResidueSlots || c2 >= kResidueSlots) continue;
-        std::copy(values, values + kS8Bins, table + (c1 * kResidueSlots + c2) * kS8Bins);
-        if (symmetric && c1 < c2) std::copy(values, values + kS8Bins, table + (c2 * kResidueSlots + c1) * kS8Bins);
+        std::copy(record.values.begin(), record.values.end(), table + (c1 * kResidueSlots + c2) * kS8Bins);
+        if (symmetric && c1 < c2)
+            std::copy(record.values.begin(), record.values.end(), table + (c2 * kResidueSlots + c1) * kS8Bins);
     }
     std::cerr << "Successfully read file: " << path << " with " << kS8Bins << " bins" << std::endl;
     return 0;

@@ -27,15 +27,22 @@ public:
     DOPE(const DOPE&) = delete;
     DOPE& operator=(const DOPE&) = delete;
 
+    // Largest bin count a table may have: 50 A of 0.5 A bins, twice the
+    // farthest atom pair any term scores.  "Number of bins = 3000" asked for
+    // a 13 GB table and then scored 0 without a word.
+    static constexpr int kMaxBins = 100;
+
     // Sets numBins, allocates a zero-filled table of the current shape into
     // `table` (the previous one is not released) and restarts the codes.
-    // A non-positive bin count allocates nothing (table = nullptr).
-    void InitializeMemory(int bins, double*& table);
+    // A bin count outside 1..kMaxBins allocates nothing (table = nullptr):
+    // every energy is then 0, which one line on standard error says, naming
+    // `source` (the configuration that asked for the bins).
+    void InitializeMemory(int bins, double*& table, const std::string& source = "DOPE");
     // The allocation of InitializeMemory alone: a zero-filled table of the
     // current shape into `table` (the previous one is not released), with
     // the codes kept.  For potentials that load several tables sharing one
     // set of codes and allocate each only once its file turns out to exist.
-    void AllocateTable(double*& table);
+    void AllocateTable(double*& table, const std::string& source = "DOPE");
     // Zeroes a table of the current shape.  A table no table operation has
     // written since InitializeMemory handed it out is zero already and is
     // left untouched (writes through the pointer itself are not seen).

@@ -253,7 +253,7 @@ bool DopeBack::LoadFromStream(std::istream& in, int fileNumber) {
             return true;
         }
         if (verdict > 0 && !classTables[table] && tableBins > 0 && !allocationRefused_) {
-            AllocateTable(classTables[table]);
+            AllocateTable(classTables[table], "DopeBack");
             // Refused once (a "Number of bins" too large), refused again:
             // one warning, and the records are dropped.
             allocationRefused_ = !classTables[table];

@@ -36,12 +36,9 @@ void DopeBeta::SetDefConfig() { SetDefaults(); }
 
 void DopeBeta::allocateTable(const std::string& configPath) {
     ReleaseMemory(energyTable);
-    InitializeMemory(numberOfBins, energyTable);
+    InitializeMemory(numberOfBins, energyTable, "DopeBeta: " + configPath);
     InitializeEnergy(energyTable);
     tableAllocated_ = true;
-    if (numberOfBins <= 0)
-        std::cerr << "DopeBeta: " << configPath << ": Number of bins " << numberOfBins
-                  << " is not positive; DopeBeta energies are 0" << std::endl;
 }
 
 bool DopeBetaSettings::ApplySetting(const std::string& key, const std::string& value) {

@@ -119,7 +119,7 @@ void DopeX::Init(const std::string& path) {
         // A file that cannot be opened loads nothing and registers no name.
         if (!std::ifstream(tableFiles[t].c_str())) continue;
         if (!full && !allocationRefused && numBins > 0) {
-            AllocateTable(full);
+            AllocateTable(full, "DopeX: " + path);
             // Refused (a "Number of bins" too large): one warning, and every table reads 0.
             allocationRefused = !full;
         }

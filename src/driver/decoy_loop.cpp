@@ -121,7 +121,7 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
         std::cout << name << " ";
         double total = 0.0;
         for (const auto& entry : mScoringFunctionList) {
-            ScoringFunction* term = entry.first;
+            ScoringFunction* term = entry.first.get();
             term->residueOutput = settings.residueTable;
             term->startResidue = firstResidue;
             term->decoyName = name;

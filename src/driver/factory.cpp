@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <map>
+#include <memory>
 
 #include "bmk_scoring.h"
 #include "driver_state.h"
@@ -17,6 +18,8 @@
 #include "scoring_by_dope_pw_rama.h"
 #include "scoring_by_dope_x.h"
 #include "scoring_by_radius.h"
+#include "scoring_by_rivo.h"
+#include "scoring_by_rivo_local.h"
 #include "tarqe_electro.h"
 #include "tarqe_pair.h"
 #include "tarqe_profile.h"
@@ -56,6 +59,8 @@ ScoringFunction* builtInTerm(int number) {
         case kTarqeProfile: return new ScoringByTarqeProfile;
         case kTarqeCOCN: return new ScoringByTarqeCOCN;
         case kDDFIRE: return new ScoringBydDFIRE;
+        case kRIVO: return new ScoringByRIVO;
+        case kRIVOLocal: return new ScoringByRIVOLocal;
         default:
             return nullptr;
     }
@@ -84,7 +89,10 @@ ScoringFunction* createTerm(int number) {
 }
 
 void setScoringFunction(int number, std::string native) {
-    ScoringFunction* term = createTerm(number);
+    // Owned here until registered: an Init that throws (a RIVO file the
+    // model cannot use) must not leave the term behind.
+    std::unique_ptr<ScoringFunction> owned(createTerm(number));
+    ScoringFunction* term = owned.get();
     if (!term) return;
     switch (number) {
         case kDope: term->Init(std::string("./config/dope.par")); break;
@@ -122,7 +130,7 @@ void setScoringFunction(int number, std::string native) {
         default:  // 1, 12, 13, 16, 17: no Init
             break;
     }
-    mScoringFunctionList.push_back(std::make_pair(term, number));
+    mScoringFunctionList.emplace_back(std::move(owned), number);
 }
 
 void registerEnergyTerms() {

@@ -13,6 +13,7 @@
 #include "driver_state.h"
 #include "energy_names.h"
 #include "rivo_jobs.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 
 const char* const kOptionString = ":A:a:B:M:o:S:e:p:x:n:d:b:s:P:Z:L:l:T:C:D:";
@@ -46,7 +47,7 @@ void readSSPrediction(const std::string& argument) {
     std::ifstream in(path.c_str());
     int confidenceCount = 0;
     std::string line;
-    while (in && std::getline(in, line)) {
+    while (in && getTextLine(in, line)) {
         trim(line);
         if (line.empty() || line[0] == '>' || line[0] == '#') continue;
         if (line.compare(0, 6, "Conf: ") == 0 && line.length() > 6) {
@@ -73,7 +74,7 @@ void readRefinementSegments(const std::string& file) {
     bool inSecond = false;
     bool seenHeader = false;
     std::string line;
-    while (in && std::getline(in, line)) {
+    while (in && getTextLine(in, line)) {
         std::cerr << line << std::endl;
         if (line.empty() || (line[0] >= 'a' && line[0] <= 'z')) continue;
         if (line[0] == '>') {
@@ -81,7 +82,7 @@ void readRefinementSegments(const std::string& file) {
                 seenHeader = true;
             } else {
                 std::string dropped;
-                std::getline(in, dropped);
+                getTextLine(in, dropped);
                 inSecond = true;
             }
             continue;
@@ -114,9 +115,9 @@ bool readPSPFile(const std::string& file, std::vector<std::string>& lines) {
         return false;
     }
     std::string line;
-    for (int k = 0; k < 3 && std::getline(in, line); ++k) {
+    for (int k = 0; k < 3 && getTextLine(in, line); ++k) {
     }
-    while (std::getline(in, line))
+    while (getTextLine(in, line))
         if (line.length() >= 150) lines.push_back(line.substr(71, 80));
     return true;
 }
@@ -207,7 +208,7 @@ void buildDecoyList() {
             throw ExitRequest{1};
         }
         std::string line;
-        while (std::getline(in, line)) seqs.push_back(line);
+        while (getTextLine(in, line)) seqs.push_back(line);
         return;
     }
     if (settings.directoryMode) {

@@ -18,6 +18,7 @@
 #include "rivo_jobs.h"
 #include "rmsd_lists.h"
 #include "rivo_input.h"
+#include "scoring_function.h"
 
 namespace {
 
@@ -84,16 +85,20 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int strucscoreMain(int argc, char** argv) {
+    int status = 0;
     try {
-        return run(argc, argv);
+        status = run(argc, argv);
     } catch (const ExitRequest& request) {
         std::cout.flush();
-        return request.status;
+        status = request.status;
     } catch (const RivoInputError& error) {
         // A RIVO configuration, model or feature file the model cannot use:
         // scoring or predicting without it would print plausible nonsense.
         std::cout.flush();
         std::cerr << error.what() << std::endl;
-        return 1;
+        status = 1;
     }
+    // The terms go now, while every global they may use is still there.
+    mScoringFunctionList.clear();
+    return status;
 }

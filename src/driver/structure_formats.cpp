@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "pdb_reader.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 
 namespace {
@@ -53,7 +54,7 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
     };
 
     std::string line;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         if (line.size() < 50 || line.find("ATOM") == std::string::npos) continue;
         const int number = parseIntPrefix(column(line, 23, 4));
         if (firstResidue == -1) firstResidue = number;
@@ -87,7 +88,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
     int atomCount = 0;
 
     std::string line;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         strtokenizer fields(line, " \t");
         if (fields.count_tokens() == 1) {
             working = newResidue(fields.token(0));

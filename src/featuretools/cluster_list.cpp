@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "score_matrix.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 
 void ClusterScores::store(int first, int second, double score, bool keep) {
@@ -54,7 +55,7 @@ public:
             return false;
         }
         std::string line;
-        while (std::getline(in, line))
+        while (getTextLine(in, line))
             if (line.length() >= 2) {
                 Centre centre;
                 centre.name = line;
@@ -77,7 +78,7 @@ public:
         bool scoresSeen = false, rescan = false;
         std::string line;
         int lineNumber = 0;
-        while (std::getline(in, line)) {
+        while (getTextLine(in, line)) {
             ++lineNumber;
             if (isStructureRecord(line)) {
                 if (line.length() < 16) {
@@ -107,7 +108,7 @@ public:
             return false;
         }
         lineNumber = 0;
-        while (std::getline(again, line)) {
+        while (getTextLine(again, line)) {
             ++lineNumber;
             if (isScoreRecord(line)) storeScore(line, lineNumber, false);
         }

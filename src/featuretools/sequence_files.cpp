@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 namespace seqfeat {
@@ -30,7 +31,7 @@ int readPSPFile(const std::string& path, STR_VEC& psp_vec) {
     if (!openOrSay(in, path)) return 0;
     skipLines(in, 3);
     std::string line;
-    while (std::getline(in, line))
+    while (getTextLine(in, line))
         if (line.length() >= 100) psp_vec.push_back(line);
     return 1;
 }
@@ -44,7 +45,7 @@ int readSSFile(const std::string& path, STR_VEC& ss_vec, int type) {
     }
     if (type == 1) skipLines(in, 2);
     std::string line;
-    while (std::getline(in, line))
+    while (getTextLine(in, line))
         if (line.length() > 9 && line[0] != '#') ss_vec.push_back(line);
     return 1;
 }
@@ -55,7 +56,7 @@ int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol) {
     std::ifstream in(path.c_str());
     std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         ++lineNumber;
         strtokenizer fields(line, " \t");
@@ -85,7 +86,7 @@ int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue)
     int length = 0;
     std::ifstream in(path.c_str());
     std::string line;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         if (line.empty()) continue;
         if (line[0] == '#') {
             if (line.compare(0, 8, "#seqLen=") == 0)
@@ -117,7 +118,7 @@ int readHHM_neff(const std::string& path, STR_VEC& neff_vec) {
     std::ifstream in;
     if (!openOrSay(in, path)) return 0;
     std::string line;
-    while (std::getline(in, line) && line != "#") {
+    while (getTextLine(in, line) && line != "#") {
     }
     skipLines(in, 4);
     convertHHMResidues(in, neff_vec);
@@ -134,7 +135,7 @@ int ReadCenterFile(const std::string& path, std::vector<vector3>& centers) {
     std::ifstream in(path.c_str());
     std::string line;
     bool any = false;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         if (line.empty() || line[0] == '#') continue;
         strtokenizer fields(line, " ,\t");
         if (fields.count_tokens() < 3) {

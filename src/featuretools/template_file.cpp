@@ -4,6 +4,7 @@
 #include <iostream>
 #include <string>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 namespace tmplfeat {
@@ -11,14 +12,14 @@ namespace tmplfeat {
 int readPSP(std::istream& idataf, STR_VEC& psp_vec) {
     skipLines(idataf, 1);
     std::string line;
-    while (std::getline(idataf, line) && line.length() >= 100) psp_vec.push_back(line);
+    while (getTextLine(idataf, line) && line.length() >= 100) psp_vec.push_back(line);
     return 1;
 }
 
 int readSS(std::istream& idataf, STR_VEC& ss_vec) {
     skipLines(idataf, 1);
     std::string line;
-    while (std::getline(idataf, line) && line.length() > 9 && line[0] != '#')
+    while (getTextLine(idataf, line) && line.length() > 9 && line[0] != '#')
         ss_vec.push_back(line);
     return 1;
 }
@@ -34,7 +35,7 @@ int GetTplConformation(std::istream& idataf, BACKBONE& backbone, int& start_no) 
     skipLines(idataf, 1);
     start_no = -1;
     std::string line;
-    while (std::getline(idataf, line) && line.length() >= 10) {
+    while (getTextLine(idataf, line) && line.length() >= 10) {
         strtokenizer fields(line, " ,\t");
         if (fields.count_tokens() == 0) continue;
         RESIDUE residue(ResidueRevision::FeatureTools);
@@ -93,7 +94,7 @@ int ReadDistance(std::istream& idata_f, STR_VEC& labels) {
 void readTemplate(std::istream& in, bool withLabels, STR_VEC& psp_vec, STR_VEC& neff_vec, STR_VEC& ss_vec,
                   STR_VEC& labels) {
     std::string line;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         if (line.empty() || line[0] != '/') continue;
         strtokenizer fields(line, " ,\t");
         if (fields.token(1) == "Features") {

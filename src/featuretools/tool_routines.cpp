@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 const std::string amino_seq = "ARNDCQEGHILKMFPSTWYVX";
@@ -92,7 +93,7 @@ int get_files_from_list(STR_VEC& files, const std::string& list_file) {
     // a line end gives a last, empty entry, which the callers skip but count.
     std::string line;
     do {
-        std::getline(in, line);
+        getTextLine(in, line);
         files.push_back(line);
     } while (in.good());
     return 1;
@@ -105,14 +106,14 @@ int readChemical(const std::string& fname, STR_VEC& lines) {
         return 0;
     }
     std::string line;
-    while (std::getline(in, line))
+    while (getTextLine(in, line))
         if (line.length() >= 100) lines.push_back(line);
     return 1;
 }
 
 void skipLines(std::istream& in, int count) {
     std::string line;
-    for (int k = 0; k < count && std::getline(in, line); ++k) {
+    for (int k = 0; k < count && getTextLine(in, line); ++k) {
     }
 }
 
@@ -120,7 +121,7 @@ void convertHHMResidues(std::istream& in, STR_VEC& neff_vec) {
     double background[20];
     for (int c = 0; c < 20; ++c) background[c] = std::pow(2.0, -HMMNull[c] / 1000.0);
     std::string line;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         strtokenizer emission(line, " \t");
         double p[20];
         for (int c = 0; c < 20; ++c) {
@@ -128,7 +129,7 @@ void convertHHMResidues(std::istream& in, STR_VEC& neff_vec) {
             const double e = (!field.empty() && field[0] == '*') ? -99999.0 : -static_cast<double>(parseIntPrefix(field));
             p[c] = std::pow(2.0, e / 1000.0);
         }
-        if (!std::getline(in, line)) break;
+        if (!getTextLine(in, line)) break;
         strtokenizer transition(line, " \t");
         if (transition.count_tokens() < 8) break;
         const float n = static_cast<float>(parseDoublePrefix(transition.token(7)) / 1000.0 - 1.0);
@@ -141,7 +142,7 @@ void convertHHMResidues(std::istream& in, STR_VEC& neff_vec) {
             text += formatText(" %4f", q);
         }
         neff_vec.push_back(text);
-        std::getline(in, line);  // separator between residue records
+        getTextLine(in, line);  // separator between residue records
     }
 }
 

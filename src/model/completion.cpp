@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 std::map<std::string, std::pair<Vec3f, Vec3f>> mSideChainCenters;
@@ -28,9 +29,9 @@ int ReadSideChainComm(const std::string& path) {
     if (!in) return 1;
     std::string name, numbers;
     while (in.good()) {
-        std::getline(in, name);
+        getTextLine(in, name);
         if (in.eof()) break;
-        if (!std::getline(in, numbers)) break;
+        if (!getTextLine(in, numbers)) break;
         strtokenizer fields(numbers, " ");
         if (fields.count_tokens() > 5) {
             float v[6];

@@ -2,13 +2,14 @@
 
 #include <fstream>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 void readKeyValueSettings(std::istream& in,
                           const std::function<void(const std::string&, const std::string&)>& onSetting,
                           const ConfigReadOptions& options) {
     std::string line;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         // Trim before the comment test: an indented "   # note" is a comment.
         if (options.trimKeyAndValue) trim(line);
         if (line.empty()) continue;

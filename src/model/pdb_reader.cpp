@@ -1,9 +1,13 @@
 #include "pdb_reader.h"
 
+#include <BALL/COMMON/exception.h>
 #include <BALL/FORMAT/PDBFile.h>
 #include <BALL/KERNEL/PDBAtom.h>
+#include <BALL/KERNEL/chain.h>
 #include <BALL/KERNEL/protein.h>
 #include <BALL/KERNEL/residue.h>
+
+#include <exception>
 
 #include <iostream>
 #include <map>
@@ -14,15 +18,38 @@
 
 namespace {
 
+// Width of an ATOM/HETATM record: BALL reads its fields by column.
+constexpr std::size_t kRecordWidth = 80;
+
+// The PDB reader through which BALL reads every decoy.
+//
+// Records reach BALL padded with blanks to their full width, with bytes
+// that are not printable ASCII in their columns turned into blanks.  BALL
+// reads the fields of a record that ends early (`ATOM      1  CA  ALA`, no
+// chain or number) or holds a NUL in the chain column without checking,
+// follows a null chain and crashes the process; a tab in the insertion-code
+// column throws.  A record that BALL still cannot read is skipped with a
+// warning instead of ending the reading of the file, as BALL would.
+//
 // BALL keeps only atoms whose alternate location is blank or 'A'.  A
 // residue whose atoms carry only 'B'/'C' alternates would lose its CA and
 // the reader would stop there, dropping the rest of the decoy.  This reader
 // keeps the first alternate present for each atom instead: later
 // alternates of an atom already seen are skipped, the first one is passed
 // on as if it had no alternate location.
-class FirstAltLocPDBFile : public BALL::PDBFile {
+class DecoyPDBFile : public BALL::PDBFile {
 public:
-    explicit FirstAltLocPDBFile(const std::string& path) : BALL::PDBFile(path) {}
+    explicit DecoyPDBFile(const std::string& path) : BALL::PDBFile(path), path_(path) {}
+
+    bool parseRecordATOM(const char* line, BALL::Size size) override {
+        const std::string record = paddedRecord(line, size);
+        return parsed(BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1), "ATOM");
+    }
+
+    bool parseRecordHETATM(const char* line, BALL::Size size) override {
+        const std::string record = paddedRecord(line, size);
+        return parsed(BALL::PDBFile::parseRecordHETATM(record.c_str(), record.size() + 1), "HETATM");
+    }
 
     bool interpretRecord(const BALL::PDB::RecordATOM& record) override {
         BALL::PDB::RecordATOM copy = record;
@@ -39,6 +66,26 @@ public:
     }
 
 private:
+    // `line` holds `size` bytes as BALL read them: the line, then (unless it
+    // filled BALL's buffer) a terminating NUL.
+    static std::string paddedRecord(const char* line, BALL::Size size) {
+        std::size_t length = size;
+        if (length > 0 && line[length - 1] == '\0') --length;
+        std::string record(line, length);
+        if (record.size() < kRecordWidth) record.resize(kRecordWidth, ' ');
+        for (std::size_t i = 0; i < kRecordWidth; ++i)
+            if (record[i] < ' ' || record[i] > '~') record[i] = ' ';
+        return record;
+    }
+
+    // BALL stops reading the file at a record it reports as unreadable.
+    bool parsed(bool ok, const char* kind) {
+        if (!ok)
+            std::cerr << "WARNING: " << path_ << ": line " << getRecordNumber() + 1 << ": " << kind
+                      << " record cannot be read; skipped" << std::endl;
+        return true;
+    }
+
     template <typename AtomName>
     bool acceptAlternate(char& altLoc, const BALL::PDB::Residue& residue, const AtomName& atomName) {
         if (altLoc == ' ' || altLoc == '\0') return true;
@@ -57,6 +104,7 @@ private:
         return true;
     }
 
+    std::string path_;
     std::map<std::tuple<char, int, char>, std::string> firstVariant_;
     std::set<std::tuple<char, int, char, std::string>> seen_;
 };
@@ -101,10 +149,39 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int se
     return residue;
 }
 
-// Placeholders for the residue numbers between `previous` and `next`.
-void appendGapPlaceholders(std::vector<RESIDUE>& residues, long long previous, long long next) {
-    const long long gap = next - previous - 1;
-    if (gap > 0) residues.resize(residues.size() + static_cast<std::size_t>(gap));
+// Residue as the messages name it: "ALA 30", "ALA 30A of chain B".
+std::string residueLabel(const BALL::Residue& residue) {
+    std::string label = residue.getName() + " " + residue.getID();
+    const char insertion = residue.getInsertionCode();
+    if (insertion != ' ' && insertion != '\0') label += insertion;
+    const BALL::Chain* chain = residue.getChain();
+    if (chain && !chain->getName().empty() && chain->getName() != " ") label += " of chain " + chain->getName();
+    return label;
+}
+
+// Reads the file into `protein`.  False (with one message naming the file)
+// when the file cannot be opened or BALL gives up on it: an exception in
+// one decoy must not end a run over thousands.
+bool readWithBall(const std::string& path, BALL::Protein& protein) {
+    try {
+        DecoyPDBFile file(path);
+        file >> protein;
+        // BALL reads lines into a fixed buffer: at a longer line it stops
+        // reading, without a word, and the atoms after it are lost.
+        if (file.fail() && !file.eof())
+            std::cerr << "WARNING: " << path << ": line " << file.getRecordNumber() + 1
+                      << " is longer than BALL reads; nothing after it was read" << std::endl;
+        file.close();
+        return true;
+    } catch (BALL::Exception::FileNotFound&) {
+        std::cerr << "Can not find protein file " << path << std::endl;
+    } catch (BALL::Exception::GeneralException& e) {
+        std::cerr << "ERROR: " << path << ": BALL cannot read this file: " << e.getName() << ": " << e.getMessage()
+                  << std::endl;
+    } catch (std::exception& e) {
+        std::cerr << "ERROR: " << path << ": BALL cannot read this file: " << e.what() << std::endl;
+    }
+    return false;
 }
 
 }  // namespace
@@ -112,14 +189,7 @@ void appendGapPlaceholders(std::vector<RESIDUE>& residues, long long previous, l
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     residues.clear();
     BALL::Protein protein;
-    try {
-        FirstAltLocPDBFile file(path);
-        file >> protein;
-        file.close();
-    } catch (BALL::Exception::FileNotFound&) {
-        std::cerr << "Can not find protein file " << path << std::endl;
-        return -1;
-    }
+    if (!readWithBall(path, protein)) return -1;
 
     std::cerr << "protein data read with " << protein.countChains() << " chains; "
               << protein.countResidues() << " residues; " << protein.countPDBAtoms() << " atoms"
@@ -133,6 +203,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     // Residue r sits at index r - 1: before the first stored residue the
     // numbers from 1 are placeholders, as if residue 0 had been stored.
     long long previous = 0;
+    long long placeholders = 0;
     int stored = 0;
     for (; +it; ++it) {
         const std::string name = it->getName();
@@ -146,11 +217,24 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
             // it, the first residue without CA (a water, a ligand) ends the
             // chain, and the gap up to its number gets no placeholders.
             if (stored == 0) continue;
+            std::cerr << "WARNING: " << path << ": residue " << residueLabel(*it)
+                      << " has no CA: reading stops there, " << stored << " residues kept" << std::endl;
             break;
         }
         completeMissingBackbone(residue);
         if (stored == 0) first = number;
-        appendGapPlaceholders(residues, previous, number);
+        const long long gap = static_cast<long long>(number) - previous - 1;
+        if (gap > 0) {
+            placeholders += gap;
+            if (placeholders > kMaxPlaceholders) {
+                std::cerr << "ERROR: " << path << ": residue " << residueLabel(*it) << " would bring the empty "
+                          << "placeholders for numbering gaps past " << kMaxPlaceholders << "; decoy skipped"
+                          << std::endl;
+                residues.clear();
+                return -1;
+            }
+            residues.resize(residues.size() + static_cast<std::size_t>(gap));
+        }
         residues.push_back(std::move(residue));
         ++stored;
         previous = number;

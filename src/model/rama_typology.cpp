@@ -5,6 +5,7 @@
 #include <iostream>
 #include <limits>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 namespace {
@@ -37,7 +38,7 @@ PhiPsiBox::PhiPsiBox()
 
 int PhiPsiBox::LoadFromStream(std::istream& in) {
     std::string line, key, value;
-    while (in && std::getline(in, line)) {
+    while (in && getTextLine(in, line)) {
         if (line.empty()) continue;
         if (line == kSectionEnd) break;
         if (!splitSetting(line, key, value)) continue;
@@ -61,7 +62,7 @@ bool PhiPsiBox::holds(double phi, double psi) const {
 
 int RamaBasin::LoadFromStream(std::istream& in) {
     std::string line, key, value;
-    while (in && std::getline(in, line)) {
+    while (in && getTextLine(in, line)) {
         if (line.empty()) continue;
         if (line == kSectionEnd) break;
         if (line == kBoxStart) {
@@ -79,7 +80,7 @@ int RamaBasin::LoadFromStream(std::istream& in) {
 
 int RamaTypology::LoadFromStream(std::istream& in) {
     std::string line;
-    while (in && std::getline(in, line)) {
+    while (in && getTextLine(in, line)) {
         if (line != kBasinStart) continue;
         basins.push_back(RamaBasin());
         basins.back().LoadFromStream(in);
@@ -91,7 +92,7 @@ int RamaTypology::LoadFromFile(const std::string& path) {
     std::ifstream in(path.c_str());
     std::cerr << "RamaTypology::LoadFromFile(" << path << ")" << std::endl;
     std::string line;
-    while (std::getline(in, line))
+    while (getTextLine(in, line))
         if (line == kTypologyStart) LoadFromStream(in);
     return 0;
 }

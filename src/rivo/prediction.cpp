@@ -1,32 +1,17 @@
 // Decoding of the label scores into one distance label per pair, and the
 // prediction reports.
 #include <algorithm>
-#include <cstdarg>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
 #include <iostream>
 
+#include "rivo_input.h"
 #include "rivo_model.h"
 #include "sequence.h"
 
 namespace {
-
-std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-std::string formatted(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, format, copy);
-    va_end(copy);
-    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-    if (n > 0) std::vsnprintf(&text[0], text.size() + 1, format, args);
-    va_end(args);
-    return text;
-}
 
 int clampedProduct(long long a, long long b) {
     const long long v = a * b;
@@ -206,6 +191,7 @@ void SEQUENCE::PredictDistances(int subFunction) {
 int SEQUENCE::MAP(int pass, int quota, int quota2) {
     const int Y = model->num_labels;
     for (int& v : label_histogram) v = 0;
+    ++decodeCount;
     std::vector<int> contacts, far;
     const int slotCount = std::max(pass, 0) + 1;
     std::vector<double> slotScore(static_cast<std::size_t>(slotCount));

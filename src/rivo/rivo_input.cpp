@@ -1,6 +1,9 @@
 #include "rivo_input.h"
+#include "text_lines.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +20,12 @@ bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 RivoInputError::RivoInputError(const std::string& source, int line, const std::string& what)
     : std::runtime_error(located(source, line, what)) {}
+
+std::ifstream openRivoInput(const std::string& path, const std::string& what) {
+    std::ifstream in(path.c_str());
+    if (!in) throw RivoInputError(path, 0, "cannot open the " + what);
+    return in;
+}
 
 bool parseFiniteDouble(const std::string& text, double& value) {
     if (text.empty()) return false;
@@ -44,7 +53,7 @@ ValueReader::ValueReader(std::istream& in, std::string source, int linesBefore)
     : in_(in), source_(std::move(source)), line_(linesBefore) {}
 
 bool ValueReader::fillLine() {
-    if (!std::getline(in_, text_)) return false;
+    if (!getTextLine(in_, text_)) return false;
     pos_ = 0;
     ++line_;
     return true;
@@ -82,4 +91,17 @@ int ValueReader::integer(const std::string& what) {
     int value = 0;
     if (!parseWholeInt(token, value)) fail(what + " is not an integer: '" + token + "'");
     return value;
+}
+
+std::string formatted(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string text(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(&text[0], text.size() + 1, format, args);
+    va_end(args);
+    return text;
 }

@@ -2,6 +2,7 @@
 // cannot use, and a number reader that knows where it is.
 #pragma once
 
+#include <fstream>
 #include <istream>
 #include <stdexcept>
 #include <string>
@@ -11,7 +12,17 @@
 // end with status 1.
 struct RivoInputError : std::runtime_error {
     RivoInputError(const std::string& source, int line, const std::string& what);
+    // An error whose message is printed as it stands (such as the fragment
+    // library's " Can not open the fragment library!").
+    static RivoInputError verbatim(const std::string& message) { return RivoInputError(message); }
+
+private:
+    explicit RivoInputError(const std::string& message) : std::runtime_error(message) {}
 };
+
+// Opens a RIVO input file; throws RivoInputError "cannot open the <what>"
+// naming it when it cannot be opened.
+std::ifstream openRivoInput(const std::string& path, const std::string& what);
 
 // Whitespace-separated values of a stream, line ends without meaning, with
 // the line number of each value for the error messages ("file: line N:").
@@ -42,6 +53,9 @@ private:
     std::size_t pos_ = 0;
     int line_;
 };
+
+// printf-style text (the reports whose layout is given as printf formats).
+std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Whole-text conversions: the entire text must be the number.
 bool parseFiniteDouble(const std::string& text, double& value);

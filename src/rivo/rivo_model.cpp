@@ -1,4 +1,5 @@
 #include "rivo_model.h"
+#include "text_lines.h"
 
 #include <unistd.h>
 
@@ -6,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
 #include "band_ref.h"
@@ -92,10 +94,9 @@ void RIVO::readOptionalTables() {
 }
 
 int RIVO::ReadConfigFile(const std::string& path) {
-    std::ifstream in(path.c_str());
     // Without its configuration the model has no model file to load: say
     // so here rather than with a message about an empty file name.
-    if (!in) throw RivoInputError(path, 0, "cannot open the RIVO configuration file");
+    std::ifstream in = openRivoInput(path, "RIVO configuration file");
     readConfig(in, path);
     return 0;
 }
@@ -155,8 +156,7 @@ void RIVO::applyConfigParam() {
 }
 
 void RIVO::ReadModelFile(const std::string& path) {
-    std::ifstream in(path.c_str());
-    if (!in) throw RivoInputError(path, 0, "cannot open the RIVO model file");
+    std::ifstream in = openRivoInput(path, "RIVO model file");
     readModel(in, path);
 }
 
@@ -170,7 +170,7 @@ void RIVO::readModel(std::istream& in, const std::string& source) {
                  {"num_labels:", &num_labels, false},     {"dim_one_pos:", &dim_one_pos, false}};
     int headerLines = 0;
     std::string line;
-    for (int n = 1; n <= 8 && std::getline(in, line); ++n) {
+    for (int n = 1; n <= 8 && getTextLine(in, line); ++n) {
         headerLines = n;
         std::istringstream fields(line);
         std::string key;
@@ -244,15 +244,14 @@ double RIVO::tableBytesFor(long long length) const {
 
 void RIVO::LoadData(const std::string& path) {
     if (path.empty()) throw RivoInputError("feature file", 0, "none given (option -A)");
-    std::ifstream in(path.c_str());
-    if (!in) throw RivoInputError(path, 0, "cannot open the feature file");
+    std::ifstream in = openRivoInput(path, "feature file");
     readFeatures(in, path);
 }
 
 void RIVO::readFeatures(std::istream& in, const std::string& source) {
     std::cerr << " gateStart=" << gateStart << "; ifs=" << ifs << " - Load Data: " << dim_one_pos << std::endl;
     std::string first;
-    if (!std::getline(in, first)) throw RivoInputError(source, 0, "the feature file is empty");
+    if (!getTextLine(in, first)) throw RivoInputError(source, 0, "the feature file is empty");
     // "L K name#": the name is the rest of the line after K, its leading
     // blank included.
     std::istringstream header(first);
@@ -311,6 +310,8 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
 
 void RIVO::reset(int start, int end, const std::vector<int>& mask) {
     energy_pair_count = 0;
+    referenceWarned_ = false;
+    farReferenceRadius_ = std::numeric_limits<double>::quiet_NaN();
     if (sequence) {
         for (int a = 0; a < num_labels && a < 40; ++a)
             for (int b = 0; b < num_labels && b < 40; ++b) {

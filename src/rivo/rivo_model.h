@@ -18,6 +18,7 @@
 #pragma once
 
 #include <istream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,35 @@ public:
 
     const RivoProfile& profile() const { return *profile_; }
 
+    // Pair energies against the prediction (pair_energy.cpp).  i and j are
+    // sequence positions (counted from 0), d the distance in A, rg the
+    // decoy's radius of gyration, typeI/typeJ residue types 0..19.
+    //
+    // The energy of residues i and j at CA-CA distance d: -ln P(label of d)
+    // plus the reference term, capped at forbidden_value, then the
+    // composition rules.  Fills the pair's backbone cache on the way.
+    double CalculatePairEnergyS12(int i, int j, double d, double rg, int subFunction, int typeI, int typeJ);
+    // The energy of backbone atom kind kindA of residue i and kindB of
+    // residue j at distance d against the pair's backbone cache.
+    double CalculateConditionalPairEnergyS12(int i, int j, double d, double rg, int subFunction, int typeI,
+                                             int typeJ, int kindA, int kindB);
+    // ln of the density of the distance d between two random points of a
+    // sphere whose radius of gyration is the protein's expected one (flag
+    // 0, cached per 0.05 A) or rg (flag non-zero); beyond the cutoff, ln of
+    // the probability of a distance above it.  Where that is undefined (a
+    // non-positive or infinite argument: a decoy of tiny radius, or one
+    // whose CA atoms are all missing) the result is +infinity, which the
+    // pair energies cap at forbidden_value, with one warning per decoy.
+    double logReferenceState(double d, double rg, double cutoff, int flag);
+    // The summed pair energies by observed label on standard error, then
+    // clears the per-decoy statistics (rg is not used).
+    void printConfusionMatrix(double rg);
+    // True when the prediction holds the pair (i, j) of sequence positions.
+    bool pairPredicted(int i, int j) const;
+    // Distance label of a CA-CA distance: 0 for 2 < d < 5, trunc(d) - 4 for
+    // 5 <= d < 15, the last label otherwise.
+    static int distanceLabel(double d, int labelCount);
+
     // Bytes the per-protein tables of an L-residue protein would take with
     // this model's sizes (an upper bound: every pair in the list).
     double tableBytesFor(long long length) const;
@@ -77,6 +107,8 @@ public:
     int window_size = 0;
     int num_params = 0;
     int energy_pair_count = 0;
+    int decoded_pair_count = 0;
+    double decoded_error_sum = 0.0;
     int range_start = 1;
     int range_end = 0;
     std::vector<int> residue_mask;
@@ -112,6 +144,20 @@ private:
     void applyConfigParam();
     void validateModelSizes(const std::string& source) const;
     void readOptionalTables();
+    double compositionRule(int label, double energy) const;
+    bool conditionalBinIgnored(int bin);
+    bool binIgnoredByRule(int bin) const;
+    double undefinedReference(double d, double radius);
+
+    // One warning per decoy for an undefined reference state (reset clears it).
+    bool referenceWarned_ = false;
+    // The conditional reference beyond 15 A of the radius it was computed
+    // for (reset forgets it).
+    double farReferenceRadius_ = std::numeric_limits<double>::quiet_NaN();
+    double farReference_ = 0.0;
+    // conditionalBinIgnored per bin, for the decoding it was worked out for.
+    std::vector<char> ignoredBins_;
+    int ignoredBinsDecoding_ = -1;
 
     const RivoProfile* profile_;
 };

@@ -12,7 +12,19 @@ const RivoProfile& RivoProfile::strucscore() {
                                         /*predictsForSubFunction12=*/false,
                                         /*fullDecoding=*/true,
                                         /*fullSeparationTable=*/true,
-                                        /*referenceCacheEntries=*/1000};
+                                        /*referenceCacheEntries=*/1000,
+                                        /*backboneFillSetsErrorFormat=*/true,
+                                        /*skipsBackboneCacheForSubFunction12=*/false,
+                                        /*countsContactPairs=*/true,
+                                        /*table14ForNegativeNeff=*/true,
+                                        /*rescalesUntypedFarPairs=*/false,
+                                        /*markedEvaluationHeader=*/true,
+                                        /*printsPairReports=*/true,
+                                        /*plainPairSumForUntypedModel=*/false,
+                                        /*printsConfusionMatrix=*/true,
+                                        /*radiusFromResidueAtoms=*/false,
+                                        /*localInitSetsNumberFormat=*/true,
+                                        /*localModelFileLabel=*/"^_^ :-) Model file("};
     return profile;
 }
 
@@ -28,6 +40,18 @@ const RivoProfile& RivoProfile::rivoscore() {
                                         /*predictsForSubFunction12=*/true,
                                         /*fullDecoding=*/false,
                                         /*fullSeparationTable=*/false,
-                                        /*referenceCacheEntries=*/3000};
+                                        /*referenceCacheEntries=*/3000,
+                                        /*backboneFillSetsErrorFormat=*/false,
+                                        /*skipsBackboneCacheForSubFunction12=*/true,
+                                        /*countsContactPairs=*/false,
+                                        /*table14ForNegativeNeff=*/false,
+                                        /*rescalesUntypedFarPairs=*/true,
+                                        /*markedEvaluationHeader=*/false,
+                                        /*printsPairReports=*/false,
+                                        /*plainPairSumForUntypedModel=*/true,
+                                        /*printsConfusionMatrix=*/false,
+                                        /*radiusFromResidueAtoms=*/true,
+                                        /*localInitSetsNumberFormat=*/false,
+                                        /*localModelFileLabel=*/"   Model file("};
     return profile;
 }

@@ -41,6 +41,40 @@ struct RivoProfile {
     // Entries of the reference-state cache (0.05 A steps).
     int referenceCacheEntries;
 
+    // Pair energies.
+    // Filling a pair's backbone cache sets standard error to fixed
+    // notation with 4 decimals.
+    bool backboneFillSetsErrorFormat;
+    // Sub-function 12 fills no backbone cache (as 9 does in both builds).
+    bool skipsBackboneCacheForSubFunction12;
+    // energy_pair_count counts the pairs given label 0.
+    bool countsContactPairs;
+    // A negative neff replaces the energy by the table14 form.
+    bool table14ForNegativeNeff;
+    // With model type 0, pairs 16 A or more apart are rescaled by their
+    // distance and left out of the statistics.
+    bool rescalesUntypedFarPairs;
+
+    // The scoring term.
+    // The evaluation header carries "--10" after the sub-function.
+    bool markedEvaluationHeader;
+    // Sub-functions 9 and 10 print their per-pair lines on standard output.
+    bool printsPairReports;
+    // With model type 0 an evaluation returns 0.075 x the pair sum alone:
+    // no factor 0.2, no conditional sum, no energy line.
+    bool plainPairSumForUntypedModel;
+    // The confusion-matrix lines end every evaluation.
+    bool printsConfusionMatrix;
+    // The radius of gyration is computed from the residues' CA atoms in
+    // double precision (otherwise from a single-precision point list).
+    bool radiusFromResidueAtoms;
+
+    // The RIVO local term.
+    // Its Init sets fixed notation with 4 decimals on both streams.
+    bool localInitSetsNumberFormat;
+    // The text before the model file name in the local model's report.
+    const char* localModelFileLabel;
+
     static const RivoProfile& strucscore();
     static const RivoProfile& rivoscore();
 };

@@ -1,4 +1,5 @@
 #include "rivo_tables.h"
+#include "text_lines.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -85,7 +86,7 @@ void readTable14(std::istream& in, const std::string& source, Table14& table) {
     std::string line;
     int lineNumber = 0;
     double t[14];
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         ++lineNumber;
         std::vector<std::string> fields = fieldsOf(line);
         if (fields.empty()) continue;
@@ -112,7 +113,7 @@ void readCondAllAtom(std::istream& in, const std::string& source, CondAllAtomTab
     std::vector<double> values(kValues);
     std::string line;
     int lineNumber = 0;
-    while (std::getline(in, line)) {
+    while (getTextLine(in, line)) {
         ++lineNumber;
         // Numbers are scanned in place: the table has some 1.6 million.
         const char* p = line.c_str();

@@ -1,5 +1,11 @@
 #include "scoring_by_rivo.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iomanip>
+#include <iostream>
+
+#include "rivo_input.h"
 #include "sequence.h"
 
 ScoringByRIVO::ScoringByRIVO(const RivoProfile& profile) : rivo(profile) {
@@ -67,16 +73,177 @@ double ScoringByRIVO::evaluate(std::string&, std::string&, std::vector<RESIDUE>&
 double ScoringByRIVO::evaluate(std::vector<RESIDUE>& residues) { return evaluate(residues, 0, -1); }
 
 double ScoringByRIVO::evaluate(std::vector<RESIDUE>& residues, int start, int end) {
+    const RivoProfile& prof = profile();
     const int n = static_cast<int>(residues.size());
     if (residueOutput != 0) residueEnergies.resize(residues.size(), 0.0);
     if (end < start) end = n;
     endResidue = end;
     rivo.reset(startResidue, end, residueMask);
     if (!predicted) predictFromDecoy(residues);
-    if (minimumSeparation(profile(), subFunction, n) < 0) return 0.0;
-    // The pair energies of the decoy against the prediction come with the
-    // pair-energy code; until then a decoy scores 0.
-    return 0.0;
+    const int minSep = minimumSeparation(prof, subFunction, n);
+    if (minSep < 0) return 0.0;
+
+    std::cout << std::fixed << std::setprecision(3);
+    const double rg = decoyRadius(residues);
+    std::cerr << subFunction;
+    if (prof.markedEvaluationHeader) std::cerr << "--" << 10;
+    std::cerr << "::::::::::::::::: " << minSep << " start=" << start << ";  end=" << end
+              << " structure length=" << n << std::endl;
+    // Pair energies go by the residues' order (seq), while the mask, the
+    // range and the separation go by their place in the vector, that is by
+    // residue number: the two agree only for a chain numbered 1, 2, ...
+    for (int r = 0; r < n; ++r)
+        if (residues[static_cast<std::size_t>(r)].seq != -1 && residues[static_cast<std::size_t>(r)].seq != r) {
+            std::cerr << "WARNING: RIVO: the residue numbering does not start at 1 or has gaps: pair energies "
+                         "follow the residues' order, separations and the scored range their numbers"
+                      << std::endl;
+            break;
+        }
+
+    const double P = pairSum(residues, minSep, rg) * 0.0015 * 50;
+    if (subFunction == 9) return P;
+    if (prof.plainPairSumForUntypedModel && modelType == kModelTypeUnset) return P;
+
+    double Q = 0.0;
+    if (rivo.conditional_backbone_weight != 0 && n > 44 && modelType != kAlignment)
+        Q = conditionalSum(residues, minSep, rg);
+    const double G = Q * 0.0015 * rivo.conditional_backbone_weight;
+    std::cerr << " DPN energy=" << 0.2 * P << "; energyB=" << G << std::endl;
+    if (prof.printsConfusionMatrix) rivo.printConfusionMatrix(rg);
+    return 0.2 * P + G;
+}
+
+double ScoringByRIVO::decoyRadius(std::vector<RESIDUE>& residues) const {
+    if (profile().radiusFromResidueAtoms) return CalculateRadius(residues);
+    std::vector<Vec3f> points;
+    points.reserve(residues.size());
+    for (const RESIDUE& residue : residues) {
+        const int ca = residue.atomMap[AT_CA];
+        points.push_back(ca < 0 ? Vec3f(0.0f, 0.0f, 0.0f) : toVec3f(residue.arrAtoms[static_cast<std::size_t>(ca)]));
+    }
+    return CalculateRadius(points);
+}
+
+namespace {
+
+double distance(const ATOM& a, const ATOM& b) {
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+// The atom a pair distance is taken from: CA, or with CB atoms the CB of
+// every residue but GLY; a missing atom stands at the origin.
+const ATOM& distanceAtom(const RESIDUE& residue, bool cbAtoms) {
+    static const ATOM kOrigin;
+    const int type = cbAtoms && residue.name != "GLY" ? AT_CB : AT_CA;
+    const int k = residue.atomMap[type];
+    return k < 0 ? kOrigin : residue.arrAtoms[static_cast<std::size_t>(k)];
+}
+
+// The atom pairs of the conditional sum: an O against CA, CB or O, or a
+// CA, CB or N against an O.
+bool conditionalAtomPair(int kindA, int kindB) {
+    if (kindA == AT_O) return kindB == AT_CA || kindB == AT_CB || kindB == AT_O;
+    return (kindA == AT_CA || kindA == AT_CB || kindA == AT_N) && kindB == AT_O;
+}
+
+}  // namespace
+
+double ScoringByRIVO::pairSum(std::vector<RESIDUE>& residues, int minSep, double rg) {
+    const int n = static_cast<int>(residues.size());
+    const bool reports = profile().printsPairReports;
+    double S = 0.0;
+    for (int k = 0; k + 1 < n; ++k) {
+        const RESIDUE& a = residues[static_cast<std::size_t>(k)];
+        if (a.seq == -1) continue;
+        double sum = 0.0;
+        for (int j = k + minSep; j < n; ++j) {
+            const RESIDUE& b = residues[static_cast<std::size_t>(j)];
+            if (a.name_idx < 0 || b.name_idx < 0) continue;
+            const double d = distance(distanceAtom(a, useCBAtoms != 0), distanceAtom(b, useCBAtoms != 0));
+            const double e = rivo.CalculatePairEnergyS12(a.seq, b.seq, d, rg, subFunction, a.name_idx, b.name_idx);
+            if (reports && subFunction == 9) std::cout << a.seq << ' ' << b.seq << ' ' << e * 0.0015 * 50 << '\n';
+            if (reports && subFunction == 10) printPairProfile(a, b, d, rg);
+            sum += e;
+        }
+        if (residueOutput != 0) residueEnergies[static_cast<std::size_t>(k)] = sum;
+        S += sum;
+    }
+    return S;
+}
+
+double ScoringByRIVO::conditionalSum(std::vector<RESIDUE>& residues, int minSep, double rg) {
+    const int n = static_cast<int>(residues.size());
+    const bool reports = profile().printsPairReports && subFunction == 10;
+    // Per residue, the atoms among its first five that can take part (CA,
+    // CB, O, N), in their order.
+    conditionalAtoms_.clear();
+    atomStarts_.assign(1, 0);
+    for (const RESIDUE& residue : residues) {
+        const std::size_t count = std::min<std::size_t>(residue.arrAtoms.size(), 5);
+        for (std::size_t x = 0; x < count; ++x) {
+            const int kind = residue.arrAtoms[x].name_idx;
+            if (kind == AT_CA || kind == AT_CB || kind == AT_O || kind == AT_N)
+                conditionalAtoms_.push_back(&residue.arrAtoms[x]);
+        }
+        atomStarts_.push_back(static_cast<int>(conditionalAtoms_.size()));
+    }
+    double Q = 0.0;
+    for (int k = 0; k + 1 < n; ++k) {
+        const RESIDUE& a = residues[static_cast<std::size_t>(k)];
+        if (a.seq == -1) continue;
+        double sum = 0.0;
+        for (int j = k + minSep; j < n; ++j) {
+            const RESIDUE& b = residues[static_cast<std::size_t>(j)];
+            // A pair the model did not predict scores 0 atom pair by atom pair.
+            if (!reports && !rivo.pairPredicted(a.seq, b.seq)) continue;
+            for (int x = atomStarts_[static_cast<std::size_t>(k)]; x < atomStarts_[static_cast<std::size_t>(k) + 1]; ++x) {
+                const ATOM& A = *conditionalAtoms_[static_cast<std::size_t>(x)];
+                for (int z = atomStarts_[static_cast<std::size_t>(j)]; z < atomStarts_[static_cast<std::size_t>(j) + 1]; ++z) {
+                    const ATOM& B = *conditionalAtoms_[static_cast<std::size_t>(z)];
+                    if (!conditionalAtomPair(A.name_idx, B.name_idx)) continue;
+                    const double d = distance(A, B);
+                    sum += rivo.CalculateConditionalPairEnergyS12(a.seq, b.seq, d, rg, subFunction, a.name_idx,
+                                                                  b.name_idx, A.name_idx, B.name_idx);
+                    if (reports) printAtomPairProfile(a, A, b, B, d, rg);
+                }
+            }
+        }
+        if (residueOutput != 0) residueEnergies[static_cast<std::size_t>(k)] = sum;
+        Q += sum;
+    }
+    return Q;
+}
+
+void ScoringByRIVO::printPairProfile(const RESIDUE& a, const RESIDUE& b, double d, double rg) {
+    std::cout << a.name << " CA " << b.name << " CA " << a.seq << ' ' << b.seq << ' ' << d << ' ';
+    std::string text;
+    double best = 0.0, lowest = 100.0;
+    for (int x = 4; x <= 28; ++x) {
+        const double e = rivo.CalculatePairEnergyS12(a.seq, b.seq, x, rg, subFunction, a.name_idx, b.name_idx);
+        if (x == 8 || x == 15 || x == 25) text += "*";
+        text += formatted("%5.3f ", e * 0.0015 * 50);
+        if (e < lowest) {
+            lowest = e;
+            best = x + 0.5;
+        }
+    }
+    std::cout << best << ' ' << text << '\n';
+}
+
+void ScoringByRIVO::printAtomPairProfile(const RESIDUE& a, const ATOM& A, const RESIDUE& b, const ATOM& B, double d,
+                                         double rg) {
+    std::cout << a.name_idx << ' ' << A.name_idx << ' ' << b.name_idx << ' ' << B.name_idx << ' ' << a.name << ' '
+              << A.name << ' ' << b.name << ' ' << B.name << ' ' << a.seq << ' ' << b.seq << ' ' << d << ' ';
+    for (int m = 0; m < 34; ++m) {
+        const double x = 2.8 + 0.5 * m;
+        if (m == 11 || m == 25) std::cout << '*';  // before 8.3 and 15.3 A
+        std::cout << rivo.CalculateConditionalPairEnergyS12(a.seq, b.seq, x, rg, subFunction, a.name_idx, b.name_idx,
+                                                            A.name_idx, B.name_idx) *
+                         0.0015 * 50
+                  << ' ';
+    }
+    std::cout << '\n';
 }
 
 int ScoringByRIVO::ResidueIndex(int letter) {

@@ -48,4 +48,20 @@ public:
     int subFunction = 4;
     RIVO rivo;
     bool predicted = false;
+
+private:
+    // Radius of gyration of the decoy's CA atoms (a missing CA at the origin).
+    double decoyRadius(std::vector<RESIDUE>& residues) const;
+    // Sum of the CA-CA (or CB-CB) pair energies of pairs `minSep` or more
+    // apart, per first residue into residueEnergies when asked for.
+    double pairSum(std::vector<RESIDUE>& residues, int minSep, double rg);
+    // Sum of the conditional backbone-atom energies of the same pairs.
+    double conditionalSum(std::vector<RESIDUE>& residues, int minSep, double rg);
+    // Sub-function 10's line of one residue pair: the pair energy over 4 .. 28 A.
+    void printPairProfile(const RESIDUE& a, const RESIDUE& b, double d, double rg);
+    void printAtomPairProfile(const RESIDUE& a, const ATOM& A, const RESIDUE& b, const ATOM& B, double d, double rg);
+
+    // The conditional sum's atoms of each residue (scratch, reused).
+    std::vector<const ATOM*> conditionalAtoms_;
+    std::vector<int> atomStarts_;
 };

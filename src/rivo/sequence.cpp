@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "rivo_model.h"
 
@@ -157,6 +158,7 @@ void SEQUENCE::makeFeatures(int minSep) {
     bufferedPair_ = -1;
     featuresPair_ = -1;
     labelProb_.clear();
+    farBackbone_.clear();
 }
 
 double SEQUENCE::getFeatures(int k, int a) const {
@@ -395,6 +397,7 @@ void SEQUENCE::CalcPartition() {
         }
     }
     labelProb_.clear();
+    farBackbone_.clear();
 }
 
 const double* SEQUENCE::labelProbabilities(int k) {
@@ -424,6 +427,20 @@ void SEQUENCE::fillBackboneCache(int i, int j, int typeI, int typeJ) {
     if (reverse == -1) reverse = -2;
 }
 
+namespace {
+// Slots of the far-bin memo: the atom-kind pairs of the conditional sum
+// (an O against CA, CB or O; a CA, CB or N against an O); -1 elsewhere.
+int farSlot(int kindA, int kindB) {
+    static const int kSlots[5][5] = {{-1, -1, 0, -1, -1},
+                                     {-1, -1, 1, -1, -1},
+                                     {2, 3, 4, -1, -1},
+                                     {-1, -1, 5, -1, -1},
+                                     {-1, -1, -1, -1, -1}};
+    return kSlots[kindA][kindB];
+}
+const int kFarSlots = 6;
+}  // namespace
+
 double SEQUENCE::condBackbone(int kindA, int kindB, int bin, int i, int j) {
     if (i < 0 || j < 0 || i >= seq_length || j >= seq_length || kindA < 0 || kindA > 4 || kindB < 0 ||
         kindB > 4 || bin < 0 || bin >= CondAllAtomTable::kBins)
@@ -434,8 +451,21 @@ double SEQUENCE::condBackbone(int kindA, int kindB, int bin, int i, int j) {
     const int p = pair_index[cell];
     const double* table = state < 400 ? model->cond_all_atom.labels(state / 20, kindA, state % 20, kindB, bin) : nullptr;
     if (p < 0 || !table) return -10000;
+    // Most pairs of a decoy lie in the last bin (15 A and more), decoy after
+    // decoy: their values are kept once computed (only one order of a pair
+    // is ever filled, so the pair number is the key).
+    const int slot = bin == CondAllAtomTable::kBins - 1 ? farSlot(kindA, kindB) : -1;
+    double* memo = nullptr;
+    if (slot >= 0) {
+        if (farBackbone_.empty())
+            farBackbone_.assign(static_cast<std::size_t>(len_contact) * kFarSlots, std::numeric_limits<double>::quiet_NaN());
+        memo = &farBackbone_[static_cast<std::size_t>(p) * kFarSlots + slot];
+        if (!std::isnan(*memo)) return *memo;
+    }
     const double* prob = labelProbabilities(p);
     double q = 0.0;
     for (int y = 0; y < model->num_labels; ++y) q += prob[y] * table[y];
-    return q > 0 ? std::log(q) : -10000;
+    const double value = q > 0 ? std::log(q) : -10000;
+    if (memo) *memo = value;
+    return value;
 }

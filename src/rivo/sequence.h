@@ -96,6 +96,8 @@ public:
     int confusion_counts[40][40];
     double confusion_energies[40][40];
     int label_histogram[20];
+    // Decodings so far: label_histogram changes with each.
+    int decodeCount = 0;
     double energy_by_distance[30];
     double cond_energy_by_distance[40];
     double cond_energy_by_separation[99];
@@ -146,6 +148,9 @@ private:
     std::vector<double> partScratch_;
 
     std::vector<double> labelProb_;  // Y per pair, pair-major; empty until asked for
+    // condBackbone values of the last bin for the kind pairs of the
+    // conditional sum, 6 per pair (NaN: not computed yet); empty until asked for.
+    std::vector<double> farBackbone_;
 
     // Per ordered pair: -1 nothing, -2 flagged by the reverse pair only,
     // else typeI * 20 + typeJ of the fill (400 for types outside 0..19).

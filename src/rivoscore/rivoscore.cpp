@@ -1,4 +1,5 @@
 #include "rivoscore.h"
+#include "text_lines.h"
 
 #include <getopt.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include "pdb_reader.h"
 #include "rivo_input.h"
 #include "scoring_by_rivo.h"
+#include "scoring_by_rivo_local.h"
 #include "scoring_function.h"
 #include "tokenizer.h"
 
@@ -22,6 +24,8 @@ namespace {
 
 const char* const kOptionString = ":A:d:L:F:";
 const char* const kRivoConfig = "./config/rivo.cfg";
+const char* const kLocalModelFile = "./config/modelQVXo1SS.dat";
+const char* const kLocalLabelFile = "./config/qvx_label_SS_1.dat";
 // The -F 11 job's mask enables this many leading positions.
 const int kJobMaskLength = 1900;
 
@@ -33,7 +37,6 @@ struct Options {
 
 // Terms registered for the run; released when the run ends.
 void releaseTerms() {
-    for (auto& entry : mScoringFunctionList) delete entry.first;
     mScoringFunctionList.clear();
 }
 
@@ -48,12 +51,20 @@ int distributionJob() {
     return 0;
 }
 
-// One decoy that the structure reader filled.  The RIVO pair energies
-// that make its result line come with the pair-energy code; until then the
-// decoy is read, checked and reported on standard error only.
+// The result line of one decoy: its name, then per registered term its
+// index, name and energy, then the total.  The RIVO term sets fixed
+// notation with 3 decimals on standard output as it evaluates.
 void scoreDecoy(const std::string& name, std::vector<RESIDUE>& residues, int first) {
-    std::cerr << "RIVO decoy energies are not built yet: " << name << " (" << residues.size()
-              << " residues from number " << first << ") not scored" << std::endl;
+    std::cout << name << " ";
+    double total = 0.0;
+    for (std::size_t k = 0; k < mScoringFunctionList.size(); ++k) {
+        ScoringFunction* term = mScoringFunctionList[k].first.get();
+        term->startResidue = first;
+        const double e = term->evaluate(residues, 0, -1);
+        total += e;
+        std::cout << k << "(" << term->termName << "):" << e << " ";
+    }
+    std::cout << "Energy= " << total << std::endl;
 }
 
 int scoringRun(const Options& options) {
@@ -134,17 +145,22 @@ void rivoscoreUsage() {
 }
 
 void setScoringFunction(int kind) {
-    if (kind != 1) return;
-    ScoringFunction* term = new ScoringByRIVO(RivoProfile::rivoscore());
-    mScoringFunctionList.push_back(std::make_pair(term, kind));
-    term->Init(std::string(kRivoConfig), feature_f, std::string());
+    if (kind == 1) {
+        ScoringFunction* term = new ScoringByRIVO(RivoProfile::rivoscore());
+        mScoringFunctionList.emplace_back(std::unique_ptr<ScoringFunction>(term), kind);
+        term->Init(std::string(kRivoConfig), feature_f, std::string());
+    } else if (kind == 2) {
+        ScoringFunction* term = new ScoringByRIVOLocal(RivoProfile::rivoscore());
+        mScoringFunctionList.emplace_back(std::unique_ptr<ScoringFunction>(term), kind);
+        term->Init(std::string(kLocalModelFile), feature_f1.empty() ? feature_f : feature_f1, std::string(kLocalLabelFile));
+    }
 }
 
 bool readDecoyList(const std::string& path, std::vector<std::string>& names) {
     std::ifstream in(path.c_str());
     if (!in) return false;
     std::string line;
-    while (std::getline(in, line)) names.push_back(line);
+    while (getTextLine(in, line)) names.push_back(line);
     return true;
 }
 

@@ -18,8 +18,9 @@ void rivoscoreUsage();
 extern std::string feature_f;
 extern std::string feature_f1;
 
-// Creates, initialises and registers the term of a kind (1: the RIVO term);
-// other kinds create nothing.
+// Creates, initialises and registers the term of a kind (1: the RIVO term,
+// 2: the RIVO local term, which the scoring run does not ask for); other
+// kinds create nothing.
 void setScoringFunction(int kind);
 
 // Every line of the list file, in order, untrimmed (a last line without a

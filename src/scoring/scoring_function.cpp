@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-std::vector<std::pair<ScoringFunction*, int>> mScoringFunctionList;
+std::vector<std::pair<std::unique_ptr<ScoringFunction>, int>> mScoringFunctionList;
 
 // The geometry, RIVO and hydrogen-bond fields are written only by the code
 // that computes them (the radius and burial routines, the RIVO and BMK
@@ -61,6 +61,27 @@ double ScoringFunction::CalculateRadius(std::vector<Vec3f>& points) {
         for (std::size_t j = 0; j < i; ++j) sum += squaredDistance(points[i], points[j]);
     // N (N - 1), not N^2: every pair is summed once.
     return std::sqrt(sum / (static_cast<double>(n) * static_cast<double>(n - 1)));
+}
+
+double ScoringFunction::CalculateRadius(std::vector<RESIDUE>& residues) {
+    const std::size_t n = residues.size();
+    if (n < 2) return 0.0;
+    std::vector<double> xyz(3 * n, 0.0);
+    for (std::size_t r = 0; r < n; ++r) {
+        const int ca = residues[r].atomMap[AT_CA];
+        if (ca < 0) continue;
+        const ATOM& atom = residues[r].arrAtoms[static_cast<std::size_t>(ca)];
+        xyz[3 * r] = atom.x, xyz[3 * r + 1] = atom.y, xyz[3 * r + 2] = atom.z;
+    }
+    double sum = 0.0;
+    for (std::size_t i = 1; i < n; ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const double dx = xyz[3 * i] - xyz[3 * j], dy = xyz[3 * i + 1] - xyz[3 * j + 1],
+                         dz = xyz[3 * i + 2] - xyz[3 * j + 2];
+            sum += dx * dx + dy * dy + dz * dz;
+        }
+    const unsigned long long pairs = static_cast<unsigned long long>(n) * n - n;
+    return std::sqrt(sum / static_cast<double>(pairs));
 }
 
 void ScoringFunction::MassCenter(std::vector<RESIDUE>& residues) {

@@ -2,6 +2,7 @@
 // terms active in a run.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -42,6 +43,10 @@ public:
     // Radius of gyration from all point pairs: sqrt(sum |pi - pj|^2 / (N (N - 1))).
     // Not a number with fewer than two points.
     static double CalculateRadius(std::vector<Vec3f>& points);
+    // The same in double precision from the residues' CA atoms, a residue
+    // without CA (a numbering-gap placeholder) counting as the origin;
+    // 0 with fewer than two residues.
+    static double CalculateRadius(std::vector<RESIDUE>& residues);
     // Mean of every atom's coordinates into massCenter ((0, 0, 0) without atoms).
     void MassCenter(std::vector<RESIDUE>& residues);
     // RMS and sample standard deviation of the CA distances to massCenter
@@ -85,5 +90,8 @@ struct ShortRangeSums {
 };
 
 // Active terms with their energy numbers, in registration (= evaluation and
-// print) order.  Terms live to the end of the run.
-extern std::vector<std::pair<ScoringFunction*, int>> mScoringFunctionList;
+// print) order.  The registry owns its terms: they live to the end of the
+// run and are deleted with it (clearing the list deletes them), so that a
+// run ends with nothing allocated left behind (the DOPE table alone is
+// 131 MB) and leak checks see real leaks only.
+extern std::vector<std::pair<std::unique_ptr<ScoringFunction>, int>> mScoringFunctionList;

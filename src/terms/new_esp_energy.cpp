@@ -1,4 +1,5 @@
 #include "new_esp_energy.h"
+#include "text_lines.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,7 +32,7 @@ void NewESPEnergy::Init(const std::string& path, std::vector<std::string>& lines
 void NewESPEnergy::Read(std::istream& in, const std::string& source, std::vector<std::string>& lines) {
     const int S = numStates;
     std::string line;
-    for (int k = 0; k < kHeaderLines && std::getline(in, line); ++k) {
+    for (int k = 0; k < kHeaderLines && getTextLine(in, line); ++k) {
         std::istringstream fields(line);
         std::string key;
         int value = 0;
@@ -53,7 +54,7 @@ void NewESPEnergy::Read(std::istream& in, const std::string& source, std::vector
     refProb.assign(static_cast<std::size_t>(S) * kSizeBins, 0.0);
 
     const int parameterLine = kHeaderLines + 1;
-    if (!std::getline(in, line))
+    if (!getTextLine(in, line))
         fail(source, parameterLine, "no parameter line; the model needs at least " + std::to_string(kMinParams) +
                                         " parameters");
     {
@@ -70,7 +71,7 @@ void NewESPEnergy::Read(std::istream& in, const std::string& source, std::vector
 
     for (int s = 1; s < S; ++s) {
         const int lineNumber = parameterLine + s;
-        if (!std::getline(in, line))
+        if (!getTextLine(in, line))
             fail(source, lineNumber, "missing the reference probabilities of class " + std::to_string(s));
         std::istringstream fields(line);
         int ignored = 0;

@@ -1,4 +1,5 @@
 #include "tarqe_tables.h"
+#include "text_lines.h"
 
 #include <cmath>
 #include <fstream>
@@ -148,7 +149,7 @@ std::vector<std::string> fields(const std::string& line) { return strtokenizer(l
 void readLineGroups(std::istream& in, const LineGroups& layout, CellCursor& cursor) {
     const std::size_t total = layout.lines.size() * layout.groups;
     std::string line;
-    for (std::size_t index = 0; index < total && std::getline(in, line); ++index) {
+    for (std::size_t index = 0; index < total && getTextLine(in, line); ++index) {
         const std::size_t width = layout.lines[index % layout.lines.size()];
         if (width == 0) continue;
         const std::vector<std::string> values = fields(line);
@@ -162,10 +163,10 @@ void readLineGroups(std::istream& in, const LineGroups& layout, CellCursor& curs
 // ignored.
 void readContact3(std::istream& in, CellCursor& cursor) {
     std::string line;
-    if (!std::getline(in, line)) return;  // header
+    if (!getTextLine(in, line)) return;  // header
     for (std::size_t block = 0; block < 6; ++block) {
         std::size_t rows = 0;
-        while (rows < kTypes && std::getline(in, line)) {
+        while (rows < kTypes && getTextLine(in, line)) {
             const std::vector<std::string> values = fields(line);
             if (values.size() < kTypes + 1) continue;
             cursor.moveTo((block * kTypes + rows) * kTypes);
@@ -173,7 +174,7 @@ void readContact3(std::istream& in, CellCursor& cursor) {
             ++rows;
         }
         if (block < 5)
-            for (int skipped = 0; skipped < 2; ++skipped) std::getline(in, line);
+            for (int skipped = 0; skipped < 2; ++skipped) getTextLine(in, line);
     }
 }
 

@@ -381,8 +381,8 @@ TEST_F(DopeBackConfig, NumberOfBinsResizesTheTables) {
         huge.LoadFromStream(in, 0);
         err = streams.err();
     }
-    EXPECT_EQ(err.find("too large"), err.rfind("too large")) << err;
-    EXPECT_NE(err.find("too large"), std::string::npos) << err;
+    EXPECT_EQ(err.find("above the largest allowed"), err.rfind("above the largest allowed")) << err;
+    EXPECT_NE(err.find("DopeBack: Number of bins 2000000000 is above the largest allowed"), std::string::npos) << err;
     for (const double* table : huge.classTables) EXPECT_EQ(table, nullptr);
     DopeBack none;
     {

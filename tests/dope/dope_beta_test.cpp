@@ -72,8 +72,8 @@ TEST_F(DopeBetaConfig, ValuesSwitchesAndTheirQuirks) {
     EXPECT_TRUE(dopeBeta.minimizeCBCBOnly);
     EXPECT_FALSE(dopeBeta.addBondedAtoms);   // "Yes" is not "yes"
     EXPECT_FALSE(dopeBeta.analysis);         // a later "no" clears it
-    EXPECT_FALSE(dopeBeta.fixConsensus);     // "yes\r"
-    EXPECT_EQ(dopeBeta.burialSphereRadius, 9.5);  // numbers still convert before '\r'
+    EXPECT_TRUE(dopeBeta.fixConsensus);      // a CR LF line end reads like LF
+    EXPECT_EQ(dopeBeta.burialSphereRadius, 9.5);
     EXPECT_EQ(dopeBeta.dopeFixDir, "fix");
     EXPECT_EQ(dopeBeta.maxChainDistance, 10000);  // comment and lower-case key
     EXPECT_EQ(dopeBeta.minChainDistance, 1);      // key ends with a tab
@@ -82,9 +82,9 @@ TEST_F(DopeBetaConfig, ValuesSwitchesAndTheirQuirks) {
     EXPECT_EQ(dopeBeta.burialMaxAtomCount, 4);
 }
 
-TEST_F(DopeBetaConfig, FileNameKeepsACarriageReturn) {
+TEST_F(DopeBetaConfig, FileNameLosesTheCarriageReturnOfACRLFLineEnd) {
     init("Parameter file = beta.par\r\n");
-    EXPECT_EQ(dopeBeta.parameterFile, "beta.par\r");
+    EXPECT_EQ(dopeBeta.parameterFile, "beta.par");
 }
 
 // 40 bins: distance 16 A (x = 31.5) lies between bins 31 and 32.
@@ -97,10 +97,14 @@ TEST_F(DopeBetaConfig, FortyBinsLoadFortyValueRecords) {
     EXPECT_EQ(caCA(20.0), 0.0);
 }
 
-TEST_F(DopeBetaConfig, ThirtyValueRecordsUnderFortyBinsMisalign) {
+TEST_F(DopeBetaConfig, ThirtyValueRecordsUnderFortyBinsAreSkippedNotMisread) {
+    CapturedStreams streams;
     init("Number of bins = 40\nDistance cutoff = 20\n" + parameterLine(),
          record("ALA", "CA", "ALA", "CA", rampBins(30)) + record("ALA", "CA", "ALA", "CA", rampBins(30)));
-    EXPECT_NE(caCA(5.0), 9.5);
+    EXPECT_EQ(caCA(5.0), 0.0);
+    EXPECT_NE(streams.err().find(dir.file("beta.par") + ": line 1: record 1 holds 30 values where the table has 40"),
+              std::string::npos)
+        << streams.err();
 }
 
 TEST_F(DopeBetaConfig, CutoffBeyondTheTableGivesZeroPastTheLastBin) {
@@ -146,7 +150,8 @@ TEST_F(DopeBetaConfig, AbsurdNumberOfBinsIsRefusedNotAllocated) {
     init("Number of bins = 2000000000\n" + parameterLine(), record("ALA", "CA", "ALA", "CA", rampBins()));
     EXPECT_EQ(dopeBeta.energyTable, nullptr);
     EXPECT_EQ(caCA(5.0), 0.0);
-    EXPECT_NE(streams.err().find("too large"), std::string::npos) << streams.err();
+    EXPECT_NE(streams.err().find("Number of bins 2000000000 is above the largest allowed, 100"), std::string::npos)
+        << streams.err();
 }
 
 TEST_F(DopeBetaConfig, NumberOfBinsGivenTwiceRestartsTheTable) {

@@ -83,15 +83,34 @@ TEST_F(DopeTable, WithoutSymmetricFillingNothingIsMirrored) {
     EXPECT_DOUBLE_EQ(caCA(GLY, ALA, 4.0), 0.0);
 }
 
-TEST_F(DopeTable, LaterRecordOverwritesAndReadingStopsAtTheFirstBadToken) {
-    std::vector<double> broken = constantBins(7.0);
-    std::string cut = record("ALA", "CA", "ARG", "CA", broken);
-    cut.replace(cut.find(" 7 7"), 4, " 7 x7");  // second value is no number
+// One "NA" in the third record used to leave the rest of the table unread.
+TEST_F(DopeTable, LaterRecordOverwritesAndABadValueCostsOnlyItsRecord) {
+    std::string broken = record("ALA", "CA", "ARG", "CA", constantBins(7.0));
+    broken.replace(broken.find(" 7 7"), 4, " 7 NA");  // second value is no number
+    CapturedStreams streams;
     load(record("ALA", "CA", "ALA", "CA", constantBins(1.0)) + record("ALA", "CA", "ALA", "CA", constantBins(5.0)) +
-         cut + record("GLY", "CA", "GLY", "CA", constantBins(9.0)));
+         broken + record("GLY", "CA", "GLY", "CA", constantBins(9.0)));
     EXPECT_DOUBLE_EQ(caCA(ALA, ALA, 4.0), 5.0);
     EXPECT_DOUBLE_EQ(caCA(ALA, ARG, 4.0), 0.0);
-    EXPECT_EQ(dope.GetResidueCode("GLY", 0), -1);  // never reached
+    EXPECT_DOUBLE_EQ(caCA(GLY, GLY, 4.0), 9.0);
+    EXPECT_EQ(streams.err(), "WARNING: " + path + ": line 3: record 3: value 2 (\"NA\") is not a number; record skipped\n");
+}
+
+// A table written for another bin count is refused record by record
+// instead of being read out of step.
+TEST_F(DopeTable, RecordsOfAnotherBinCountAreSkippedWithOneWarning) {
+    for (int values : {29, 31}) {
+        DOPE other;
+        const std::string file = dir.write("other.par", record("ALA", "CA", "ALA", "CA", constantBins(1.0, values)) +
+                                                           record("GLY", "CA", "GLY", "CA", constantBins(2.0, values)));
+        other.InitializeMemory(30, other.energyTable);
+        CapturedStreams streams;
+        other.LoadFromFile(file, other.energyTable, true);
+        EXPECT_EQ(other.calcAtomDOPE(ALA, AT_CA, ALA, AT_CA, 4.0), 0.0) << values;
+        EXPECT_EQ(other.calcAtomDOPE(GLY, AT_CA, GLY, AT_CA, 4.0), 0.0) << values;
+        EXPECT_EQ(streams.err(), "WARNING: " + file + ": line 1: record 1 holds " + std::to_string(values) +
+                                     " values where the table has 30; 2 record(s) of another length skipped\n");
+    }
 }
 
 TEST_F(DopeTable, RecordCutShortByEndOfFileStoresNothingOfItself) {
@@ -177,15 +196,24 @@ TEST_F(DopeTable, RecordsBeyondTheAtomSlotsAreSkipped) {
     EXPECT_NE(streams.err().find(path), std::string::npos);
 }
 
-TEST_F(DopeTable, NoBinsMeansNoTableAndZeroEnergies) {
-    path = dir.write("dope.par", record("ALA", "CA", "ALA", "CA", {}) + record("GLY", "CA", "GLY", "CA", {}));
-    dope.InitializeMemory(0, dope.energyTable);
-    EXPECT_EQ(dope.energyTable, nullptr);
-    dope.InitializeEnergy(dope.energyTable);
-    dope.LoadFromFile(path, dope.energyTable, true);
-    EXPECT_EQ(dope.GetResidueCode("GLY", 0), 1);  // names still registered
-    EXPECT_DOUBLE_EQ(caCA(ALA, ALA, 0.3), 0.0);
-    EXPECT_DOUBLE_EQ(caCA(ALA, ALA, 4.0), 0.0);
+TEST_F(DopeTable, BinCountsOutsideTheLimitsGiveNoTableAndZeroEnergiesSaidOnce) {
+    path = dir.write("dope.par", record("ALA", "CA", "ALA", "CA", constantBins(1.0)));
+    for (int bins : {0, -1, DOPE::kMaxBins + 1, 3000}) {
+        DOPE refused;
+        CapturedStreams streams;
+        refused.InitializeMemory(bins, refused.energyTable, "dCB.cfg");
+        EXPECT_EQ(refused.energyTable, nullptr);
+        refused.InitializeEnergy(refused.energyTable);
+        refused.LoadFromFile(path, refused.energyTable, true);
+        EXPECT_DOUBLE_EQ(refused.calcAtomDOPE(ALA, AT_CA, ALA, AT_CA, 0.3), 0.0);
+        EXPECT_DOUBLE_EQ(refused.calcAtomDOPE(ALA, AT_CA, ALA, AT_CA, 4.0), 0.0);
+        const std::string err = streams.err();
+        EXPECT_EQ(err.rfind("dCB.cfg: Number of bins " + std::to_string(bins), 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
+    DOPE largest;
+    largest.InitializeMemory(DOPE::kMaxBins, largest.energyTable);
+    EXPECT_NE(largest.energyTable, nullptr);
 }
 
 // The by-type index is a copy: it must answer exactly as the table does,

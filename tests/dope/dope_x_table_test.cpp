@@ -266,7 +266,7 @@ TEST_F(DopeXPotential, NonPositiveOrAbsurdBinCountsScoreZero) {
         EXPECT_TRUE(potential.pairTables[kAllOther2].empty());
         // One warning, not one per table.
         const std::string err = streams.err();
-        const std::string warning = std::string(count) == "2000000000" ? "too large" : "is not positive";
+        const std::string warning = std::string(count) == "2000000000" ? "above the largest allowed" : "is not positive";
         EXPECT_NE(err.find(warning), std::string::npos) << err;
         EXPECT_EQ(err.find(warning), err.rfind(warning)) << err;
     }

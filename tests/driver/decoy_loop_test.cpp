@@ -39,13 +39,10 @@ protected:
         resetDriverState();
         settings.dir = dir.path();
     }
-    static void clearTerms() {
-        for (auto& entry : mScoringFunctionList) delete entry.first;
-        mScoringFunctionList.clear();
-    }
+    static void clearTerms() { mScoringFunctionList.clear(); }
     FakeTerm* add(const std::string& name, double energy, int id) {
         auto* t = new FakeTerm(name, energy);
-        mScoringFunctionList.push_back({t, id});
+        mScoringFunctionList.emplace_back(std::unique_ptr<ScoringFunction>(t), id);
         return t;
     }
     std::string run() {

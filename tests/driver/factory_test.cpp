@@ -5,6 +5,7 @@
 #include "driver_state.h"
 #include "factory.h"
 #include "fake_terms.h"
+#include "strucscore.h"
 #include "test_support.h"
 
 using testing_support::CapturedStreams;
@@ -35,7 +36,6 @@ protected:
     void TearDown() override {
         clearTermCreatorOverrides();
         mScoringFunctionList.clear();
-        for (FakeTerm* t : created) delete t;
         resetDriverState();
     }
 
@@ -44,8 +44,9 @@ protected:
         for (const auto& entry : mScoringFunctionList) ids.push_back(entry.second);
         return ids;
     }
-    FakeTerm* term(std::size_t i) const { return static_cast<FakeTerm*>(mScoringFunctionList.at(i).first); }
+    FakeTerm* term(std::size_t i) const { return static_cast<FakeTerm*>(mScoringFunctionList.at(i).first.get()); }
 
+    // Every term the factory created; the registry owns (and deletes) them.
     std::vector<FakeTerm*> created;
     double rivoNeff = 3.5;
     int rivoModelType = 1;
@@ -92,6 +93,35 @@ TEST_F(FactoryTest, InitCallsByEnergyNumber) {
     EXPECT_EQ(term(0)->confidencePointer, mSSConfidenceSeq);
     setScoringFunction(23, "");
     EXPECT_EQ(term(1)->linesPointer, &mPSPSeq);
+}
+
+// A run's terms (the DOPE table alone is 131 MB) are deleted when the run
+// ends, however it ends, and clearing the registry deletes them.
+TEST_F(FactoryTest, TheRegistryDeletesItsTermsWhenTheRunEnds) {
+    int deletions = 0;
+    overrideTermCreator(7, [&deletions]() {
+        auto* term = new FakeTerm("dopebeta");
+        term->deletions = &deletions;
+        return term;
+    });
+    TempDir dir;
+    const std::string list = dir.file("no-such-list");
+    std::vector<std::string> words{"strucscore", "-e", "dopebeta", "-L", list};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    {
+        CapturedStreams cap;
+        EXPECT_EQ(strucscoreMain(static_cast<int>(words.size()), argv.data()), 1);  // the list is missing
+    }
+    EXPECT_TRUE(mScoringFunctionList.empty());
+    EXPECT_EQ(deletions, 1);
+
+    setScoringFunction(7, "");
+    setScoringFunction(7, "");
+    ASSERT_EQ(mScoringFunctionList.size(), 2u);
+    mScoringFunctionList.clear();
+    EXPECT_EQ(deletions, 3);
 }
 
 TEST_F(FactoryTest, NumbersThatCreateNothing) {

@@ -9,6 +9,9 @@
 
 struct FakeTerm : ScoringFunction {
     explicit FakeTerm(std::string name, double energy = 0.0) : energy(energy) { termName = std::move(name); }
+    ~FakeTerm() override {
+        if (deletions) ++*deletions;
+    }
 
     int Init(std::string a) override { return record({a}); }
     int Init(std::string a, std::string b) override { return record({a, b}); }
@@ -46,4 +49,5 @@ struct FakeTerm : ScoringFunction {
     std::vector<int> seenStart;
     std::vector<std::size_t> seenResidueCount;
     int seenFlag = -1;
+    int* deletions = nullptr;  // counts the deletion of the term when set
 };

@@ -257,6 +257,36 @@ TEST_F(OptionsTest, DecoyListSources) {
     EXPECT_EQ(seqs, (std::vector<std::string>{"./one.pdb"}));
 }
 
+// Side inputs saved with Windows line ends read as with Unix ones: the
+// '\r' used to end up in the prediction (one residue too many), in the
+// alignment record (the last gap no longer last) and in the decoy names.
+TEST_F(OptionsTest, SideInputsWithWindowsLineEndsReadLikeUnixOnes) {
+    TempDir dir;
+    const auto crlf = [](std::string text) {
+        std::string out;
+        for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    CapturedStreams cap;
+    dir.write("p.horiz", crlf("Conf: 98\nPred: HE\n"));
+    readSSPrediction(dir.file("p.ss2"));
+    EXPECT_EQ(settings.ssPrediction, "HE");
+    EXPECT_EQ(std::vector<int>(mSSConfidenceSeq, mSSConfidenceSeq + 3), (std::vector<int>{9, 8, 0}));
+
+    readRefinementSegments(dir.write("aln", crlf(">first\nACDEF\n>second\ndropped\nAC-DE--\n")));
+    EXPECT_EQ(refine_segments, (std::vector<std::pair<int, int>>{{2, 2}, {5, 6}}));
+    EXPECT_NE(cap.err().find("last segment:5-6\n"), std::string::npos) << cap.err();
+
+    const std::string row = std::string(71, '.') + std::string(80, 'A');
+    std::vector<std::string> lines;
+    EXPECT_TRUE(readPSPFile(dir.write("psp", crlf("h1\nh2\nh3\n" + row + "\n" + std::string(149, 'B') + "\n")), lines));
+    EXPECT_EQ(lines, std::vector<std::string>{std::string(80, 'A')});  // 149 characters and a CR: not a row
+
+    settings.listFile = dir.write("list", crlf("a.pdb\n\nb.pdb\n"));
+    buildDecoyList();
+    EXPECT_EQ(seqs, (std::vector<std::string>{"a.pdb", "", "b.pdb"}));
+}
+
 TEST_F(OptionsTest, UnreadableListOrDirectoryIsAFailure) {
     settings.listFile = "/nonexistent/list";
     CapturedStreams cap;

@@ -23,7 +23,8 @@ TEST(NameList, EveryLineIsAnEntryAndAFinalLineEndAddsAnEmptyOne) {
         {"x\ny\n", {"x", "y", ""}},
         {"x\ny", {"x", "y"}},
         {"", {""}},
-        {"a b\n\nc\r\n", {"a b", "", "c\r", ""}},  // lines are used as they stand
+        {"a b\n\nc\r\n", {"a b", "", "c", ""}},  // lines as they stand, a CR LF end read as LF
+        {"a\rb\r\r\n", {"a\rb\r", ""}},
     };
     for (const auto& c : cases) {
         const std::string path = dir.write("list", c.content);

@@ -158,11 +158,13 @@ TEST(ReadSideChainCommTest, RecordRules) {
                                  "ALA\n9 9 9 9 9 9\n"         // duplicate: first kept
                                  "ASN\n1\t2 3 4 5 6\n"        // tab is no separator: five fields
                                  "CYS \nx 1 2 3 4 5\n"        // key kept untrimmed; text reads as 0
+                                 "GLY\r\n1 2 3 4 5 6\r\n"      // CR LF line ends read as LF
                                  "GLU\n");                    // name on the last line
     CapturedStreams cap;
     EXPECT_EQ(ReadSideChainComm(path), 1);
     EXPECT_EQ(cap.err(), "Reading SideChain commFile file " + path + "\n");
-    ASSERT_EQ(mSideChainCenters.size(), 2u);
+    ASSERT_EQ(mSideChainCenters.size(), 3u);
+    EXPECT_EQ(mSideChainCenters.at("GLY").second, Vec3f(4, 5, 6));
     const auto& ala = mSideChainCenters.at("ALA");
     EXPECT_EQ(ala.first, Vec3f(1, 2, 3));
     EXPECT_EQ(ala.second, Vec3f(4, 5, 6));

@@ -42,9 +42,12 @@ TEST(ConfigFile, TrickyLines) {
         {"= 30", {}, {}},                 // nothing before '='
         {"  =  = 30", {}, {{"  ", "  "}}},  // blank key: nothing to match
         {"key = \t", {{"key", "\t"}}, {{"key ", " \t"}}},
-        {"key = yes\r", {{"key", "yes\r"}}, {{"key ", " yes\r"}}},
-        {"key = value \r", {{"key", "value \r"}}, {{"key ", " value \r"}}},
-        {"\r", {}, {}},  // a lone carriage return has no '='
+        // A CR LF line end reads like LF; any other carriage return stays.
+        {"key = yes\r", {{"key", "yes"}}, {{"key ", " yes"}}},
+        {"key = value \r", {{"key", "value"}}, {{"key ", " value "}}},
+        {"key = yes\r\r", {{"key", "yes\r"}}, {{"key ", " yes\r"}}},
+        {"key = a\rb", {{"key", "a\rb"}}, {{"key ", " a\rb"}}},
+        {"\r", {}, {}},
     };
     for (const LineCase& c : cases) {
         EXPECT_EQ(read(std::string(c.line) + "\n"), c.trimmed) << "[" << c.line << "]";
@@ -57,6 +60,7 @@ TEST(ConfigFile, TrickyLines) {
 
 TEST(ConfigFile, LastLineWithoutLineEndCountsAndOrderIsKept) {
     EXPECT_EQ(read("a = 1\nb = 2\na = 3"), (Settings{{"a", "1"}, {"b", "2"}, {"a", "3"}}));
+    EXPECT_EQ(read("a = 1\r\nb = 2\r"), (Settings{{"a", "1"}, {"b", "2"}}));
 }
 
 TEST(ConfigFile, MissingFileCallsNothing) {

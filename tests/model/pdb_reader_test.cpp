@@ -357,4 +357,45 @@ TEST(PdbReaderTest, RealChainFollowedByAFarNumberedWaterReadsAsWithoutIt) {
     EXPECT_EQ(firstDifference(water.residues, plain.residues), "");
 }
 
+// Nine jumps from -999 to 9999 (10,997 placeholders each) and one from
+// -999 to 19 or 20 (1,017 or 1,018): 99,990 placeholders are read, 99,991
+// are refused.
+TEST(PdbReaderTest, PlaceholderBoundIsTenTimesTheLargestResidueNumber) {
+    const std::string chains = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    for (int last : {19, 20}) {
+        std::string text;
+        for (int i = 0; i < 18; ++i) text += pdbAtom(i + 1, "CA", "ALA", chains[i], i % 2 ? 9999 : -999, i, 0, 0);
+        text += pdbAtom(19, "CA", "ALA", 'Z', -999, 0, 0, 0);
+        text += pdbAtom(20, "CA", "ALA", 'Z', last, 0, 0, 0);
+        Read r = readPdb(text);
+        if (last == 19) {
+            EXPECT_EQ(r.residues.size(), 99990u + 20u);
+            EXPECT_EQ(r.first, -999);
+            EXPECT_EQ(r.err.find("placeholders"), std::string::npos);
+        } else {
+            EXPECT_TRUE(r.residues.empty());
+            EXPECT_EQ(r.first, -1);
+            EXPECT_NE(r.err.find(": residue ALA 20 of chain Z would bring the empty placeholders for numbering gaps "
+                                 "past 99990; decoy skipped\n"),
+                      std::string::npos)
+                << r.err;
+        }
+    }
+}
+
+// BALL reads lines into a fixed buffer and stops reading the file at a
+// longer one; the atoms after it are lost, which now costs a warning.
+TEST(PdbReaderTest, ALineLongerThanBallReadsIsReported) {
+    Read r = readPdb(PdbBuilder()
+                         .residue("ALA", 1, kBackbone)
+                         .line("REMARK " + std::string(300, 'x'))
+                         .residue("GLY", 2, kBackbone)
+                         .text());
+    EXPECT_EQ(names(r.residues), std::vector<std::string>{"ALA"});
+    EXPECT_NE(r.err.find("WARNING: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("decoy.pdb: line 6 is longer than BALL reads; nothing after it was read\n"),
+              std::string::npos)
+        << r.err;
+}
+
 }  // namespace

@@ -115,16 +115,17 @@ TEST(RamaTypology, ExactLineMatching) {
          "Start basin section\nName = Spaced\nCode=7\nEnd section\n"      // blanks around "=": no name
          "Start basin section\nName=Beta sheet\nCode=  8\nEnd section\n"  // value verbatim; leading blanks ok
          "Start basin section \nName=Trailing\nEnd section\n"             // trailing blank: not a start line
-         "Start basin section\r\nName=CR\nEnd section\n"                  // carriage return: not either
+         "Start basin section\r\nName=CR\r\nEnd section\r\n"              // CR LF line ends: read as LF
          "Start basin section\nName\nCode=x9\nUnknown=1\nEnd section\n",  // one field; unreadable code
          l);
-    ASSERT_EQ(3u, l.typology.basins.size());
+    ASSERT_EQ(4u, l.typology.basins.size());
     EXPECT_EQ("", l.typology.basins[0].name);
     EXPECT_EQ(7, l.typology.basins[0].code);
     EXPECT_EQ("Beta sheet", l.typology.basins[1].name);
     EXPECT_EQ(8, l.typology.basins[1].code);
-    EXPECT_EQ("", l.typology.basins[2].name);
-    EXPECT_EQ(0, l.typology.basins[2].code);
+    EXPECT_EQ("CR", l.typology.basins[2].name);
+    EXPECT_EQ("", l.typology.basins[3].name);
+    EXPECT_EQ(0, l.typology.basins[3].code);
     // Basins without a box hold no pair.
     EXPECT_EQ(3, l.typology.PhiPsiToRBasin(0, 0));
     EXPECT_EQ(3, l.typology.PhiPsiToRBasin(-60, 120));

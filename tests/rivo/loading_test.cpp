@@ -33,6 +33,7 @@ ConfigRead readConfig(const std::string& text, const RivoProfile& profile = Rivo
 
 TEST(RivoLoading, ConfigurationLines) {
     const std::string summary2 = "RIVO config: model_typ=2; Forbidden_Value=2; _RIVO_LAST_BIN_OTHERS=0.3\n";
+    const std::string summary3 = "RIVO config: model_typ=3; Forbidden_Value=2; _RIVO_LAST_BIN_OTHERS=0.3\n";
     const std::string summary0 = "RIVO config: model_typ=0; Forbidden_Value=2; _RIVO_LAST_BIN_OTHERS=0.3\n";
     struct Case {
         std::string text;
@@ -44,8 +45,8 @@ TEST(RivoLoading, ConfigurationLines) {
         {"MODEL_TYPE = free_modeling\n", 0, "MODEL_TYPE=free_modeling\n" + summary0},
         {"# MODEL_TYPE = FREE_MODELING\n\n   \nForbidden Value =\n", 0, summary0},
         {"MODEL_TYPE = FREE_MODELING = ALIGNMENT\n", 2, "MODEL_TYPE=FREE_MODELING\n" + summary2},
-        // Only blanks are trimmed: a DOS line end keeps its carriage return.
-        {"MODEL_TYPE = ALIGNMENT\r\n", 0, "MODEL_TYPE=ALIGNMENT\r\n" + summary0},
+        // A DOS line end reads like a Unix one.
+        {"MODEL_TYPE = ALIGNMENT\r\n", 3, "MODEL_TYPE=ALIGNMENT\n" + summary3},
         {"Unknown key = 7\nMODEL_TYPE=FREE_MODELING\nMODEL_TYPE = nonsense\n", 2,
          "Unknown key=7\nMODEL_TYPE=FREE_MODELING\nMODEL_TYPE=nonsense\n" + summary2},
     };

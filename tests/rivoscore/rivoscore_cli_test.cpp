@@ -40,9 +40,9 @@ std::string smallDecoy(int residues) {
 class RivoscoreCli : public ::testing::Test {
 protected:
     RivoscoreCli()
-        : files(ModelSizes(), randomWeights(ModelSizes(), 4), 9, randomFeatures(6)) {
-        files.dir.write("decoys/a.pdb", smallDecoy(9));
-        files.dir.write("decoys/b.pdb", smallDecoy(9));
+        : files(ModelSizes(), randomWeights(ModelSizes(), 4), 20, randomFeatures(6)) {
+        files.dir.write("decoys/a.pdb", smallDecoy(20));
+        files.dir.write("decoys/b.pdb", smallDecoy(20));
         files.dir.mkdir("decoys/sub");
         files.dir.write("list", "a.pdb\n\nb.pdb\nsub\nmissing.pdb");
     }
@@ -74,7 +74,9 @@ TEST_F(RivoscoreCli, CommandLines) {
         RunResult r = run(c.args);
         EXPECT_EQ(r.status, c.status) << label << "\n" << r.err;
         EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << label << "\n" << r.err;
-        EXPECT_EQ(r.out, "") << label;
+        if (c.status != 0) {
+            EXPECT_EQ(r.out, "") << label;
+        }
     }
     EXPECT_NE(run({"-F", "11"}).err.find("\nERROR: feature file: none given (option -A)\n"), std::string::npos);
 }
@@ -97,10 +99,15 @@ TEST_F(RivoscoreCli, ListLinesInOrderWithEmptyDirectoryAndMissingEntries) {
     ASSERT_NE(missing, std::string::npos) << err;
     EXPECT_TRUE(a < empty && empty < b && b < sub && sub < missing);
     // The readable decoys reach the reader; a list ending in a line end adds no entry.
-    EXPECT_NE(err.find("protein data read with 1 chains; 9 residues; 36 atoms\n", a), std::string::npos);
+    EXPECT_NE(err.find("protein data read with 1 chains; 20 residues; 80 atoms\n", a), std::string::npos);
     files.dir.write("list2", "a.pdb\n");
     RunResult once = run({"-d", "decoys", "-L", "list2", "-A", "f.pretag"});
     EXPECT_EQ(once.err.find("Empty Protein file"), std::string::npos) << once.err;
+    // A list written on Windows names the same files.
+    files.dir.write("list3", "a.pdb\r\nb.pdb\r\n");
+    RunResult crlf = run({"-d", "decoys", "-L", "list3", "-A", "f.pretag"});
+    EXPECT_EQ(crlf.err.find("Empty Protein file"), std::string::npos) << crlf.err;
+    EXPECT_NE(crlf.err.find("Protein file: b.pdb\n"), std::string::npos) << crlf.err;
 }
 
 TEST_F(RivoscoreCli, UnreadableDecoyIsReportedEmpty) {
@@ -120,9 +127,9 @@ TEST_F(RivoscoreCli, DistributionJobMatchesStrucscore) {
     RunResult strucscore = runStrucscore({"-D", "f.pretag"}, files.dir.path());
     ASSERT_EQ(strucscore.status, 0) << strucscore.err;
     EXPECT_EQ(r.out, strucscore.out);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 6);  // 9 residues, pairs 6 apart or more
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 105);  // 20 residues, pairs 6 apart or more
     EXPECT_NE(r.err.find("\n### sub_func=11==11\n"), std::string::npos);
-    EXPECT_NE(r.err.find("  --------- Got len_contact=6; num_labels=12\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("  --------- Got len_contact=105; num_labels=12\n"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Params:"), std::string::npos);
     EXPECT_EQ(r.err.find("Protein file"), std::string::npos);
 }

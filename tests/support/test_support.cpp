@@ -76,6 +76,27 @@ std::string pdbAtom(int serial, const std::string& atom, const std::string& resi
     return line;
 }
 
+std::string threeAlaDecoy() {
+    std::string pdb;
+    int serial = 1;
+    for (int i = 0; i < 3; ++i) {
+        const double x = 3.8 * i;
+        const struct {
+            const char* name;
+            double dx, dy, dz;
+        } atoms[] = {{"N", -0.5, 1.0, 0}, {"CA", 0, 0, 0}, {"C", 0.5, -1.0, 0.3}, {"O", 0.5, -1.5, 1.2},
+                     {"CB", 0, 0.5, -1.4}};
+        for (const auto& a : atoms) pdb += pdbAtom(serial++, a.name, "ALA", 'A', i + 1, x + a.dx, a.dy, a.dz);
+    }
+    return pdb;
+}
+
+std::string threeAlaRampTable() {
+    std::string table = "ALA CA ALA CA";
+    for (int k = 0; k < 30; ++k) table += " " + std::to_string(k);
+    return table + "\n";
+}
+
 CapturedStreams::CapturedStreams() {
     oldOut_ = std::cout.rdbuf(out_.rdbuf());
     oldErr_ = std::cerr.rdbuf(err_.rdbuf());

@@ -42,6 +42,15 @@ std::size_t countOccurrences(const std::string& text, const std::string& piece);
 std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
                     double x, double y, double z, char altLoc = ' ', const std::string& record = "ATOM");
 
+// Three ALA residues (chain A, 1 to 3) with CA atoms 3.8 A apart on the x
+// axis and their N, C, O and CB close by, as PDB records.  With a DOPE table
+// whose only record is ALA CA ALA CA with bins v[k] = k (threeAlaRampTable),
+// a CA pair at d scores 2 d - 0.5: 7.1 + 7.1 + 14.7 = 28.9, times the scale
+// 0.0015 x 120, gives kThreeAlaRampEnergy.
+std::string threeAlaDecoy();
+std::string threeAlaRampTable();
+constexpr const char* kThreeAlaRampEnergy = "5.202";
+
 // Redirects std::cout and std::cerr into strings for its lifetime.
 class CapturedStreams {
 public:

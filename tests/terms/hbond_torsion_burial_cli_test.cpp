@@ -189,7 +189,6 @@ TEST_F(RealStructure, CombinedEnergyLineCarriesItsBmkPart) {
     clearTermCreatorOverrides();
     ASSERT_EQ(mScoringFunctionList.size(), 3u);
     EXPECT_EQ(mScoringFunctionList[0].second, kBMK);
-    for (auto& entry : mScoringFunctionList) delete entry.first;
     mScoringFunctionList.clear();
     EXPECT_EQ(out, "bpti.pdb Energy= " + formatted(1.4 * bmk) + " #3:58 \n");
 }

@@ -1,0 +1,15 @@
+// The "plain" decoy reader (-p plain): residue-name lines and atom lines.
+#include <vector>
+
+#include "fuzz_support.h"
+#include "structure_formats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_support::QuietStreams quiet;
+    std::vector<RESIDUE> residues;
+    GetConformationPlain(fuzz_support::writeInput("decoy.plain", fuzz_support::text(data, size)), residues);
+    // A residue is stored at its fifth atom line, with those five atoms at most.
+    for (std::size_t i = 0; i < residues.size(); ++i)
+        if (residues[i].seq != static_cast<int>(i) || residues[i].arrAtoms.size() > 5) __builtin_trap();
+    return 0;
+}

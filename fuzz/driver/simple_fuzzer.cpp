@@ -1,0 +1,17 @@
+// The "simple" decoy reader (-p simple): fixed-column ATOM lines.
+#include <vector>
+
+#include "fuzz_support.h"
+#include "structure_formats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_support::QuietStreams quiet;
+    std::vector<RESIDUE> residues;
+    int first = 0;
+    const int taken = GetConformationTarqe(fuzz_support::writeInput("decoy.simple", fuzz_support::text(data, size)),
+                                           first, residues);
+    if ((taken < 0) != residues.empty()) __builtin_trap();
+    for (std::size_t i = 0; i < residues.size(); ++i)
+        if (residues[i].seq != static_cast<int>(i)) __builtin_trap();
+    return 0;
+}

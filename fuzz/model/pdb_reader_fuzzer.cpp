@@ -1,0 +1,32 @@
+// The PDB reader on BALL: any file, read as one decoy.  Besides surviving
+// it, the structure must keep the reader's convention: placeholders empty
+// and bounded, stored residues in order, each with its CA.
+#include <vector>
+
+#include "ball_setup.h"
+#include "fuzz_support.h"
+#include "pdb_reader.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    ensureBallDataPath();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_support::QuietStreams quiet;
+    const std::string path = fuzz_support::writeInput("decoy.pdb", fuzz_support::text(data, size));
+    std::vector<RESIDUE> residues;
+    GetConformation(path, residues);
+    long long placeholders = 0;
+    int seq = 0;
+    for (const RESIDUE& residue : residues) {
+        if (residue.name.empty()) {
+            if (!residue.arrAtoms.empty() || residue.seq != -1) __builtin_trap();
+            ++placeholders;
+        } else if (residue.seq != seq++ || !residue.hasAtom("CA")) {
+            __builtin_trap();
+        }
+    }
+    if (placeholders > kMaxPlaceholders) __builtin_trap();
+    return 0;
+}

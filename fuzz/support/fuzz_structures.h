@@ -1,0 +1,35 @@
+// A small fixed structure for the fuzz targets whose input is a table:
+// the table is read, then used on this chain.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "records.h"
+
+namespace fuzz_support {
+
+// Residues of the given names, CA atoms 3.8 A apart on a zig-zag, with N,
+// C, O and CB next to each CA (so that no bond vector is zero).
+inline std::vector<RESIDUE> smallChain(const std::vector<std::string>& names) {
+    const char* atoms[] = {"CA", "N", "C", "O", "CB"};
+    const double offsets[][3] = {{0, 0, 0}, {-1.2, 0.5, 0}, {1.2, 0.5, 0.2}, {1.3, 1.7, 0.4}, {0, -1.5, 0.3}};
+    std::vector<RESIDUE> residues;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        RESIDUE residue;
+        residue.name = names[i];
+        residue.name_idx = residueTypeIndex(residue.name);
+        residue.seq = static_cast<int>(i);
+        for (int k = 0; k < 5; ++k) {
+            ATOM atom(atoms[k], residue.seq);
+            atom.x = 3.8 * i + offsets[k][0];
+            atom.y = (i % 2) * 1.1 + offsets[k][1];
+            atom.z = (i % 3) * 0.7 + offsets[k][2];
+            residue.addAtom(atom);
+        }
+        residues.push_back(residue);
+    }
+    return residues;
+}
+
+}  // namespace fuzz_support

@@ -1,0 +1,82 @@
+#include "scoring_by_rivo_local.h"
+
+#include <cmath>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+
+#include "rivo_input.h"
+
+namespace {
+const char* const kLibraryPath = "./config/lib_100_z_5.txt";
+}  // namespace
+
+ScoringByRIVOLocal::ScoringByRIVOLocal(const RivoProfile& profile) : rivoLocal(profile), profile_(&profile) {
+    termName = "RIVOLocal";
+}
+
+int ScoringByRIVOLocal::Init(std::string modelFile, std::string dataFile, std::string labelFile) {
+    if (profile_->localInitSetsNumberFormat) {
+        std::cout << std::fixed << std::setprecision(4);
+        std::cerr << std::fixed << std::setprecision(4);
+    }
+    readLib();
+    rivoLocal.Initialize(modelFile, labelFile, dataFile);
+    return 1;
+}
+
+void ScoringByRIVOLocal::readLib() {
+    fragmentLength = FragmentLibrary::kPoints;
+    fragmentCount = FragmentLibrary::kFragments;
+    libraryPath = kLibraryPath;
+    std::ifstream in(libraryPath.c_str());
+    if (!in) throw RivoInputError::verbatim(" Can not open the fragment library!\n");
+    std::cerr << "============= start to read lib======" << std::endl;
+    library.read(in, libraryPath);
+}
+
+void ScoringByRIVOLocal::ReLabel(int first, int last, std::vector<RESIDUE>& residues, std::vector<int>& labels) {
+    std::cerr << "\nReLabel" << std::endl;
+    const int n = static_cast<int>(residues.size());
+    double window[FragmentLibrary::kPoints * 3];
+    int previous = 0;
+    for (int i = first; i <= last; ++i) {
+        if (i - 2 < 0 || i + 2 >= n || i >= static_cast<int>(labels.size())) continue;
+        for (int t = 0; t < FragmentLibrary::kPoints; ++t) {
+            const RESIDUE& residue = residues[static_cast<std::size_t>(i - 2 + t)];
+            const int ca = residue.atomMap[AT_CA];
+            const ATOM* atom = ca < 0 ? nullptr : &residue.arrAtoms[static_cast<std::size_t>(ca)];
+            window[3 * t] = atom ? atom->x : 0.0;
+            window[3 * t + 1] = atom ? atom->y : 0.0;
+            window[3 * t + 2] = atom ? atom->z : 0.0;
+        }
+        previous = library.closest(window, previous);
+        labels[static_cast<std::size_t>(i)] = previous;
+    }
+}
+
+double ScoringByRIVOLocal::evaluate(std::string&, std::string&, std::vector<RESIDUE>& residues, int) {
+    return evaluate(residues);
+}
+
+double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues) { return evaluate(residues, 0, -1); }
+
+double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues, int start, int end) {
+    const int n = static_cast<int>(residues.size());
+    if (residueOutput != 0) residueEnergies.resize(residues.size(), 0.0);
+    if (end < start || end > n) end = n;
+    double E = 0.0;
+    // Positions 2 .. end - 3 are labelled and 3 .. end - 4 scored: fewer
+    // than 7 residues leave no position to score.
+    if (end >= 7) {
+        labels_.assign(static_cast<std::size_t>(end), 0);
+        labels_[static_cast<std::size_t>(end - 2)] = 5;
+        labels_[static_cast<std::size_t>(end - 1)] = 5;
+        ReLabel(2, end - 3, residues, labels_);
+        E = rivoLocal.Calculate1orderEnergy(labels_, 3, end - 4);
+        // An impossible path (infinite) or an undefined one (not a number).
+        if (E > 1e20 || !std::isfinite(E)) E = 0.0;
+    }
+    std::cerr << " RIVOLocal=" << E << std::endl;
+    return E * 0.0015 * 50;
+}

@@ -1,0 +1,122 @@
+// Malformed PDB decoys in a run over several: each costs at most its own
+// result and one line on standard error, never the run.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+using testing_support::countOccurrences;
+using testing_support::pdbAtom;
+using testing_support::RunResult;
+using testing_support::runStrucscore;
+using testing_support::TempDir;
+using testing_support::threeAlaDecoy;
+
+namespace {
+
+class MalformedDecoys : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir.write("good.pdb", threeAlaDecoy());
+        dir.write("config/dope.par", testing_support::threeAlaRampTable());
+    }
+    // Scores bad.pdb first (BALL crashed on the first file it read) and then
+    // the good decoy, in one run.
+    RunResult runWith(const std::string& bad) {
+        dir.write("bad.pdb", bad);
+        dir.write("decoys.list", "bad.pdb\ngood.pdb\n");
+        return runStrucscore({"-L", "decoys.list"}, dir.path());
+    }
+    static std::string goodLine() { return std::string("good.pdb Energy= ") + testing_support::kThreeAlaRampEnergy + " \n"; }
+
+    TempDir dir;
+};
+
+// Records that end before the chain or number, or hold control bytes in
+// their columns, made BALL follow a null chain (segmentation fault) or throw
+// (a tab in the insertion-code column).  Padded and cleaned, each reads as
+// one residue ALA, which a run does not score (one residue).
+TEST_F(MalformedDecoys, ShortRecordsAndControlBytesAreReadNotFatal) {
+    std::string nulChain = "ATOM      1  CA  ALA A   1      1.000   2.000   3.000  1.00  0.00\n";
+    nulChain[21] = '\0';
+    const std::string records[] = {
+        "ATOM      1  CA  ALA\n",
+        "ATOM      1  CA BALA\n",
+        "ATOM      1  CA  ALA A   1\n",
+        "ATOM      1  CA  ALA A   1\t\n",
+        nulChain,
+        "HETATM    1  CA  ALA\x01\x7f  1\n",
+    };
+    for (const std::string& record : records) {
+        RunResult r = runWith(record);
+        EXPECT_EQ(r.status, 0) << record << r.err;
+        EXPECT_EQ(r.out, goodLine()) << record << r.err;
+        EXPECT_EQ(r.err.find("FATAL"), std::string::npos) << r.err;
+        EXPECT_EQ(countOccurrences(r.err, "getConformation done."), 2u) << record << r.err;
+    }
+}
+
+// "MTRIX1   2" (a second transformation matrix without a first) still makes
+// BALL throw.  That decoy is reported empty with one line naming the file
+// and BALL's words; the run goes on.
+TEST_F(MalformedDecoys, AnExceptionInBallCostsOnlyItsDecoy) {
+    RunResult r = runWith("MTRIX1   2\n" + threeAlaDecoy());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, goodLine());
+    EXPECT_NE(r.err.find("ERROR: .//bad.pdb: BALL cannot read this file: IndexOverflow: the given index was too "
+                         "large: 1 (size = 1)\nEmpty Protein file: .//bad.pdb\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("FATAL"), std::string::npos) << r.err;
+}
+
+// Residue numbers jumping between -999 and 9999 over chains A, B, ...: every
+// pair asks for 10,997 placeholders, so 50 records asked for 274,975.  The
+// tenth pair passes 99,990 (ten times the largest number a chain holds).
+TEST_F(MalformedDecoys, PlaceholdersBeyondTheBoundRefuseTheDecoy) {
+    const std::string chains = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwx";
+    std::string bad;
+    for (int i = 0; i < 50; ++i) bad += pdbAtom(i + 1, "CA", "ALA", chains[i], i % 2 ? 9999 : -999, i, 0, 0);
+    RunResult r = runWith(bad);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, goodLine());
+    EXPECT_NE(r.err.find("ERROR: .//bad.pdb: residue ALA 9999 of chain T would bring the empty placeholders for "
+                         "numbering gaps past 99990; decoy skipped\nEmpty Protein file: .//bad.pdb\n"),
+              std::string::npos)
+        << r.err;
+}
+
+// Reading stops at the first residue without CA after the chain; the decoy
+// is scored over what came before, and now says so.
+TEST_F(MalformedDecoys, ADecoyCutShortSaysWhereAndHowManyResiduesItKept) {
+    std::string noca30;
+    int serial = 0;
+    for (int number = 1; number <= 31; ++number)
+        for (const char* atom : {"N", "CA", "C", "O"})
+            if (number != 30 || std::string(atom) != "CA")
+                noca30 += pdbAtom(++serial, atom, "GLY", 'A', number, 3.8 * number, 0.5 * (number % 2), 0);
+    dir.write("noca30.pdb", noca30);
+    dir.write("decoys.list", "noca30.pdb\ngood.pdb\n");
+    RunResult r = runStrucscore({"-L", "decoys.list"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "noca30.pdb Energy= 0 \n" + goodLine());
+    EXPECT_NE(r.err.find("WARNING: .//noca30.pdb: residue GLY 30 of chain A has no CA: reading stops there, 29 "
+                         "residues kept\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Calculating...29:29\n"), std::string::npos) << r.err;
+    EXPECT_EQ(countOccurrences(r.err, "WARNING"), 1u) << r.err;
+}
+
+// The same decoy saved with Windows line ends scores the same.
+TEST_F(MalformedDecoys, WindowsLineEndsScoreLikeUnixOnes) {
+    std::string crlf;
+    for (char c : threeAlaDecoy()) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    dir.write("crlf.pdb", crlf);
+    RunResult r = runStrucscore({"crlf.pdb"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("./crlf.pdb Energy= ") + testing_support::kThreeAlaRampEnergy + " \n");
+}
+
+}  // namespace
