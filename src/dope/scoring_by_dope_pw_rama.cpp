@@ -14,6 +14,10 @@ constexpr double kPairReach = 30.0;
 constexpr double kTableReach = 15.0;
 // ...and pairs inside one segment only below this one.
 constexpr double kSegmentReach = 10.0;
+// Slack of the residue-level reach test: far more than the rounding of
+// distances of some 100 A, far less than anything that changes which
+// residues are kept in a real chain.
+constexpr double kResidueMargin = 1e-3;
 // First residue a hydrogen bond from four residues earlier makes helical.
 constexpr int kFirstBondedHelix = 4;
 
@@ -371,6 +375,12 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
                             rule.reach) ||
                 !views[rule.table].cells)
                 continue;
+            // Every atom of i lies within balls[i] of its centre: residues
+            // farther apart than both balls and the reach leave every atom
+            // of i beyond balls[j] (the margin covers the rounding of the
+            // distances), and the atom loop below would skip j for each of
+            // them.  Most partners of a 330-residue chain are that far.
+            if (balls[i].beyond(balls[j].centre, rule.reach + balls[j].radius + kResidueMargin)) continue;
             rule.zeroFar = zeroBeyondReach(rule.table, views[rule.table]);
             rules.push_back(rule);
         }
