@@ -143,13 +143,7 @@ const double* DopePW::pairRow(int table, int residueCode1, int atomCode1, int re
 }
 
 bool DopePW::binOf(double d, double cutoff, int& k, double& f) const {
-    if (numBins <= 0 || !(d > 0.0) || !(d < cutoff)) return false;
-    const double x = d / (cutoff / numBins) - 0.5;
-    // d < cutoff keeps x below numBins - 0.5; the test guards the int conversion.
-    if (!(x < numBins)) return false;
-    k = static_cast<int>(x);
-    f = x - k;
-    return true;
+    return dope_pw::binOfDistance(d, cutoff, cutoff / numBins, numBins, k, f);
 }
 
 double DopePW::PropWashEnergy(const std::string&, int, const std::string&, const std::string&, int,

@@ -10,6 +10,8 @@
 #include <iostream>
 #include <utility>
 
+#include <unistd.h>
+
 namespace dope_pw {
 
 ZeroedCells tableBuffer(std::size_t count) {
@@ -23,20 +25,6 @@ ZeroedCells tableBuffer(std::size_t count) {
 
 const char* const kTableNames[kTableCount] = {"PW_EE_cont",     "PW_HH_cont",    "PW_CC_cont",  "PW_0EEap_ncont",
                                               "PW_0EEp_ncont", "PW_0A_ncont", "PW_1A_ncont", "PW_2A_ncont"};
-
-namespace {
-// Reach of repulsive values in the tables of one segment and of ladders.
-constexpr double kContinuousRepulsiveReach = 6.0;
-// Pairs of different segments without a CB atom: nothing beyond this, and
-// repulsive values only up to kShortRepulsiveReach.
-constexpr double kNonContinuousReach = 10.0;
-constexpr double kShortRepulsiveReach = 4.0;
-// With a CB atom: repulsive values of residues more than 4 apart reach 8 A.
-constexpr double kCBRepulsiveReach = 8.0;
-constexpr int kNearSeparation = 4;
-// Attractive values of different segments count only beyond 6 residues apart.
-constexpr int kAttractiveMinSeparation = 7;
-}  // namespace
 
 void Ball::cover(const std::vector<Point>& points) {
     radius = -1.0;
@@ -52,25 +40,6 @@ void Ball::cover(const std::vector<Point>& points) {
     centre.z /= points.size();
     radius = 0.0;
     for (const Point& p : points) radius = std::max(radius, distance(p, centre));
-}
-
-double continuousRule(double e, double d, double coefficient) {
-    if (e > 0.0 && d > kContinuousRepulsiveReach) return 0.0;
-    if (e >= 0.0) return e;
-    return e * coefficient;
-}
-
-double nonContinuousRule(double e, double d, bool eitherCB, int separation, double coefficient) {
-    if (eitherCB) {
-        if (e > 0.0 && d > kShortRepulsiveReach && separation <= kNearSeparation) return 0.0;
-        if (e < 0.0 && separation < kAttractiveMinSeparation) return 0.0;
-        if (e > 0.0 && d > kCBRepulsiveReach) return 0.0;
-        return e;
-    }
-    if (d > kNonContinuousReach) return 0.0;
-    if (e > 0.0 && d > kShortRepulsiveReach) return 0.0;
-    if (e >= 0.0) return e;
-    return separation < kAttractiveMinSeparation ? 0.0 : e * coefficient;
 }
 
 void appendFormatted(std::string& out, const char* format, ...) {
@@ -106,64 +75,112 @@ namespace {
 
 // "%.6g" of a float whose value lies from 1e-4 up to 1e6, where the
 // notation is fixed: exact integer arithmetic instead of the general
-// conversion, which a decoy's trace would otherwise call 400,000 times.
-// Returns 0 for any other value (the caller then takes the general path).
+// conversion, which a 330-residue decoy's trace calls some 300,000 times
+// (the general conversion took a fifth of the energy's time).  Returns 0
+// for any other value (the caller then takes the general path).
+//
+// value = m 2^-k with m < 2^24.  Six significant digits are q = m 10^s
+// 2^-k rounded, for the s that puts m 10^s 2^-k in [10^5, 10^6); the
+// product m 10^s stays below 2^58, so the rounding is exact.
+constexpr int kFixedMinBiased = 113;  // 2^-14 = 6.1e-5
+constexpr int kFixedMaxBiased = 146;  // 2^19 = 524,288; 2^20 exceeds 10^6
+constexpr std::uint64_t kPowers[12] = {1,         10,         100,         1000,         10000,      100000,
+                                       1000000,   10000000,   100000000,   1000000000,   10000000000, 100000000000};
+
+// For each binary exponent of the fixed range, the s of its smallest value
+// 2^e: then m 10^s 2^-k lies in [10^5, 2 10^6), and one step down of s
+// takes what reaches 10^6 back under it.
+struct DecimalScales {
+    signed char s[kFixedMaxBiased - kFixedMinBiased + 1];
+    constexpr DecimalScales() : s() {
+        for (int biased = kFixedMinBiased; biased <= kFixedMaxBiased; ++biased) {
+            // The largest D with 10^D <= 2^e, e = biased - 127, by exact
+            // integer comparison; s = 5 - D.
+            const int e = biased - 127;
+            int d = -6;
+            while (true) {
+                const int next = d + 1;
+                bool fits = false;  // 10^next <= 2^e
+                if (next >= 0 && e >= 0) fits = kPowers[next] <= (std::uint64_t(1) << e);
+                else if (next < 0 && e < 0) fits = kPowers[-next] >= (std::uint64_t(1) << -e);
+                else fits = next < 0;  // 10^next < 1 <= 2^e
+                if (!fits) break;
+                d = next;
+            }
+            s[biased - kFixedMinBiased] = static_cast<signed char>(5 - d);
+        }
+    }
+};
+constexpr DecimalScales kScales;
+
+// For 0..999: its three decimal digits as characters in the low three
+// bytes (first digit lowest, so that the bytes lie in reading order in
+// memory), and the count of its trailing zero digits in the top byte.
+struct DigitGroups {
+    std::uint32_t group[1000];
+    constexpr DigitGroups() : group() {
+        for (unsigned v = 0; v < 1000; ++v) {
+            const unsigned zeros = v == 0 ? 3 : v % 100 == 0 ? 2 : v % 10 == 0 ? 1 : 0;
+            group[v] = ('0' + v / 100) | ('0' + v / 10 % 10) << 8 | ('0' + v % 10) << 16 | zeros << 24;
+        }
+    }
+};
+constexpr DigitGroups kDigitGroups;
+
 std::size_t formatFixedFloat(char (&buffer)[kNumberBuffer], float value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     const int biased = static_cast<int>((bits >> 23) & 0xff);
-    if (biased == 0 || biased == 0xff) return 0;  // zero, subnormal, infinite, not a number
-    // value = m 2^-k
+    if (biased < kFixedMinBiased || biased > kFixedMaxBiased) return 0;
     const std::uint64_t m = (bits & 0x7fffff) | 0x800000;
-    const int k = 150 - biased;
-    if (k < 1 || k > 63) return 0;
-    static const std::uint64_t kPowers[11] = {1,      10,      100,      1000,      10000,     100000,
-                                              1000000, 10000000, 100000000, 1000000000, 10000000000};
-    // Find s with floor(|value| 10^s) in [10^5, 10^6): then the decimal
-    // exponent is 5 - s.
-    // log10 |value| from the binary exponent (1233 / 4096 ~ log10 2), to
-    // within a step or two that the search below makes up.
-    int s = 5 - (biased - 127) * 1233 / 4096;
-    std::uint64_t scaled = 0, q = 0;
-    for (int tries = 0;; ++tries) {
-        if (s < 0 || s > 9 || tries > 4) return 0;
-        scaled = m * kPowers[s];
-        q = scaled >> k;
-        if (q >= kPowers[6]) --s;
-        else if (q < kPowers[5]) ++s;
-        else break;
-    }
-    // Round the remainder to nearest, ties to even, as printf does on the exact value.
+    const int k = 150 - biased;  // 4..37
+    // Whether m 10^s 2^-k reaches 10^6 depends on the digits, not on the
+    // exponent: it is selected, not branched on.
+    int s = kScales.s[biased - kFixedMinBiased];
+    s -= (((m * kPowers[s]) >> k) >= kPowers[6]) ? 1 : 0;
+    if (s < 0) return 0;  // 10^6 and above: exponent notation
+    const std::uint64_t scaled = m * kPowers[s];
+    std::uint64_t q = scaled >> k;
+    // Round the remainder to nearest, ties to even, as printf does on the
+    // exact value: up when remainder > half, or remainder == half and q odd.
     const std::uint64_t remainder = scaled & ((std::uint64_t(1) << k) - 1), half = std::uint64_t(1) << (k - 1);
-    if (remainder > half || (remainder == half && (q & 1))) ++q;
+    q += (remainder + (q & 1) > half) ? 1 : 0;
     if (q == kPowers[6]) {
         q = kPowers[5];
         --s;
     }
-    const int exponent = 5 - s;
+    const int exponent = 5 - s;  // of the leading digit
     if (exponent < -4 || exponent > 5) return 0;
-    char digits[6];
-    for (int d = 5; d >= 0; --d) {
-        digits[d] = static_cast<char>('0' + q % 10);
-        q /= 10;
-    }
-    std::size_t n = 0;
-    if (bits >> 31) buffer[n++] = '-';
-    int last = 5;  // trailing zeros of the fraction are dropped
-    while (last > exponent && last > 0 && digits[last] == '0') --last;
+    // The six digits in the low six bytes of `digits`, in reading order; the
+    // last one that prints is the last non-zero one (q >= 10^5, so the
+    // first digit is never zero).
+    const std::uint32_t high = kDigitGroups.group[q / 1000], low = kDigitGroups.group[q % 1000];
+    const std::uint64_t digits = (high & 0xffffff) | std::uint64_t(low & 0xffffff) << 24;
+    const int lowZeros = static_cast<int>(low >> 24);
+    const int last = 5 - (lowZeros == 3 ? 3 + static_cast<int>(high >> 24) : lowZeros);
+    const std::size_t sign = bits >> 31;
+    buffer[0] = '-';
     if (exponent >= 0) {
-        for (int d = 0; d <= exponent; ++d) buffer[n++] = digits[d];
-        if (last > exponent) {
-            buffer[n++] = '.';
-            for (int d = exponent + 1; d <= last; ++d) buffer[n++] = digits[d];
-        }
-    } else {
-        buffer[n++] = '0';
-        buffer[n++] = '.';
-        for (int z = 0; z < -exponent - 1; ++z) buffer[n++] = '0';
-        for (int d = 0; d <= last; ++d) buffer[n++] = digits[d];
+        // Integer digits 0..exponent, then '.' and the fraction digits up to
+        // `last` when there are any.
+        std::memcpy(buffer + sign, &digits, 8);
+        const std::size_t point = sign + static_cast<std::size_t>(exponent) + 1;
+        buffer[point] = '.';
+        const std::uint64_t fraction = digits >> (8 * (exponent + 1));
+        std::memcpy(buffer + point + 1, &fraction, 8);
+        return last > exponent ? point + 1 + static_cast<std::size_t>(last - exponent) : point;
     }
-    return n;
+    // "0." and -exponent - 1 zeros before the digits.
+    std::memcpy(buffer + sign, "0.000000", 8);
+    const std::size_t first = sign + static_cast<std::size_t>(1 - exponent);
+    std::memcpy(buffer + first, &digits, 8);
+    return first + static_cast<std::size_t>(last) + 1;
+#else
+    (void)buffer;
+    (void)value;
+    return 0;  // the digit bytes above assume little-endian order
+#endif
 }
 
 }  // namespace
@@ -249,5 +266,20 @@ void PairEnergies::write() const {
 void writeOut(const std::string& text) { std::cout.write(text.data(), static_cast<std::streamsize>(text.size())); }
 
 void writeErr(const std::string& text) { std::cerr.write(text.data(), static_cast<std::streamsize>(text.size())); }
+
+void writeErrPages(std::string& text) {
+    constexpr std::size_t kPage = 4096;
+    std::size_t length = text.size();
+    // Standard error is unit-buffered: what went before has reached the
+    // file, and the position is where this text starts.  Not a file (a pipe,
+    // a terminal, a captured stream's process): no position, no alignment.
+    const off_t position = ::lseek(STDERR_FILENO, 0, SEEK_CUR);
+    if (position >= 0) {
+        const std::size_t end = (static_cast<std::size_t>(position) + length) % kPage;
+        if (end < length) length -= end;
+    }
+    std::cerr.write(text.data(), static_cast<std::streamsize>(length));
+    text.erase(0, length);
+}
 
 }  // namespace dope_pw

@@ -62,6 +62,20 @@ struct Ball {
     bool beyond(const Point& p, double reach) const { return radius >= 0.0 && distance(p, centre) > reach + radius + 1e-6; }
 };
 
+// Bin of distance d in a table of `bins` bins of `width` = cutoff / bins:
+// x = d / width - 0.5, k = x truncated toward zero, f = x - k.  False (no
+// energy) unless 0 < d < cutoff and the table has bins.  k < 1 means d lies
+// below the centre of bin 1.
+inline bool binOfDistance(double d, double cutoff, double width, int bins, int& k, double& f) {
+    if (bins <= 0 || !(d > 0.0) || !(d < cutoff)) return false;
+    const double x = d / width - 0.5;
+    // d < cutoff keeps x below bins - 0.5; the test guards the int conversion.
+    if (!(x < bins)) return false;
+    k = static_cast<int>(x);
+    f = x - k;
+    return true;
+}
+
 // Value between the centres of bins k and k + 1 of `row` (k >= 0), f the
 // fraction of the way to k + 1; the value past the last bin counts as 0.
 inline double betweenBins(const double* row, int bins, int k, double f) {
@@ -69,16 +83,45 @@ inline double betweenBins(const double* row, int bins, int k, double f) {
     return (1.0 - f) * row[k] + f * next;
 }
 
+// Reach of repulsive values in the tables of one segment and of ladders.
+constexpr double kContinuousRepulsiveReach = 6.0;
+// Pairs of different segments without a CB atom: nothing beyond this
+// (whatever the table holds), and repulsive values only up to
+// kShortRepulsiveReach.
+constexpr double kNonContinuousReach = 10.0;
+constexpr double kShortRepulsiveReach = 4.0;
+// With a CB atom: repulsive values of residues more than 4 apart reach 8 A.
+constexpr double kCBRepulsiveReach = 8.0;
+constexpr int kNearSeparation = 4;
+// Attractive values of different segments count only beyond 6 residues apart.
+constexpr int kAttractiveMinSeparation = 7;
+
+// The rules are applied to every located pair (inline: some 200,000 a decoy).
 // Tables of one segment and of strand ladders: a repulsive value counts up to
 // 6 A only; an attractive one is multiplied by `coefficient`.
-double continuousRule(double e, double d, double coefficient);
+inline double continuousRule(double e, double d, double coefficient) {
+    if (e > 0.0 && d > kContinuousRepulsiveReach) return 0.0;
+    if (e >= 0.0) return e;
+    return e * coefficient;
+}
 
 // Tables of pairs in different segments outside strand ladders.  With a CB
 // atom in the pair: repulsive values count up to 4 A for residues at most 4
 // apart and up to 8 A otherwise, attractive ones only beyond 6 residues
 // apart and unscaled.  Without: nothing beyond 10 A, repulsive values up to
 // 4 A, attractive ones only beyond 6 residues apart, times `coefficient`.
-double nonContinuousRule(double e, double d, bool eitherCB, int separation, double coefficient);
+inline double nonContinuousRule(double e, double d, bool eitherCB, int separation, double coefficient) {
+    if (eitherCB) {
+        if (e > 0.0 && d > kShortRepulsiveReach && separation <= kNearSeparation) return 0.0;
+        if (e < 0.0 && separation < kAttractiveMinSeparation) return 0.0;
+        if (e > 0.0 && d > kCBRepulsiveReach) return 0.0;
+        return e;
+    }
+    if (d > kNonContinuousReach) return 0.0;
+    if (e > 0.0 && d > kShortRepulsiveReach) return 0.0;
+    if (e >= 0.0) return e;
+    return separation < kAttractiveMinSeparation ? 0.0 : e * coefficient;
+}
 
 // printf-style formatting appended to `out` (any length).
 void appendFormatted(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
@@ -148,5 +191,15 @@ private:
 constexpr std::size_t kWritePiece = std::size_t(64) << 10;
 void writeOut(const std::string& text);
 void writeErr(const std::string& text);
+
+// For a long text written piece by piece to standard error (the trace of
+// dopePW_RAMA, 27 MB per 330-residue decoy): writes the front of `text` and
+// removes it, keeping back a tail shorter than a page when standard error
+// is a file, so that the write ends on a page boundary of the file.  Sent
+// to a file, 27 MB in pieces of about 64 KB at any offset cost twice the
+// system time of whole pages in pieces of 256 KB: a page that two writes
+// share is looked up and zeroed twice.
+constexpr std::size_t kPagedWritePiece = std::size_t(256) << 10;
+void writeErrPages(std::string& text);
 
 }  // namespace dope_pw

@@ -1,13 +1,5 @@
 #include "dope_pw_rama.h"
 
-namespace {
-// Energy of every lookup for a distance below the centre of bin 1.
-constexpr double kBelowBinOneEnergy = 10.0;
-// PW_0EEap_ncont scales attractive values only when the second residue's
-// code exceeds the first's by more than this.
-constexpr int kAntiparallelCodeGap = 7;
-}  // namespace
-
 DopePW_RAMA::PairCodes DopePW_RAMA::codesOf(const std::string& res1, const std::string& atom1,
                                             const std::string& res2, const std::string& atom2) {
     PairCodes c;
@@ -45,18 +37,19 @@ int DopePW_RAMA::propWashTable(int propWashClass) {
 
 bool DopePW_RAMA::locate(int table, const PairCodes& c, double d, TableRead& read) const {
     read.row = pairRow(table, c.residue1, c.atom1, c.residue2, c.atom2);
-    const double cutoff = table >= dope_pw::k1ANcont ? nonContinuousCutoff : maxDistance;
-    return read.row && binOf(d, cutoff, read.bin, read.fraction);
+    const TableView v = view(table);
+    return read.row && dope_pw::binOfDistance(d, v.cutoff, v.width, v.bins, read.bin, read.fraction);
 }
 
-double DopePW_RAMA::energyAt(int table, const TableRead& read, const PairCodes& c, double d, bool eitherCB,
-                             int separation) const {
-    if (read.bin < 1) return kBelowBinOneEnergy;
-    const double e = dope_pw::betweenBins(read.row, numBins, read.bin, read.fraction);
-    if (table >= dope_pw::k0ANcont)
-        return dope_pw::nonContinuousRule(e, d, eitherCB, separation, pwCoefficients[table]);
-    const bool scaled = table != dope_pw::kEEapNcont || c.residue2 - c.residue1 > kAntiparallelCodeGap;
-    return dope_pw::continuousRule(e, d, scaled ? pwCoefficients[table] : 1.0);
+DopePW_RAMA::TableView DopePW_RAMA::view(int table) const {
+    TableView v;
+    if (table < 0 || table >= dope_pw::kTableCount) return v;
+    v.cutoff = table >= dope_pw::k1ANcont ? nonContinuousCutoff : maxDistance;
+    v.bins = numBins;
+    if (numBins <= 0) return v;
+    v.cells = pwTables[table];
+    v.width = v.cutoff / numBins;
+    return v;
 }
 
 double DopePW_RAMA::lookup(int table, const PairCodes& c, double d, bool eitherCB, int separation) const {

@@ -64,10 +64,34 @@ public:
     // False when the pair has no value there (a code outside the tables, d
     // not inside 0 < d < the table's cutoff).
     bool locate(int table, const PairCodes& codes, double d, TableRead& read) const;
+    // locate in parts, for the pair loop of a decoy (some 200,000 located
+    // pairs): the table's cells and bin width found once, and each atom's
+    // part of a row offset once.  The row of a pair is cells + first + second
+    // offset, and binOfDistance(d, cutoff, width, bins, ...) its bin.
+    struct TableView {
+        const double* cells = nullptr;  // nullptr: the table reads nothing
+        double cutoff = 0.0, width = 0.0;
+        int bins = 0;
+    };
+    TableView view(int table) const;
+    // Codes inside the tables.
+    std::size_t firstAtomOffset(int residueCode, int atomCode) const {
+        return secondAtomOffset(residueCode, atomCode) * (kResidueSlots * kAtomSlots);
+    }
+    std::size_t secondAtomOffset(int residueCode, int atomCode) const {
+        return static_cast<std::size_t>(residueCode * kAtomSlots + atomCode) * static_cast<std::size_t>(numBins);
+    }
     // The energy at a located cell: 10 below bin 1, else the interpolated
     // value under the rules of the table.
     double energyAt(int table, const TableRead& read, const PairCodes& codes, double d, bool eitherCB,
-                    int separation) const;
+                    int separation) const {
+        if (read.bin < 1) return kBelowBinOneEnergy;
+        const double e = dope_pw::betweenBins(read.row, numBins, read.bin, read.fraction);
+        if (table >= dope_pw::k0ANcont)
+            return dope_pw::nonContinuousRule(e, d, eitherCB, separation, pwCoefficients[table]);
+        const bool scaled = table != dope_pw::kEEapNcont || codes.residue2 - codes.residue1 > kAntiparallelCodeGap;
+        return dope_pw::continuousRule(e, d, scaled ? pwCoefficients[table] : 1.0);
+    }
 
     // Strand ladders and segments of the analysed residues (n is the number
     // of residues the state was set up for; another n changes nothing).
@@ -78,5 +102,11 @@ public:
     BackboneState state;
 
 private:
+    // Energy of every lookup for a distance below the centre of bin 1.
+    static constexpr double kBelowBinOneEnergy = 10.0;
+    // PW_0EEap_ncont scales attractive values only when the second residue's
+    // code exceeds the first's by more than this.
+    static constexpr int kAntiparallelCodeGap = 7;
+
     double lookup(int table, const PairCodes& codes, double d, bool eitherCB, int separation) const;
 };

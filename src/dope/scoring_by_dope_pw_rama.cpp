@@ -1,5 +1,6 @@
 #include "scoring_by_dope_pw_rama.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -13,6 +14,10 @@ constexpr double kPairReach = 30.0;
 constexpr double kTableReach = 15.0;
 // ...and pairs inside one segment only below this one.
 constexpr double kSegmentReach = 10.0;
+// Slack of the residue-level reach test: far more than the rounding of
+// distances of some 100 A, far less than anything that changes which
+// residues are kept in a real chain.
+constexpr double kResidueMargin = 1e-3;
 // First residue a hydrogen bond from four residues earlier makes helical.
 constexpr int kFirstBondedHelix = 4;
 
@@ -45,13 +50,25 @@ std::string amideLine(int r, const BackboneFrame& f) {
     return line;
 }
 
+// The pair trace is some 500 bytes from thirteen pieces of 10 to 150
+// bytes, 50,000 times per decoy: copied 16 bytes at a time, possibly past
+// the piece's end into room that both sides keep, instead of a library
+// call per piece (a third of the trace's time went to those calls).
+constexpr std::size_t kCopyChunk = 16;
+
+char* copyPiece(char* out, const char* text, std::size_t length) {
+    for (std::size_t k = 0; k < length; k += kCopyChunk) std::memcpy(out + k, text + k, kCopyChunk);
+    return out + length;
+}
+
 // Texts "x,y,z" of p - q and of q - p.  IEEE subtraction is antisymmetric,
 // so the second is the first with every sign flipped; only a zero
 // component, whose sign depends on the operands, and a component that is
 // not finite are formatted again.  (The trace prints some 300,000 such
 // vectors per decoy.)
 struct DifferenceTexts {
-    static constexpr std::size_t kSize = 3 * (dope_pw::kNumberBuffer + 2);
+    // Three numbers of at most 13 characters, two commas, and room for copyPiece.
+    static constexpr std::size_t kSize = 64;
     char forward[kSize], backward[kSize];
     std::size_t forwardLength = 0, backwardLength = 0;
 
@@ -62,20 +79,21 @@ struct DifferenceTexts {
             if (c > 0) forward[forwardLength++] = backward[backwardLength++] = ',';
             const float f = pc[c] - qc[c];
             char digits[dope_pw::kNumberBuffer];
-            std::size_t length = dope_pw::formatNumber(digits, f);
-            std::memcpy(forward + forwardLength, digits, length);
+            const std::size_t length = dope_pw::formatNumber(digits, f);
+            std::memcpy(forward + forwardLength, digits, kCopyChunk);
             forwardLength += length;
-            const char* back = digits;
             if (f == 0.0f || !std::isfinite(f)) {
-                length = dope_pw::formatNumber(digits, qc[c] - pc[c]);
+                const std::size_t again = dope_pw::formatNumber(digits, qc[c] - pc[c]);
+                std::memcpy(backward + backwardLength, digits, kCopyChunk);
+                backwardLength += again;
             } else if (digits[0] == '-') {
-                ++back;
-                --length;
+                std::memcpy(backward + backwardLength, digits + 1, kCopyChunk);
+                backwardLength += length - 1;
             } else {
-                backward[backwardLength++] = '-';
+                backward[backwardLength] = '-';
+                std::memcpy(backward + backwardLength + 1, digits, kCopyChunk);
+                backwardLength += length + 1;
             }
-            std::memcpy(backward + backwardLength, back, length);
-            backwardLength += length;
         }
     }
 };
@@ -99,22 +117,23 @@ public:
     void addResidue(int r, const BackboneFrame& f) {
         const std::string amide = amideLine(r, f), cn = vectorText(f.cn), oc = vectorText(f.oc), hn = vectorText(f.hn);
         Pieces& p = pieces_[r];
-        p.amide = amide;
-        p.secondHead = amide + "sheet_angle =(" + cn + ") ~ (";
-        p.secondCarbonyl = ")\nCO1_C10_angle =(" + oc + ") ~ (";
-        p.secondAmide = oc + ")\nNH0_NCO1_angle =(";
-        p.secondPeptide = ")\nCO1_CN10_angle =(" + oc + ") ~ (";
-        p.secondTail = oc + ")\n";
-        p.firstCarbonyl = cn + ")\nCO0_C01_angle =(" + oc + ") ~ (";
-        p.firstCarbonyls = ")\nCO_C0_angle =(" + oc + ") ~ (";
-        p.firstAmide = hn + ") ~ (";
-        p.firstAmideCarbonyl = ")\nHN0_CO1_angle =(" + hn + ") ~ (";
-        p.asSecond = p.secondHead.size() + p.secondCarbonyl.size() + p.secondAmide.size() + p.secondPeptide.size() +
-                     p.secondTail.size();
-        p.asFirst = p.firstCarbonyl.size() + p.firstCarbonyls.size() + p.firstAmide.size() + p.firstAmideCarbonyl.size();
+        p.amide = add(amide);
+        p.secondHead = add(amide + "sheet_angle =(" + cn + ") ~ (");
+        p.secondCarbonyl = add(")\nCO1_C10_angle =(" + oc + ") ~ (");
+        p.secondAmide = add(oc + ")\nNH0_NCO1_angle =(");
+        p.secondPeptide = add(")\nCO1_CN10_angle =(" + oc + ") ~ (");
+        p.secondTail = add(oc + ")\n");
+        p.firstCarbonyl = add(cn + ")\nCO0_C01_angle =(" + oc + ") ~ (");
+        p.firstCarbonyls = add(")\nCO_C0_angle =(" + oc + ") ~ (");
+        p.firstAmide = add(hn + ") ~ (");
+        p.firstAmideCarbonyl = add(")\nHN0_CO1_angle =(" + hn + ") ~ (");
+        p.asSecond = p.secondHead.length + p.secondCarbonyl.length + p.secondAmide.length +
+                     p.secondPeptide.length + p.secondTail.length;
+        p.asFirst = p.firstCarbonyl.length + p.firstCarbonyls.length + p.firstAmide.length +
+                    p.firstAmideCarbonyl.length;
     }
 
-    void appendResidue(std::string& out, int r) const { out += pieces_[r].amide; }
+    void appendResidue(std::string& out, int r) const { out.append(text(pieces_[r].amide), pieces_[r].amide.length); }
 
     void appendPair(std::string& out, int i, int j, const BackboneFrame& a, const BackboneFrame& b) {
         const Pieces& first = pieces_[i];
@@ -123,38 +142,51 @@ public:
         peptide_.set(a.N, b.C);
         const std::size_t length = first.asFirst + second.asSecond + carbons_.forwardLength +
                                    carbons_.backwardLength + peptide_.forwardLength + peptide_.backwardLength;
-        // One resize and plain copies: some 45,000 pairs a decoy.
-        std::size_t at = out.size();
-        out.resize(at + length);
-        const auto put = [&](const char* text, std::size_t n) {
-            std::memcpy(&out[at], text, n);
-            at += n;
-        };
-        const auto piece = [&](const std::string& text) { put(text.data(), text.size()); };
+        // One resize, with room for the last copy to run past the end.
+        const std::size_t at = out.size();
+        out.resize(at + length + kCopyChunk);
+        char* put = &out[at];
+        const auto piece = [&](const Piece& p) { put = copyPiece(put, text(p), p.length); };
         piece(second.secondHead);
         piece(first.firstCarbonyl);
-        put(carbons_.forward, carbons_.forwardLength);
+        put = copyPiece(put, carbons_.forward, carbons_.forwardLength);
         piece(second.secondCarbonyl);
-        put(carbons_.backward, carbons_.backwardLength);
+        put = copyPiece(put, carbons_.backward, carbons_.backwardLength);
         piece(first.firstCarbonyls);
         piece(second.secondAmide);
         piece(first.firstAmide);
-        put(peptide_.forward, peptide_.forwardLength);
+        put = copyPiece(put, peptide_.forward, peptide_.forwardLength);
         piece(second.secondPeptide);
-        put(peptide_.backward, peptide_.backwardLength);
+        put = copyPiece(put, peptide_.backward, peptide_.backwardLength);
         piece(first.firstAmideCarbonyl);
         piece(second.secondTail);
+        out.resize(at + length);
     }
 
 private:
+    // A text of the arena.
+    struct Piece {
+        std::size_t offset = 0, length = 0;
+    };
     struct Pieces {
-        std::string amide;
-        std::string secondHead, secondCarbonyl, secondAmide, secondPeptide, secondTail;
-        std::string firstCarbonyl, firstCarbonyls, firstAmide, firstAmideCarbonyl;
+        Piece amide;
+        Piece secondHead, secondCarbonyl, secondAmide, secondPeptide, secondTail;
+        Piece firstCarbonyl, firstCarbonyls, firstAmide, firstAmideCarbonyl;
         // Length of the pieces a pair takes from this residue as its first or second.
         std::size_t asFirst = 0, asSecond = 0;
     };
+
+    // Stores `s` in the arena, followed by room for copyPiece.
+    Piece add(const std::string& s) {
+        const Piece p{arena_.size(), s.size()};
+        arena_ += s;
+        arena_.append(kCopyChunk, '\0');
+        return p;
+    }
+    const char* text(const Piece& p) const { return arena_.data() + p.offset; }
+
     std::vector<Pieces> pieces_;
+    std::string arena_;
     DifferenceTexts carbons_, peptide_;
 };
 
@@ -168,25 +200,42 @@ void appendClasses(std::string& out, const std::vector<int>& classes) {
 // lookups all give 0).
 struct ScoredAtom {
     dope_pw::Point point;
-    int code;
+    std::size_t firstOffset, secondOffset;  // its parts of a row offset (DopePW_RAMA::TableView)
     bool isCB;
 };
 
-// The table of an atom pair d apart, or -1 when it scores 0 whatever the tables hold.
-int tableOfPair(double d, bool sameSegment, const BackbonePairFlags& flags, int firstClass) {
-    if (d >= kPairReach) return -1;
-    if (!sameSegment && flags.propWashClass >= 1 && flags.strandPairType == 0)
-        return DopePW_RAMA::propWashTable(flags.propWashClass);
-    if (d >= kTableReach) return -1;
-    if (sameSegment) return d >= kSegmentReach ? -1 : DopePW_RAMA::continuousTable(firstClass);
-    if (flags.strandPairType >= 1) return DopePW_RAMA::strandTable(flags.strandPairType);
-    return dope_pw::k0ANcont;
+// How the atom pairs of residues i < j score: from `table` while closer
+// than `reach`, not at all beyond.  With `zeroFar`, a pair without a CB atom
+// beyond kNonContinuousReach scores 0 (zeroBeyondReach).
+struct PartnerRule {
+    int partner;
+    int table;
+    double reach;
+    bool zeroFar;
+};
+
+// Whether pairs without a CB atom beyond kNonContinuousReach score exactly
+// 0 in `table` whatever it holds: its rule says so, and every such distance
+// lies past bin 1 (which scores 10 for any pair), as it does for bins of at
+// most 5 A.  Most atom pairs of the 30 A side-chain classes are such pairs.
+bool zeroBeyondReach(int table, const DopePW_RAMA::TableView& view) {
+    return table >= dope_pw::k0ANcont && view.width > 0.0 && view.width <= dope_pw::kNonContinuousReach / 2;
 }
 
-// Beyond this distance no atom pair of the two residues scores.
-double reachOfPair(bool sameSegment, const BackbonePairFlags& flags) {
-    if (!sameSegment && flags.propWashClass >= 1 && flags.strandPairType == 0) return kPairReach;
-    return sameSegment ? kSegmentReach : kTableReach;
+// The table and reach of residues i < j, or false when no atom pair of
+// theirs scores whatever the tables hold.
+bool ruleOfPair(bool sameSegment, const BackbonePairFlags& flags, int firstClass, int& table, double& reach) {
+    if (!sameSegment && flags.propWashClass >= 1 && flags.strandPairType == 0) {
+        table = DopePW_RAMA::propWashTable(flags.propWashClass);
+        reach = kPairReach;
+    } else if (sameSegment) {
+        table = DopePW_RAMA::continuousTable(firstClass);
+        reach = kSegmentReach;
+    } else {
+        table = flags.strandPairType >= 1 ? DopePW_RAMA::strandTable(flags.strandPairType) : dope_pw::k0ANcont;
+        reach = kTableReach;
+    }
+    return table >= 0;
 }
 
 // An atom pair whose cell is located but not read yet.
@@ -197,6 +246,20 @@ struct PendingPair {
     int partner;
     int partnerCode;
     bool eitherCB;
+};
+
+// Located pairs wait this many places before their cell is read: enough for
+// the prefetches to overlap, few enough that they do not queue up (reading
+// all of an atom's partners after locating them all left the processor
+// waiting on a full queue of prefetches).
+constexpr std::size_t kReadDelay = 16;
+
+// An atom of residue `residue` that can score, and the range of its pair
+// energies (in the order of its pairs) in the sweep's arrays.
+struct SweptAtom {
+    int residue;
+    ScoredAtom atom;
+    std::size_t begin = 0, end = 0;
 };
 
 }  // namespace
@@ -210,9 +273,12 @@ int ScoringByDopePW_RAMA::Init(std::string path) {
 }
 
 void ScoringByDopePW_RAMA::flushTrace(bool always) {
-    if (!always && trace_.size() < dope_pw::kWritePiece) return;
-    dope_pw::writeErr(trace_);
-    trace_.clear();
+    if (always) {
+        dope_pw::writeErr(trace_);
+        trace_.clear();
+    } else if (trace_.size() >= dope_pw::kPagedWritePiece) {
+        dope_pw::writeErrPages(trace_);
+    }
 }
 
 void ScoringByDopePW_RAMA::SetPropWash(std::vector<RESIDUE>& residues) {
@@ -271,59 +337,136 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
         for (const ATOM& atom : residues[r].arrAtoms) {
             if (atom.name == "HN") continue;
             const int atomCode = potential.GetAtomCode(atom.name, 0);
-            if (atomCode >= 0 && atomCode < DopePW::kAtomSlots) scored[r].push_back({dope_pw::pointOf(atom), atomCode, atom.name == "CB"});
+            if (atomCode >= 0 && atomCode < DopePW::kAtomSlots)
+                scored[r].push_back({dope_pw::pointOf(atom), potential.firstAtomOffset(code, atomCode),
+                                     potential.secondAtomOffset(code, atomCode), atom.name == "CB"});
         }
     }
-    // Residues with atoms that can score, in chain order.
+    // Residues with atoms that can score, in chain order; their CB atoms.
     std::vector<int> partners;
     std::vector<dope_pw::Ball> balls(n);
+    std::vector<std::vector<ScoredAtom>> betaCarbons(n);
     std::vector<dope_pw::Point> points;
     for (int r = 0; r < n; ++r) {
         if (scored[r].empty()) continue;
         partners.push_back(r);
         points.clear();
-        for (const ScoredAtom& atom : scored[r]) points.push_back(atom.point);
+        for (const ScoredAtom& atom : scored[r]) {
+            points.push_back(atom.point);
+            if (atom.isCB) betaCarbons[r].push_back(atom);
+        }
         balls[r].cover(points);
     }
+    DopePW_RAMA::TableView views[dope_pw::kTableCount];
+    for (int t = 0; t < dope_pw::kTableCount; ++t) views[t] = potential.view(t);
 
-    // The cells of all pairs of one atom are located first and read after:
-    // the reads then overlap instead of waiting for memory one by one.  The
-    // sums keep the pair order.
-    std::vector<PendingPair> pending;
-    double total = 0.0;
+    // The partners of every residue i with their tables: residues j >= i + 2.
+    std::vector<PartnerRule> rules;
+    std::vector<std::size_t> rulesOf(n + 1, 0);
     auto next = partners.begin();
     for (int i = 0; i < n; ++i) {
+        rulesOf[i] = rules.size();
         while (next != partners.end() && *next < i + 2) ++next;
-        for (const ScoredAtom& a : scored[i]) {
-            DopePW_RAMA::PairCodes codes;
-            codes.residue1 = residueCode[i];
-            codes.atom1 = a.code;
-            pending.clear();
-            for (auto it = next; it != partners.end(); ++it) {
-                const int j = *it;
-                const BackbonePairFlags& flags = state.at(i, j);
-                const bool sameSegment = state.segmentId[i] == state.segmentId[j];
-                if (balls[j].beyond(a.point, reachOfPair(sameSegment, flags))) continue;
-                codes.residue2 = residueCode[j];
-                for (const ScoredAtom& b : scored[j]) {
-                    const double d = dope_pw::distance(a.point, b.point);
-                    const int table = tableOfPair(d, sameSegment, flags, state.ssClass[i]);
-                    if (table < 0) continue;
-                    codes.atom2 = b.code;
-                    PendingPair pair{{}, d, table, j, codes.residue2, a.isCB || b.isCB};
-                    if (!potential.locate(table, codes, d, pair.read)) continue;
-                    __builtin_prefetch(pair.read.row + pair.read.bin);
-                    pending.push_back(pair);
-                }
-            }
-            for (const PendingPair& pair : pending) {
-                codes.residue2 = pair.partnerCode;
-                const double e =
-                    potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i);
-                energies.at(i, pair.partner) += e;
-                total += e;
+        if (scored[i].empty()) continue;
+        for (auto it = next; it != partners.end(); ++it) {
+            const int j = *it;
+            PartnerRule rule{j, -1, 0.0, false};
+            if (!ruleOfPair(state.segmentId[i] == state.segmentId[j], state.at(i, j), state.ssClass[i], rule.table,
+                            rule.reach) ||
+                !views[rule.table].cells)
+                continue;
+            // Every atom of i lies within balls[i] of its centre: residues
+            // farther apart than both balls and the reach leave every atom
+            // of i beyond balls[j] (the margin covers the rounding of the
+            // distances), and the atom loop below would skip j for each of
+            // them.  Most partners of a 330-residue chain are that far.
+            if (balls[i].beyond(balls[j].centre, rule.reach + balls[j].radius + kResidueMargin)) continue;
+            rule.zeroFar = zeroBeyondReach(rule.table, views[rule.table]);
+            rules.push_back(rule);
+        }
+    }
+    rulesOf[n] = rules.size();
+
+    // Every atom's pair energies, found atom type by atom type: all pairs
+    // of one residue and atom code read one 38 KB block of each table,
+    // which then stays in the cache for the next atom of the code (in
+    // chain order, reads of a decoy's 50 MB of tables mostly missed it).
+    std::vector<SweptAtom> swept;
+    for (int r = 0; r < n; ++r)
+        for (const ScoredAtom& a : scored[r]) swept.push_back({r, a});
+    std::vector<SweptAtom*> byCode;
+    for (SweptAtom& a : swept) byCode.push_back(&a);
+    std::stable_sort(byCode.begin(), byCode.end(), [](const SweptAtom* x, const SweptAtom* y) {
+        return x->atom.firstOffset < y->atom.firstOffset;
+    });
+    pairEnergies_.clear();
+    pairPartners_.clear();
+    std::vector<PendingPair> pending;
+    for (SweptAtom* swept : byCode) {
+        const int i = swept->residue;
+        const ScoredAtom& a = swept->atom;
+        DopePW_RAMA::PairCodes codes;
+        codes.residue1 = residueCode[i];
+        // Pairs are read in the order they are located, kReadDelay behind,
+        // so the energies keep the pair order.
+        pending.clear();
+        std::size_t read = 0;
+        const auto readPair = [&](const PendingPair& pair) {
+            codes.residue2 = pair.partnerCode;
+            pairEnergies_.push_back(
+                potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i));
+            pairPartners_.push_back(pair.partner);
+        };
+        swept->begin = pairEnergies_.size();
+        for (std::size_t k = rulesOf[i]; k < rulesOf[i + 1]; ++k) {
+            const PartnerRule& rule = rules[k];
+            const int j = rule.partner;
+            if (balls[j].beyond(a.point, rule.reach)) continue;
+            const DopePW_RAMA::TableView& view = views[rule.table];
+            const double reachSquared = rule.reach * rule.reach;
+            // Without a CB in `a` and the whole residue beyond 10 A, only its CB can score.
+            const bool onlyCB = rule.zeroFar && !a.isCB && balls[j].beyond(a.point, dope_pw::kNonContinuousReach);
+            for (const ScoredAtom& b : onlyCB ? betaCarbons[j] : scored[j]) {
+                const double dx = a.point.x - b.point.x, dy = a.point.y - b.point.y, dz = a.point.z - b.point.z;
+                const double squared = dx * dx + dy * dy + dz * dz;
+                // sqrt is monotonic and exact at reach^2, so a square from
+                // reach^2 up has a distance from reach up.
+                if (squared >= reachSquared) continue;
+                const double d = std::sqrt(squared);  // dope_pw::distance
+                if (!(d < rule.reach)) continue;
+                PendingPair pair;
+                pair.eitherCB = a.isCB || b.isCB;
+                if (rule.zeroFar && !pair.eitherCB && d > dope_pw::kNonContinuousReach) continue;
+                if (!dope_pw::binOfDistance(d, view.cutoff, view.width, view.bins, pair.read.bin, pair.read.fraction))
+                    continue;
+                // The same for tables of wider bins: such a pair past bin 1
+                // adds exactly 0 and needs no read.
+                if (rule.table >= dope_pw::k0ANcont && !pair.eitherCB && pair.read.bin >= 1 &&
+                    d > dope_pw::kNonContinuousReach)
+                    continue;
+                pair.read.row = view.cells + a.firstOffset + b.secondOffset;
+                __builtin_prefetch(pair.read.row + pair.read.bin);
+                pair.d = d;
+                pair.table = rule.table;
+                pair.partner = j;
+                pair.partnerCode = residueCode[j];
+                pending.push_back(pair);
+                if (pending.size() - read > kReadDelay) readPair(pending[read++]);
             }
         }
+        while (read < pending.size()) readPair(pending[read++]);
+        swept->end = pairEnergies_.size();
+    }
+
+    // The sums in chain order: residue by residue, atom by atom, pair by pair.
+    double total = 0.0;
+    auto atom = swept.begin();
+    for (int i = 0; i < n; ++i) {
+        for (; atom != swept.end() && atom->residue == i; ++atom)
+            for (std::size_t k = atom->begin; k < atom->end; ++k) {
+                energies.at(i, pairPartners_[k]) += pairEnergies_[k];
+                total += pairEnergies_[k];
+            }
         trace_ += "e_total=";
         appendNumber(trace_, total);
         trace_ += '\n';

@@ -47,4 +47,8 @@ private:
     void flushTrace(bool always);
 
     std::string trace_;
+    // Energy and partner residue of every scoring atom pair of a decoy, kept
+    // between decoys so that their megabytes are not mapped afresh for each.
+    std::vector<double> pairEnergies_;
+    std::vector<int> pairPartners_;
 };
