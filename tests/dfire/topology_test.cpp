@@ -49,7 +49,7 @@ TEST(Topology, TypeNumbersOfLandmarkAtoms) {
     for (const auto& c : cases) EXPECT_EQ(vund::defineAtype(c.residue, c.atom), c.type) << c.residue << " " << c.atom;
 }
 
-// The bonds the Part lists, residue by residue; backbone bonds CA-N, C-CA,
+// The bonds each residue type is built with; backbone bonds CA-N, C-CA,
 // O-C and (but for GLY) CB-CA come first in every residue.
 TEST(Topology, BondListsInTheOrderTheyArise) {
     const std::map<std::string, std::string> further = {
