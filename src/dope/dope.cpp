@@ -147,6 +147,10 @@ long DOPE::pairOffset(int residueCode1, int atomCode1, int residueCode2, int ato
 int DOPE::LoadFromFile(const std::string& path, double* table, bool symmetric) {
     std::ifstream in(path.c_str());
     if (!in) return 0;
+    return LoadFromStream(in, path, table, symmetric);
+}
+
+int DOPE::LoadFromStream(std::istream& in, const std::string& path, double* table, bool symmetric) {
     // Without a table (bin count or allocation refused, which was said
     // then) there is nothing to fill.
     if (!table) return 0;

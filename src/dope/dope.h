@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iosfwd>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,8 @@ public:
     // residues or atoms than the table holds are skipped, with one warning
     // line per file on standard error.
     int LoadFromFile(const std::string& path, double* table, bool symmetric);
+    // The same from an open stream; `source` names it in messages.
+    int LoadFromStream(std::istream& in, const std::string& source, double* table, bool symmetric);
 
     int GetResidueCode(const std::string& name, int add);
     int GetAtomCode(const std::string& name, int add);

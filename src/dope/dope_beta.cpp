@@ -7,6 +7,19 @@
 
 DopeBeta::DopeBeta() { SetDefConfig(); }
 
+void DopeTermSwitches::copySwitches(const DopeBetaSettings& settings) {
+    minimizeCBCBOnly = settings.minimizeCBCBOnly;
+    minChainDistance = settings.minChainDistance;
+    maxChainDistance = settings.maxChainDistance;
+    minCBCBDistance = settings.minCBCBDistance;
+    cbcbCoefficient = settings.cbcbCoefficient;
+    burialRenormalization = settings.burialRenormalization;
+    penaltyCoefficient = settings.penaltyCoefficient;
+    burialSphereRadius = settings.burialSphereRadius;
+    burialMinAtomCount = settings.burialMinAtomCount;
+    burialMaxAtomCount = settings.burialMaxAtomCount;
+}
+
 void DopeBetaSettings::SetDefaults() {
     distanceCutoff = 15.0;
     numberOfBins = 30;

@@ -40,6 +40,23 @@ struct DopeBetaSettings {
     int burialMaxAtomCount;
 };
 
+// The switches the DopeBeta and DopeX terms copy from their potential's
+// settings when they are set up (tests and callers may change them after).
+struct DopeTermSwitches {
+    void copySwitches(const DopeBetaSettings& settings);
+
+    bool minimizeCBCBOnly = false;
+    int minChainDistance = 1;
+    int maxChainDistance = 10000;
+    int minCBCBDistance = 1;
+    double cbcbCoefficient = 1.0;
+    bool burialRenormalization = false;
+    double penaltyCoefficient = 0.0;
+    double burialSphereRadius = 7.0;
+    int burialMinAtomCount = 5;
+    int burialMaxAtomCount = 20;
+};
+
 class DopeBeta : public DOPE, public DopeBetaSettings {
 public:
     DopeBeta();

@@ -132,13 +132,14 @@ void DopeX::Init(const std::string& path) {
     for (int t : kLoadOrder) {
         pairTables[t] = DopeXTable();
         // A file that cannot be opened loads nothing and registers no name.
-        if (!std::ifstream(tableFiles[t].c_str())) continue;
+        std::ifstream in(tableFiles[t].c_str());
+        if (!in) continue;
         if (!full && !allocationRefused && numBins > 0) {
             AllocateTable(full, "DopeX: " + path);
             // Refused (a "Number of bins" too large): one warning, and every table reads 0.
             allocationRefused = !full;
         }
-        LoadFromFile(tableFiles[t], full, false);
+        LoadFromStream(in, tableFiles[t], full, false);
         if (full) compactTable(t, full);
     }
     ReleaseMemory(full);

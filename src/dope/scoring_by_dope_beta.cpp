@@ -33,16 +33,7 @@ ScoringByDopeBeta::~ScoringByDopeBeta() { dopeBeta.ReleaseMemory(dopeBeta.energy
 
 int ScoringByDopeBeta::Init(std::string path) {
     dopeBeta.Init(path);
-    minimizeCBCBOnly = dopeBeta.minimizeCBCBOnly;
-    minChainDistance = dopeBeta.minChainDistance;
-    maxChainDistance = dopeBeta.maxChainDistance;
-    minCBCBDistance = dopeBeta.minCBCBDistance;
-    cbcbCoefficient = dopeBeta.cbcbCoefficient;
-    burialRenormalization = dopeBeta.burialRenormalization;
-    penaltyCoefficient = dopeBeta.penaltyCoefficient;
-    burialSphereRadius = dopeBeta.burialSphereRadius;
-    burialMinAtomCount = dopeBeta.burialMinAtomCount;
-    burialMaxAtomCount = dopeBeta.burialMaxAtomCount;
+    copySwitches(dopeBeta);
     return 1;
 }
 

@@ -9,7 +9,7 @@
 #include "records.h"
 #include "scoring_function.h"
 
-class ScoringByDopeBeta : public ScoringFunction {
+class ScoringByDopeBeta : public ScoringFunction, public DopeTermSwitches {
 public:
     ScoringByDopeBeta();
     ~ScoringByDopeBeta() override;
@@ -40,16 +40,6 @@ public:
     double calcResidueDOPE(const RESIDUE& first, const RESIDUE& second, int separation, int& offset);
 
     DopeBeta dopeBeta;
-    bool minimizeCBCBOnly = false;
-    int minChainDistance = 1;
-    int maxChainDistance = 10000;
-    int minCBCBDistance = 1;
-    double cbcbCoefficient = 1.0;
-    bool burialRenormalization = false;
-    double penaltyCoefficient = 0.0;
-    double burialSphereRadius = 7.0;
-    int burialMinAtomCount = 5;
-    int burialMaxAtomCount = 20;
     // Written by CalculateBurial (N + 1 entries each); empty until then.
     std::vector<double> cbBurial;
     std::vector<double> backboneBurial;

@@ -101,17 +101,8 @@ ScoringByDopeX::ScoringByDopeX() { termName = "dopeX"; }
 
 int ScoringByDopeX::Init(std::string path) {
     dopeX.Init(path);
-    minimizeCBCBOnly = dopeX.minimizeCBCBOnly;
-    minChainDistance = dopeX.minChainDistance;
-    maxChainDistance = dopeX.maxChainDistance;
-    minCBCBDistance = dopeX.minCBCBDistance;
+    copySwitches(dopeX);
     energyCoefficient = dopeX.energyCoefficient;
-    cbcbCoefficient = dopeX.cbcbCoefficient;
-    burialRenormalization = dopeX.burialRenormalization;
-    penaltyCoefficient = dopeX.penaltyCoefficient;
-    burialSphereRadius = dopeX.burialSphereRadius;
-    burialMinAtomCount = dopeX.burialMinAtomCount;
-    burialMaxAtomCount = dopeX.burialMaxAtomCount;
     return 1;
 }
 

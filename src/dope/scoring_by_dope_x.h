@@ -15,7 +15,7 @@
 #include "records.h"
 #include "scoring_function.h"
 
-class ScoringByDopeX : public ScoringFunction {
+class ScoringByDopeX : public ScoringFunction, public DopeTermSwitches {
 public:
     ScoringByDopeX();
 
@@ -45,17 +45,7 @@ public:
     // The last burial count, truncated; written only when penaltyCoefficient > 0.
     int burialScore = 0;
     DopeX dopeX;
-    bool minimizeCBCBOnly = false;
-    int minChainDistance = 1;
-    int maxChainDistance = 10000;
-    int minCBCBDistance = 1;
     double energyCoefficient = 1.0;
-    double cbcbCoefficient = 1.0;
-    bool burialRenormalization = false;
-    double penaltyCoefficient = 0.0;
-    double burialSphereRadius = 7.0;
-    int burialMinAtomCount = 5;
-    int burialMaxAtomCount = 20;
 
 private:
     // An atom that can score: not HN or SG, and named in the tables.
