@@ -133,6 +133,8 @@ void appendNumber(std::string& out, float value);
 // The same digits into `buffer`; returns their count.
 constexpr std::size_t kNumberBuffer = 48;
 std::size_t formatNumber(char (&buffer)[kNumberBuffer], float value);
+// printf's "%7.1f" of `value` (the cells of the residue-pair table).
+void appendFixedTenths(std::string& out, double value);
 
 // The positions of a residue vector that hold atoms, numbered 0, 1, 2, ...
 // in order.  Gap placeholders (and the ligands numbered far beyond the chain
