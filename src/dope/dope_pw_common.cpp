@@ -318,14 +318,15 @@ void writeOut(const std::string& text) { std::cout.write(text.data(), static_cas
 void writeErr(const std::string& text) { std::cerr.write(text.data(), static_cast<std::streamsize>(text.size())); }
 
 void writeErrPages(std::string& text) {
-    constexpr std::size_t kPage = 4096;
     std::size_t length = text.size();
     // Standard error is unit-buffered: what went before has reached the
     // file, and the position is where this text starts.  Not a file (a pipe,
     // a terminal, a captured stream's process): no position, no alignment.
     const off_t position = ::lseek(STDERR_FILENO, 0, SEEK_CUR);
     if (position >= 0) {
-        const std::size_t end = (static_cast<std::size_t>(position) + length) % kPage;
+        // Once one write has ended on a boundary, the next ones are whole
+        // pieces and keep back only what the last pair added.
+        const std::size_t end = (static_cast<std::size_t>(position) + length) % kPagedWritePiece;
         if (end < length) length -= end;
     }
     std::cerr.write(text.data(), static_cast<std::streamsize>(length));

@@ -196,11 +196,15 @@ void writeErr(const std::string& text);
 
 // For a long text written piece by piece to standard error (the trace of
 // dopePW_RAMA, 27 MB per 330-residue decoy): writes the front of `text` and
-// removes it, keeping back a tail shorter than a page when standard error
-// is a file, so that the write ends on a page boundary of the file.  Sent
-// to a file, 27 MB in pieces of about 64 KB at any offset cost twice the
-// system time of whole pages in pieces of 256 KB: a page that two writes
-// share is looked up and zeroed twice.
+// removes it, keeping back a tail shorter than kPagedWritePiece when
+// standard error is a file, so that the write ends on a multiple of
+// kPagedWritePiece in the file.  Sent to a file, 27 MB in pieces of about
+// 64 KB at any offset cost twice the system time of whole pages in pieces
+// of 256 KB: a page that two writes share is looked up and zeroed twice.
+// Pieces that also start and end on multiples of 256 KB took a fifth less
+// system time again over 2 GB (the page cache can hold them in larger
+// blocks); 2 MB pieces took several times more (finding such blocks
+// costs the system more than it saves).
 constexpr std::size_t kPagedWritePiece = std::size_t(256) << 10;
 void writeErrPages(std::string& text);
 
