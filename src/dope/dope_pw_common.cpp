@@ -127,19 +127,21 @@ struct DigitGroups {
 };
 constexpr DigitGroups kDigitGroups;
 
-std::size_t formatFixedFloat(char (&buffer)[kNumberBuffer], float value) {
+}  // namespace
+
+bool positiveNumberText(float value, NumberText& text) {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
-    const int biased = static_cast<int>((bits >> 23) & 0xff);
-    if (biased < kFixedMinBiased || biased > kFixedMaxBiased) return 0;
+    const int biased = static_cast<int>(bits >> 23);  // the sign bit is clear
+    if (biased < kFixedMinBiased || biased > kFixedMaxBiased) return false;
     const std::uint64_t m = (bits & 0x7fffff) | 0x800000;
     const int k = 150 - biased;  // 4..37
     // Whether m 10^s 2^-k reaches 10^6 depends on the digits, not on the
     // exponent: it is selected, not branched on.
     int s = kScales.s[biased - kFixedMinBiased];
     s -= (((m * kPowers[s]) >> k) >= kPowers[6]) ? 1 : 0;
-    if (s < 0) return 0;  // 10^6 and above: exponent notation
+    if (s < 0) return false;  // 10^6 and above: exponent notation
     const std::uint64_t scaled = m * kPowers[s];
     std::uint64_t q = scaled >> k;
     // Round the remainder to nearest, ties to even, as printf does on the
@@ -151,7 +153,7 @@ std::size_t formatFixedFloat(char (&buffer)[kNumberBuffer], float value) {
         --s;
     }
     const int exponent = 5 - s;  // of the leading digit
-    if (exponent < -4 || exponent > 5) return 0;
+    if (exponent < -4 || exponent > 5) return false;
     // The six digits in the low six bytes of `digits`, in reading order; the
     // last one that prints is the last non-zero one (q >= 10^5, so the
     // first digit is never zero).
@@ -159,28 +161,41 @@ std::size_t formatFixedFloat(char (&buffer)[kNumberBuffer], float value) {
     const std::uint64_t digits = (high & 0xffffff) | std::uint64_t(low & 0xffffff) << 24;
     const int lowZeros = static_cast<int>(low >> 24);
     const int last = 5 - (lowZeros == 3 ? 3 + static_cast<int>(high >> 24) : lowZeros);
-    const std::size_t sign = bits >> 31;
-    buffer[0] = '-';
     if (exponent >= 0) {
         // Integer digits 0..exponent, then '.' and the fraction digits up to
-        // `last` when there are any.
-        std::memcpy(buffer + sign, &digits, 8);
-        const std::size_t point = sign + static_cast<std::size_t>(exponent) + 1;
-        buffer[point] = '.';
-        const std::uint64_t fraction = digits >> (8 * (exponent + 1));
-        std::memcpy(buffer + point + 1, &fraction, 8);
-        return last > exponent ? point + 1 + static_cast<std::size_t>(last - exponent) : point;
+        // `last` when there are any: at most seven bytes.
+        const int shift = 8 * (exponent + 1);
+        text.low = (digits & ((std::uint64_t(1) << shift) - 1)) | std::uint64_t('.') << shift |
+                   (digits >> shift) << (shift + 8);
+        text.high = 0;
+        text.length = static_cast<std::size_t>(last > exponent ? last + 2 : exponent + 1);
+        return true;
     }
-    // "0." and -exponent - 1 zeros before the digits.
-    std::memcpy(buffer + sign, "0.000000", 8);
-    const std::size_t first = sign + static_cast<std::size_t>(1 - exponent);
-    std::memcpy(buffer + first, &digits, 8);
-    return first + static_cast<std::size_t>(last) + 1;
+    // "0." and -exponent - 1 zeros before the digits: at most eleven bytes.
+    constexpr std::uint64_t kZeroPoint = 0x3030303030302e30;  // "0.000000"
+    const int shift = 8 * (1 - exponent);  // 16..40
+    text.low = (kZeroPoint & ((std::uint64_t(1) << shift) - 1)) | digits << shift;
+    text.high = digits >> (64 - shift);
+    text.length = static_cast<std::size_t>(1 - exponent + last + 1);
+    return true;
 #else
-    (void)buffer;
     (void)value;
-    return 0;  // the digit bytes above assume little-endian order
+    (void)text;
+    return false;  // the digit bytes above assume little-endian order
 #endif
+}
+
+namespace {
+
+// formatNumber's digits for a value positiveNumberText takes (with its
+// sign), or 0.
+std::size_t formatFixedFloat(char (&buffer)[kNumberBuffer], float value) {
+    NumberText text;
+    if (!(value != 0.0f) || !positiveNumberText(std::fabs(value), text)) return 0;
+    if (std::signbit(value)) text.prependMinus();
+    std::memcpy(buffer, &text.low, 8);
+    std::memcpy(buffer + 8, &text.high, 8);
+    return text.length;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,21 @@ void appendNumber(std::string& out, float value);
 // The same digits into `buffer`; returns their count.
 constexpr std::size_t kNumberBuffer = 48;
 std::size_t formatNumber(char (&buffer)[kNumberBuffer], float value);
+// formatNumber's digits of a positive float, as the bytes of two words in
+// reading order (little-endian), for the values from 1e-4 up to 1e6 that
+// print in fixed notation; false for any other value.  Built in registers:
+// the trace stores them straight into its text (a copy of digits just
+// written to memory waited on those stores, a third of the trace's time).
+struct NumberText {
+    std::uint64_t low = 0, high = 0;  // at most twelve bytes with a sign
+    std::size_t length = 0;
+    void prependMinus() {
+        high = high << 8 | low >> 56;
+        low = low << 8 | '-';
+        ++length;
+    }
+};
+bool positiveNumberText(float value, NumberText& text);
 // printf's "%7.1f" of `value` (the cells of the residue-pair table).
 void appendFixedTenths(std::string& out, double value);
 
