@@ -72,10 +72,14 @@ int twistClass(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v
     float c1 = 0.0f, c2 = 0.0f;
     if (!angleCosine(u1, v1, c1) || !angleCosine(u2, v2, c2)) return 0;
     if (c1 >= -1.0f && c1 <= 1.0f && c2 >= -1.0f && c2 <= 1.0f) {
+        // The squared twist against the squared limits and margins: no root.
         const double a = roughArcCosineDegrees(c1) - kRightAngle, b = roughArcCosineDegrees(c2) - kRightAngle;
-        const double twist = std::sqrt(a * a + b * b);
-        if (std::fabs(twist - kTwistClass2Above) > kTwistMargin && std::fabs(twist - kTwistClass1Above) > kTwistMargin)
-            return twistClassOf(twist);
+        const double squared = a * a + b * b;
+        const auto square = [](double x) { return x * x; };
+        if (squared > square(kTwistClass2Above + kTwistMargin)) return 2;
+        if (squared > square(kTwistClass1Above + kTwistMargin) && squared < square(kTwistClass2Above - kTwistMargin))
+            return 1;
+        if (squared < square(kTwistClass1Above - kTwistMargin)) return 0;
     }
     double twist = 0.0;
     return deviation(u1, v1, u2, v2, twist) ? twistClassOf(twist) : 0;
