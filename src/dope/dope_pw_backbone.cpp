@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bbq.h"
 
 namespace {
 
@@ -48,6 +47,54 @@ bool angleAbove(const Vec3f& u, const Vec3f& v, double limit) {
     return angleDegrees(u, v, a) && a > limit;
 }
 
+// The side-chain twist class (0, 1 or 2) of two residues with CB atoms:
+// sqrt((a - 90)^2 + (b - 90)^2) of the angles a, b above 70, above 40 or
+// neither; 0 when either angle is undefined.  Every residue pair of a
+// decoy needs it (55,000 of a 330-residue chain), and the two arc cosines
+// took a tenth of the energy's time.  The angles are first found from a
+// polynomial (error below 7e-5 rad, 0.004 degrees): a twist farther than
+// kTwistMargin from both limits has the class the exact angles give, and
+// only the few pairs nearer a limit take the arc cosines.
+constexpr double kTwistMargin = 0.05;  // degrees, ten times the polynomial's error
+
+// Arc cosine of c in [-1, 1], in degrees: Abramowitz and Stegun 4.4.45,
+// |error| <= 6.8e-5 rad over the whole range.
+double roughArcCosineDegrees(float c) {
+    const double x = std::fabs(static_cast<double>(c));
+    double r = std::sqrt(1.0 - x) * (1.5707288 + x * (-0.2121144 + x * (0.0742610 + x * -0.0187293)));
+    if (c < 0.0f) r = M_PI - r;
+    return r * (180.0 / M_PI);
+}
+
+int twistClassOf(double twist) { return twist > kTwistClass2Above ? 2 : twist > kTwistClass1Above ? 1 : 0; }
+
+int twistClass(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v2) {
+    float c1 = 0.0f, c2 = 0.0f;
+    if (!angleCosine(u1, v1, c1) || !angleCosine(u2, v2, c2)) return 0;
+    if (c1 >= -1.0f && c1 <= 1.0f && c2 >= -1.0f && c2 <= 1.0f) {
+        // The squared twist against the squared limits and margins: no root.
+        const double a = roughArcCosineDegrees(c1) - kRightAngle, b = roughArcCosineDegrees(c2) - kRightAngle;
+        const double squared = a * a + b * b;
+        const auto square = [](double x) { return x * x; };
+        if (squared > square(kTwistClass2Above + kTwistMargin)) return 2;
+        if (squared > square(kTwistClass1Above + kTwistMargin) && squared < square(kTwistClass2Above - kTwistMargin))
+            return 1;
+        if (squared < square(kTwistClass1Above - kTwistMargin)) return 0;
+    }
+    double twist = 0.0;
+    return deviation(u1, v1, u2, v2, twist) ? twistClassOf(twist) : 0;
+}
+
+// O ... HN within the bond range, the distance as BBQ::dist finds it.  A
+// square of 7 or more has a distance above 2.64, past the range (nearly
+// every pair): sqrt is monotonic, so no root is needed to say so.
+constexpr double kBeyondBondSquared = 7.0;
+bool hydrogenBonded(const ATOM& hn, const ATOM& o) {
+    const double dx = hn.x - o.x, dy = hn.y - o.y, dz = hn.z - o.z;
+    const double squared = dx * dx + dy * dy + dz * dz;
+    return !(squared >= kBeyondBondSquared) && isHydrogenBondDistance(std::sqrt(squared));
+}
+
 bool isHelicalTorsion(const RESIDUE& r) { return r.phi > -90.0 && r.phi < -40.0 && r.psi > -60.0 && r.psi < -20.0; }
 
 }  // namespace
@@ -72,12 +119,9 @@ BackboneFrame backboneFrame(const RESIDUE& residue) {
 bool isHydrogenBondDistance(double d) { return d > kBondMin && d < kBondMax; }
 
 void analyseBondsAndSideChains(const BackboneFrame& a, const BackboneFrame& b, BackbonePairFlags& f) {
-    f.coHnBond = b.hasHN && a.hasO && isHydrogenBondDistance(BBQ::dist(b.hnAtom, a.oAtom));
-    f.hnCoBond = a.hasHN && b.hasO && isHydrogenBondDistance(BBQ::dist(a.hnAtom, b.oAtom));
-    double twist = 0.0;
-    f.propWashClass = 0;
-    if (a.hasCB && b.hasCB && deviation(a.cb, a.CA - b.CA, b.cb, b.CA - a.CA, twist))
-        f.propWashClass = twist > kTwistClass2Above ? 2 : twist > kTwistClass1Above ? 1 : 0;
+    f.coHnBond = b.hasHN && a.hasO && hydrogenBonded(b.hnAtom, a.oAtom);
+    f.hnCoBond = a.hasHN && b.hasO && hydrogenBonded(a.hnAtom, b.oAtom);
+    f.propWashClass = a.hasCB && b.hasCB ? static_cast<std::uint8_t>(twistClass(a.cb, a.CA - b.CA, b.cb, b.CA - a.CA)) : 0;
 }
 
 void analyseOrientation(const BackboneFrame& a, const BackboneFrame& b, BackbonePairFlags& f) {

@@ -73,114 +73,15 @@ std::size_t formatGeneral(char (&buffer)[kNumberBuffer], T value) {
 
 namespace {
 
-// "%.6g" of a float whose value lies from 1e-4 up to 1e6, where the
-// notation is fixed: exact integer arithmetic instead of the general
-// conversion, which a 330-residue decoy's trace calls some 300,000 times
-// (the general conversion took a fifth of the energy's time).  Returns 0
-// for any other value (the caller then takes the general path).
-//
-// value = m 2^-k with m < 2^24.  Six significant digits are q = m 10^s
-// 2^-k rounded, for the s that puts m 10^s 2^-k in [10^5, 10^6); the
-// product m 10^s stays below 2^58, so the rounding is exact.
-constexpr int kFixedMinBiased = 113;  // 2^-14 = 6.1e-5
-constexpr int kFixedMaxBiased = 146;  // 2^19 = 524,288; 2^20 exceeds 10^6
-constexpr std::uint64_t kPowers[12] = {1,         10,         100,         1000,         10000,      100000,
-                                       1000000,   10000000,   100000000,   1000000000,   10000000000, 100000000000};
-
-// For each binary exponent of the fixed range, the s of its smallest value
-// 2^e: then m 10^s 2^-k lies in [10^5, 2 10^6), and one step down of s
-// takes what reaches 10^6 back under it.
-struct DecimalScales {
-    signed char s[kFixedMaxBiased - kFixedMinBiased + 1];
-    constexpr DecimalScales() : s() {
-        for (int biased = kFixedMinBiased; biased <= kFixedMaxBiased; ++biased) {
-            // The largest D with 10^D <= 2^e, e = biased - 127, by exact
-            // integer comparison; s = 5 - D.
-            const int e = biased - 127;
-            int d = -6;
-            while (true) {
-                const int next = d + 1;
-                bool fits = false;  // 10^next <= 2^e
-                if (next >= 0 && e >= 0) fits = kPowers[next] <= (std::uint64_t(1) << e);
-                else if (next < 0 && e < 0) fits = kPowers[-next] >= (std::uint64_t(1) << -e);
-                else fits = next < 0;  // 10^next < 1 <= 2^e
-                if (!fits) break;
-                d = next;
-            }
-            s[biased - kFixedMinBiased] = static_cast<signed char>(5 - d);
-        }
-    }
-};
-constexpr DecimalScales kScales;
-
-// For 0..999: its three decimal digits as characters in the low three
-// bytes (first digit lowest, so that the bytes lie in reading order in
-// memory), and the count of its trailing zero digits in the top byte.
-struct DigitGroups {
-    std::uint32_t group[1000];
-    constexpr DigitGroups() : group() {
-        for (unsigned v = 0; v < 1000; ++v) {
-            const unsigned zeros = v == 0 ? 3 : v % 100 == 0 ? 2 : v % 10 == 0 ? 1 : 0;
-            group[v] = ('0' + v / 100) | ('0' + v / 10 % 10) << 8 | ('0' + v % 10) << 16 | zeros << 24;
-        }
-    }
-};
-constexpr DigitGroups kDigitGroups;
-
+// formatNumber's digits for a value positiveNumberText takes (with its
+// sign), or 0.
 std::size_t formatFixedFloat(char (&buffer)[kNumberBuffer], float value) {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    const int biased = static_cast<int>((bits >> 23) & 0xff);
-    if (biased < kFixedMinBiased || biased > kFixedMaxBiased) return 0;
-    const std::uint64_t m = (bits & 0x7fffff) | 0x800000;
-    const int k = 150 - biased;  // 4..37
-    // Whether m 10^s 2^-k reaches 10^6 depends on the digits, not on the
-    // exponent: it is selected, not branched on.
-    int s = kScales.s[biased - kFixedMinBiased];
-    s -= (((m * kPowers[s]) >> k) >= kPowers[6]) ? 1 : 0;
-    if (s < 0) return 0;  // 10^6 and above: exponent notation
-    const std::uint64_t scaled = m * kPowers[s];
-    std::uint64_t q = scaled >> k;
-    // Round the remainder to nearest, ties to even, as printf does on the
-    // exact value: up when remainder > half, or remainder == half and q odd.
-    const std::uint64_t remainder = scaled & ((std::uint64_t(1) << k) - 1), half = std::uint64_t(1) << (k - 1);
-    q += (remainder + (q & 1) > half) ? 1 : 0;
-    if (q == kPowers[6]) {
-        q = kPowers[5];
-        --s;
-    }
-    const int exponent = 5 - s;  // of the leading digit
-    if (exponent < -4 || exponent > 5) return 0;
-    // The six digits in the low six bytes of `digits`, in reading order; the
-    // last one that prints is the last non-zero one (q >= 10^5, so the
-    // first digit is never zero).
-    const std::uint32_t high = kDigitGroups.group[q / 1000], low = kDigitGroups.group[q % 1000];
-    const std::uint64_t digits = (high & 0xffffff) | std::uint64_t(low & 0xffffff) << 24;
-    const int lowZeros = static_cast<int>(low >> 24);
-    const int last = 5 - (lowZeros == 3 ? 3 + static_cast<int>(high >> 24) : lowZeros);
-    const std::size_t sign = bits >> 31;
-    buffer[0] = '-';
-    if (exponent >= 0) {
-        // Integer digits 0..exponent, then '.' and the fraction digits up to
-        // `last` when there are any.
-        std::memcpy(buffer + sign, &digits, 8);
-        const std::size_t point = sign + static_cast<std::size_t>(exponent) + 1;
-        buffer[point] = '.';
-        const std::uint64_t fraction = digits >> (8 * (exponent + 1));
-        std::memcpy(buffer + point + 1, &fraction, 8);
-        return last > exponent ? point + 1 + static_cast<std::size_t>(last - exponent) : point;
-    }
-    // "0." and -exponent - 1 zeros before the digits.
-    std::memcpy(buffer + sign, "0.000000", 8);
-    const std::size_t first = sign + static_cast<std::size_t>(1 - exponent);
-    std::memcpy(buffer + first, &digits, 8);
-    return first + static_cast<std::size_t>(last) + 1;
-#else
-    (void)buffer;
-    (void)value;
-    return 0;  // the digit bytes above assume little-endian order
-#endif
+    NumberText text;
+    if (!(value != 0.0f) || !positiveNumberText(std::fabs(value), text)) return 0;
+    if (std::signbit(value)) text.prependMinus();
+    std::memcpy(buffer, &text.low, 8);
+    std::memcpy(buffer + 8, &text.high, 8);
+    return text.length;
 }
 
 }  // namespace
@@ -230,11 +131,58 @@ double PairEnergies::energy(int i, int j) const {
     return matrix_.data[static_cast<std::size_t>(a) * residues_.count() + b];
 }
 
+// "%7.1f" of `value`, appended to `out`.  The table of a 330-residue decoy
+// prints some 50,000 non-zero cells, and vsnprintf took 11 million
+// instructions of it; this takes a tenth.  Exact: value = m 2^e, and
+// q = m 10 2^e is rounded to an integer as printf rounds the exact value
+// (to nearest, ties to even); m 10 < 2^57, so the shifts lose nothing.
+// Values of 10^15 and above and those that are not finite take vsnprintf.
+void appendFixedTenths(std::string& out, double value) {
+    constexpr double kLargest = 1e15;
+    if (!(std::fabs(value) < kLargest)) {
+        appendFormatted(out, "%7.1f", value);
+        return;
+    }
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    // Subnormals carry no hidden bit and the exponent of the smallest normal.
+    const std::uint64_t m = biased == 0 ? fraction : fraction | (std::uint64_t(1) << 52);
+    const int e = (biased == 0 ? 1 : biased) - 1075;
+    const std::uint64_t tenfold = m * 10;
+    std::uint64_t q = 0;
+    if (e >= 0) {
+        q = tenfold << e;  // below 10^16: value < 10^15
+    } else if (e >= -60) {
+        const int k = -e;
+        q = tenfold >> k;
+        const std::uint64_t remainder = tenfold & ((std::uint64_t(1) << k) - 1), half = std::uint64_t(1) << (k - 1);
+        q += (remainder > half || (remainder == half && (q & 1))) ? 1 : 0;
+    }  // else: value 10 < 2^57 2^-61, which rounds to 0
+    // Digits from the right: the tenth, '.', then the integer part.
+    char text[32];
+    char* end = text + sizeof text;
+    char* put = end;
+    *--put = static_cast<char>('0' + q % 10);
+    *--put = '.';
+    std::uint64_t whole = q / 10;
+    do {
+        *--put = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole > 0);
+    if (bits >> 63) *--put = '-';  // printf keeps the sign of what rounds to 0
+    constexpr std::ptrdiff_t kWidth = 7;
+    if (end - put < kWidth) out.append(static_cast<std::size_t>(kWidth - (end - put)), ' ');
+    out.append(put, static_cast<std::size_t>(end - put));
+}
+
 void PairEnergies::write() const {
     // A chain numbered to 3,000 prints 30 MB, nearly all of it zeros: the
     // rows of placeholders are copied from one line of zeros.
     static const std::string kZero = "    0.0";
     const int n = residues_.size();
+    const std::size_t count = static_cast<std::size_t>(residues_.count());
     std::string zeros;
     std::string out;
     appendFormatted(out, "> pairwise energies of DOPE-PW: target length=%d\n>    ", n);
@@ -246,12 +194,15 @@ void PairEnergies::write() const {
             while (zeros.size() < static_cast<std::size_t>(r - 1) * kZero.size()) zeros += kZero;
             out.append(zeros, 0, static_cast<std::size_t>(r - 1) * kZero.size());
         } else {
+            // Column r of the matrix: energy(c, r) without its checks.
+            const double* column = matrix_.data.data() + residues_.compactOf(r);
             for (int c = 0; c <= r - 2; ++c) {
-                const double e = energy(c, r);
+                const int a = residues_.compactOf(c);
+                const double e = a < 0 ? 0.0 : column[static_cast<std::size_t>(a) * count];
                 if (e == 0.0 && !std::signbit(e))
                     out += kZero;
                 else
-                    appendFormatted(out, "%7.1f", e);
+                    appendFixedTenths(out, e);
             }
         }
         out += '\n';

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -133,6 +135,140 @@ void appendNumber(std::string& out, float value);
 // The same digits into `buffer`; returns their count.
 constexpr std::size_t kNumberBuffer = 48;
 std::size_t formatNumber(char (&buffer)[kNumberBuffer], float value);
+// A number's text as the bytes of two words in reading order (little-endian).
+struct NumberText {
+    std::uint64_t low = 0, high = 0;  // at most twelve bytes with a sign
+    std::size_t length = 0;
+    void prependMinus() {
+        high = high << 8 | low >> 56;
+        low = low << 8 | '-';
+        ++length;
+    }
+};
+// The tables of positiveNumberText.
+namespace number_text {
+
+// "%.6g" of a float whose value lies from 1e-4 up to 1e6, where the
+// notation is fixed: exact integer arithmetic instead of the general
+// conversion, which a 330-residue decoy's trace calls some 300,000 times
+// (the general conversion took a fifth of the energy's time).  Returns 0
+// for any other value (the caller then takes the general path).
+//
+// value = m 2^-k with m < 2^24.  Six significant digits are q = m 10^s
+// 2^-k rounded, for the s that puts m 10^s 2^-k in [10^5, 10^6); the
+// product m 10^s stays below 2^58, so the rounding is exact.
+inline constexpr int kFixedMinBiased = 113;  // 2^-14 = 6.1e-5
+inline constexpr int kFixedMaxBiased = 146;  // 2^19 = 524,288; 2^20 exceeds 10^6
+inline constexpr std::uint64_t kPowers[12] = {1,         10,         100,         1000,         10000,      100000,
+                                       1000000,   10000000,   100000000,   1000000000,   10000000000, 100000000000};
+
+// For each binary exponent of the fixed range, the s of its smallest value
+// 2^e: then m 10^s 2^-k lies in [10^5, 2 10^6), and one step down of s
+// takes what reaches 10^6 back under it.
+struct DecimalScales {
+    signed char s[kFixedMaxBiased - kFixedMinBiased + 1];
+    constexpr DecimalScales() : s() {
+        for (int biased = kFixedMinBiased; biased <= kFixedMaxBiased; ++biased) {
+            // The largest D with 10^D <= 2^e, e = biased - 127, by exact
+            // integer comparison; s = 5 - D.
+            const int e = biased - 127;
+            int d = -6;
+            while (true) {
+                const int next = d + 1;
+                bool fits = false;  // 10^next <= 2^e
+                if (next >= 0 && e >= 0) fits = kPowers[next] <= (std::uint64_t(1) << e);
+                else if (next < 0 && e < 0) fits = kPowers[-next] >= (std::uint64_t(1) << -e);
+                else fits = next < 0;  // 10^next < 1 <= 2^e
+                if (!fits) break;
+                d = next;
+            }
+            s[biased - kFixedMinBiased] = static_cast<signed char>(5 - d);
+        }
+    }
+};
+inline constexpr DecimalScales kScales;
+
+// For 0..999: its three decimal digits as characters in the low three
+// bytes (first digit lowest, so that the bytes lie in reading order in
+// memory), and the count of its trailing zero digits in the top byte.
+struct DigitGroups {
+    std::uint32_t group[1000];
+    constexpr DigitGroups() : group() {
+        for (unsigned v = 0; v < 1000; ++v) {
+            const unsigned zeros = v == 0 ? 3 : v % 100 == 0 ? 2 : v % 10 == 0 ? 1 : 0;
+            group[v] = ('0' + v / 100) | ('0' + v / 10 % 10) << 8 | ('0' + v % 10) << 16 | zeros << 24;
+        }
+    }
+};
+inline constexpr DigitGroups kDigitGroups;
+
+}  // namespace number_text
+
+// formatNumber's digits of a positive float, for the values from 1e-4 up
+// to 1e6 that print in fixed notation; false for any other value.  Built
+// in registers: the trace stores them straight into its text (a copy of
+// digits just written to memory waited on those stores, a third of the
+// trace's time).  Inline, so that the pair trace's six numbers overlap.
+inline bool positiveNumberText(float value, NumberText& text) {
+    using namespace number_text;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    const int biased = static_cast<int>(bits >> 23);  // the sign bit is clear
+    if (biased < kFixedMinBiased || biased > kFixedMaxBiased) return false;
+    const std::uint64_t m = (bits & 0x7fffff) | 0x800000;
+    const int k = 150 - biased;  // 4..37
+    // Whether m 10^s 2^-k reaches 10^6 depends on the digits, not on the
+    // exponent: both products are made at once and one is selected.
+    const int first = kScales.s[biased - kFixedMinBiased];
+    const std::uint64_t larger = m * kPowers[first], smaller = m * kPowers[first > 0 ? first - 1 : 0];
+    const bool over = (larger >> k) >= kPowers[6];
+    if (over && first == 0) return false;  // 10^6 and above: exponent notation
+    int s = over ? first - 1 : first;
+    const std::uint64_t scaled = over ? smaller : larger;
+    std::uint64_t q = scaled >> k;
+    // Round the remainder to nearest, ties to even, as printf does on the
+    // exact value: up when remainder > half, or remainder == half and q odd.
+    const std::uint64_t remainder = scaled & ((std::uint64_t(1) << k) - 1), half = std::uint64_t(1) << (k - 1);
+    q += (remainder + (q & 1) > half) ? 1 : 0;
+    if (q == kPowers[6]) {
+        q = kPowers[5];
+        --s;
+    }
+    const int exponent = 5 - s;  // of the leading digit
+    if (exponent < -4 || exponent > 5) return false;
+    // The six digits in the low six bytes of `digits`, in reading order; the
+    // last one that prints is the last non-zero one (q >= 10^5, so the
+    // first digit is never zero).
+    const std::uint32_t high = kDigitGroups.group[q / 1000], low = kDigitGroups.group[q % 1000];
+    const std::uint64_t digits = (high & 0xffffff) | std::uint64_t(low & 0xffffff) << 24;
+    const int lowZeros = static_cast<int>(low >> 24);
+    const int last = 5 - (lowZeros == 3 ? 3 + static_cast<int>(high >> 24) : lowZeros);
+    if (exponent >= 0) {
+        // Integer digits 0..exponent, then '.' and the fraction digits up to
+        // `last` when there are any: at most seven bytes.
+        const int shift = 8 * (exponent + 1);
+        text.low = (digits & ((std::uint64_t(1) << shift) - 1)) | std::uint64_t('.') << shift |
+                   (digits >> shift) << (shift + 8);
+        text.high = 0;
+        text.length = static_cast<std::size_t>(last > exponent ? last + 2 : exponent + 1);
+        return true;
+    }
+    // "0." and -exponent - 1 zeros before the digits: at most eleven bytes.
+    constexpr std::uint64_t kZeroPoint = 0x3030303030302e30;  // "0.000000"
+    const int shift = 8 * (1 - exponent);  // 16..40
+    text.low = (kZeroPoint & ((std::uint64_t(1) << shift) - 1)) | digits << shift;
+    text.high = digits >> (64 - shift);
+    text.length = static_cast<std::size_t>(1 - exponent + last + 1);
+    return true;
+#else
+    (void)value;
+    (void)text;
+    return false;  // the digit bytes above assume little-endian order
+#endif
+}
+// printf's "%7.1f" of `value` (the cells of the residue-pair table).
+void appendFixedTenths(std::string& out, double value);
 
 // The positions of a residue vector that hold atoms, numbered 0, 1, 2, ...
 // in order.  Gap placeholders (and the ligands numbered far beyond the chain
@@ -198,7 +334,10 @@ void writeErr(const std::string& text);
 // is a file, so that the write ends on a page boundary of the file.  Sent
 // to a file, 27 MB in pieces of about 64 KB at any offset cost twice the
 // system time of whole pages in pieces of 256 KB: a page that two writes
-// share is looked up and zeroed twice.
+// share is looked up and zeroed twice.  Ending every write on a multiple
+// of 256 KB instead (so that the page cache could use larger blocks) took
+// more system time over the whole benchmark set, 4.3 to 5.0 s against 1.4
+// to 3.1 s.
 constexpr std::size_t kPagedWritePiece = std::size_t(256) << 10;
 void writeErrPages(std::string& text);
 

@@ -53,49 +53,78 @@ std::string amideLine(int r, const BackboneFrame& f) {
 // The pair trace is some 500 bytes from thirteen pieces of 10 to 150
 // bytes, 50,000 times per decoy: copied 16 bytes at a time, possibly past
 // the piece's end into room that both sides keep, instead of a library
-// call per piece (a third of the trace's time went to those calls).
+// call per piece (a third of the trace's time went to those calls).  Four
+// such copies per step: most pieces then take one step, and the loop's own
+// count and test cost a fifth of what they did 16 bytes at a time (the
+// copies were 12 million instructions of a 330-residue decoy).
 constexpr std::size_t kCopyChunk = 16;
+constexpr std::size_t kCopyStep = 4 * kCopyChunk;
 
 char* copyPiece(char* out, const char* text, std::size_t length) {
-    for (std::size_t k = 0; k < length; k += kCopyChunk) std::memcpy(out + k, text + k, kCopyChunk);
+    for (std::size_t k = 0; k < length; k += kCopyStep) {
+        std::memcpy(out + k, text + k, kCopyChunk);
+        std::memcpy(out + k + kCopyChunk, text + k + kCopyChunk, kCopyChunk);
+        std::memcpy(out + k + 2 * kCopyChunk, text + k + 2 * kCopyChunk, kCopyChunk);
+        std::memcpy(out + k + 3 * kCopyChunk, text + k + 3 * kCopyChunk, kCopyChunk);
+    }
     return out + length;
 }
 
 // Texts "x,y,z" of p - q and of q - p.  IEEE subtraction is antisymmetric,
 // so the second is the first with every sign flipped; only a zero
-// component, whose sign depends on the operands, and a component that is
-// not finite are formatted again.  (The trace prints some 300,000 such
-// vectors per decoy.)
-struct DifferenceTexts {
-    // Three numbers of at most 13 characters, two commas, and room for copyPiece.
-    static constexpr std::size_t kSize = 64;
-    char forward[kSize], backward[kSize];
-    std::size_t forwardLength = 0, backwardLength = 0;
+// component, whose sign depends on the operands, and a component outside
+// positiveNumberText's range are formatted apart, in both directions.
+// (The trace prints some 300,000 such vectors per decoy.)  The digits stay
+// in registers until they are stored into the trace: copying them from a
+// buffer just written waited on those stores.
+class Difference {
+public:
+    // Longest text of one direction: three numbers of at most 13
+    // characters and two commas.
+    static constexpr std::size_t kMaxLength = 3 * 13 + 2;
 
     void set(const Vec3f& p, const Vec3f& q) {
-        forwardLength = backwardLength = 0;
         const float pc[3] = {p.x, p.y, p.z}, qc[3] = {q.x, q.y, q.z};
         for (int c = 0; c < 3; ++c) {
-            if (c > 0) forward[forwardLength++] = backward[backwardLength++] = ',';
             const float f = pc[c] - qc[c];
-            char digits[dope_pw::kNumberBuffer];
-            const std::size_t length = dope_pw::formatNumber(digits, f);
-            std::memcpy(forward + forwardLength, digits, kCopyChunk);
-            forwardLength += length;
-            if (f == 0.0f || !std::isfinite(f)) {
-                const std::size_t again = dope_pw::formatNumber(digits, qc[c] - pc[c]);
-                std::memcpy(backward + backwardLength, digits, kCopyChunk);
-                backwardLength += again;
-            } else if (digits[0] == '-') {
-                std::memcpy(backward + backwardLength, digits + 1, kCopyChunk);
-                backwardLength += length - 1;
-            } else {
-                backward[backwardLength] = '-';
-                std::memcpy(backward + backwardLength + 1, digits, kCopyChunk);
-                backwardLength += length + 1;
+            Component& out = components_[c];
+            out.negative = std::signbit(f);
+            out.plain = f != 0.0f && dope_pw::positiveNumberText(std::fabs(f), out.text);
+            if (!out.plain) {
+                out.forwardLength = dope_pw::formatNumber(out.forward, f);
+                out.backwardLength = dope_pw::formatNumber(out.backward, qc[c] - pc[c]);
             }
         }
     }
+
+    // Writes the text of p - q (or of q - p) at `out`, storing up to 16
+    // bytes past each number (room the caller keeps); returns its end.
+    char* put(char* out, bool backward) const {
+        for (int c = 0; c < 3; ++c) {
+            if (c > 0) *out++ = ',';
+            const Component& from = components_[c];
+            if (from.plain) {
+                dope_pw::NumberText text = from.text;
+                if (from.negative != backward) text.prependMinus();
+                std::memcpy(out, &text.low, 8);
+                std::memcpy(out + 8, &text.high, 8);
+                out += text.length;
+            } else {
+                std::memcpy(out, backward ? from.backward : from.forward, kCopyChunk);
+                out += backward ? from.backwardLength : from.forwardLength;
+            }
+        }
+        return out;
+    }
+
+private:
+    struct Component {
+        dope_pw::NumberText text;  // of the magnitude, when `plain`
+        bool negative = false, plain = false;
+        char forward[dope_pw::kNumberBuffer], backward[dope_pw::kNumberBuffer];
+        std::size_t forwardLength = 0, backwardLength = 0;
+    };
+    Component components_[3];
 };
 
 // The eight trace lines of a residue pair (i, j):
@@ -140,27 +169,27 @@ public:
         const Pieces& second = pieces_[j];
         carbons_.set(a.C, b.C);
         peptide_.set(a.N, b.C);
-        const std::size_t length = first.asFirst + second.asSecond + carbons_.forwardLength +
-                                   carbons_.backwardLength + peptide_.forwardLength + peptide_.backwardLength;
-        // One resize, with room for the last copy to run past the end.
+        // One resize, with room for the longest vectors and for the last
+        // copy to run past the end; cut to the length written.
         const std::size_t at = out.size();
-        out.resize(at + length + kCopyChunk);
-        char* put = &out[at];
+        out.resize(at + first.asFirst + second.asSecond + 4 * Difference::kMaxLength + kCopyStep);
+        char* const start = &out[at];
+        char* put = start;
         const auto piece = [&](const Piece& p) { put = copyPiece(put, text(p), p.length); };
         piece(second.secondHead);
         piece(first.firstCarbonyl);
-        put = copyPiece(put, carbons_.forward, carbons_.forwardLength);
+        put = carbons_.put(put, false);
         piece(second.secondCarbonyl);
-        put = copyPiece(put, carbons_.backward, carbons_.backwardLength);
+        put = carbons_.put(put, true);
         piece(first.firstCarbonyls);
         piece(second.secondAmide);
         piece(first.firstAmide);
-        put = copyPiece(put, peptide_.forward, peptide_.forwardLength);
+        put = peptide_.put(put, false);
         piece(second.secondPeptide);
-        put = copyPiece(put, peptide_.backward, peptide_.backwardLength);
+        put = peptide_.put(put, true);
         piece(first.firstAmideCarbonyl);
         piece(second.secondTail);
-        out.resize(at + length);
+        out.resize(at + static_cast<std::size_t>(put - start));
     }
 
 private:
@@ -180,14 +209,14 @@ private:
     Piece add(const std::string& s) {
         const Piece p{arena_.size(), s.size()};
         arena_ += s;
-        arena_.append(kCopyChunk, '\0');
+        arena_.append(kCopyStep, '\0');
         return p;
     }
     const char* text(const Piece& p) const { return arena_.data() + p.offset; }
 
     std::vector<Pieces> pieces_;
     std::string arena_;
-    DifferenceTexts carbons_, peptide_;
+    Difference carbons_, peptide_;
 };
 
 void appendClasses(std::string& out, const std::vector<int>& classes) {

@@ -13,14 +13,8 @@ bool normalizeGuarded(Vec3f& v) {
 }
 
 bool angleDegrees(const Vec3f& a, const Vec3f& b, double& angle) {
-    float la = a.x * a.x + a.y * a.y + a.z * a.z;
-    float lb = b.x * b.x + b.y * b.y + b.z * b.z;
-    // The product, not each length, is the divisor: two very short vectors
-    // have non-zero squared lengths whose product underflows to 0.
-    float product = la * lb;
-    if (!(product > 0.0f) || !std::isfinite(product)) return false;
-    float cosine = (a.x * b.x + a.y * b.y + a.z * b.z) / std::sqrt(product);
-    if (std::isnan(cosine)) return false;
+    float cosine = 0.0f;
+    if (!angleCosine(a, b, cosine)) return false;
     if (cosine < -1.0f || cosine > 1.0f) {
         angle = 0.0;
         return true;

@@ -26,6 +26,20 @@ bool normalizeGuarded(Vec3f& v);
 // of the squared lengths leaves the single-precision range.
 bool angleDegrees(const Vec3f& a, const Vec3f& b, double& angle);
 
+// The cosine whose arc cosine angleDegrees takes (possibly outside [-1, 1]);
+// false where angleDegrees finds no angle.  For callers that can decide a
+// test from the cosine alone in most cases.
+inline bool angleCosine(const Vec3f& a, const Vec3f& b, float& cosine) {
+    const float la = a.x * a.x + a.y * a.y + a.z * a.z;
+    const float lb = b.x * b.x + b.y * b.y + b.z * b.z;
+    // The product, not each length, is the divisor: two very short vectors
+    // have non-zero squared lengths whose product underflows to 0.
+    const float product = la * lb;
+    if (!(product > 0.0f) || !std::isfinite(product)) return false;
+    cosine = (a.x * b.x + a.y * b.y + a.z * b.z) / std::sqrt(product);
+    return !std::isnan(cosine);
+}
+
 inline Vec3f toVec3f(const ATOM& a) {
     return Vec3f(static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "completion.h"
 #include "dope_fixtures.h"
@@ -67,6 +68,37 @@ TEST(DopePWBackbone, SideChainClassByDeviationOfTheCBAngles) {
         const RESIDUE glycine = residue("GLY", {{"CA", 10, 0, 0}});
         EXPECT_EQ(analyseBackbonePair(backboneFrame(first), backboneFrame(glycine)).propWashClass, 0);
     }
+}
+
+// The class must be the one the two angles of angleDegrees give, also for
+// twists within a hair of 40 and 70 degrees and for random orientations.
+TEST(DopePWBackbone, SideChainClassMatchesTheExactAnglesNearTheLimits) {
+    std::mt19937 random(40);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    std::vector<std::pair<double, double>> angles;  // degrees
+    for (double limit : {40.0, 70.0})
+        for (double offset = -0.1; offset <= 0.1; offset += 0.0005)
+            for (double share : {0.0, 0.3, 0.5, 0.8, 1.0}) {
+                // (alpha - 90)^2 + (beta - 90)^2 = (limit + offset)^2
+                const double t = limit + offset, a = t * std::sqrt(share), b = t * std::sqrt(1.0 - share);
+                angles.push_back({90.0 - a, 90.0 + b});
+                angles.push_back({90.0 + a, 90.0 - b});
+            }
+    for (int k = 0; k < 20000; ++k) angles.push_back({90.0 + 90.0 * unit(random), 90.0 + 90.0 * unit(random)});
+    int nearLimit = 0;
+    for (const auto& [alpha, beta] : angles) {
+        const double a = alpha * kDegree, b = beta * kDegree;
+        const RESIDUE first = residue("ALA", {{"CA", 0, 0, 0}, {"CB", std::cos(a), -std::sin(a), 0.3 * unit(random)}});
+        const RESIDUE second = residue("ALA", {{"CA", 10, 0, 0}, {"CB", 10 - std::cos(b), -std::sin(b), 0}});
+        const BackboneFrame f = backboneFrame(first), g = backboneFrame(second);
+        double x = 0.0, y = 0.0;
+        ASSERT_TRUE(angleDegrees(f.cb, f.CA - g.CA, x) && angleDegrees(g.cb, g.CA - f.CA, y));
+        const double twist = std::sqrt((x - 90.0) * (x - 90.0) + (y - 90.0) * (y - 90.0));
+        const int expected = twist > 70.0 ? 2 : twist > 40.0 ? 1 : 0;
+        ASSERT_EQ(analyseBackbonePair(f, g).propWashClass, expected) << alpha << ", " << beta << ": " << twist;
+        nearLimit += std::fabs(twist - 40.0) < 0.01 || std::fabs(twist - 70.0) < 0.01;
+    }
+    EXPECT_GT(nearLimit, 50) << "the cases reach the limits";
 }
 
 TEST(DopePWBackbone, PeptideDirectionWithinOrBeyondNinetyDegrees) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <sstream>
@@ -51,6 +52,39 @@ TEST(DopePWNumbers, FloatsReadAsAStreamWritesThem) {
         text.clear();
         dope_pw::appendNumber(text, static_cast<double>(v) / 3.0);
         ASSERT_EQ(text, streamed(static_cast<double>(v) / 3.0));
+    }
+}
+
+std::string printed(const char* format, double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+// The residue-pair table's cells without printf: the bytes of "%7.1f" for
+// every value, including exact ties (x.25, x.75 round to even tenths), the
+// sign of what rounds to zero, subnormals, and values too wide for 7 places.
+TEST(DopePWNumbers, TenthsReadAsPrintfWritesThem) {
+    std::vector<double> values = {0.0,   -0.0,   0.05,     -0.05,   0.25,    -0.25,   0.75,    1.25,  2.75,
+                                  0.049, -0.049, 0.0499999, 1e-300, 4.9e-324, -4.9e-324, 0.95, 9.95,
+                                  99999.95, 999999.25, 999999.75, 1e14 + 0.25, 9.9e14, 1e15, -1e15,
+                                  1e300, INFINITY, -INFINITY, 123456789.75, -7.25, 10.0};
+    for (int k = -4000; k <= 4000; ++k) values.push_back(k / 4.0 + 0.0), values.push_back(k / 20.0);
+    std::mt19937_64 random(17);
+    for (int k = 0; k < 200000; ++k) {
+        std::uint64_t bits = random();
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        values.push_back(d);
+        values.push_back(std::uniform_real_distribution<double>(-300.0, 300.0)(random));
+        values.push_back(std::ldexp(std::uniform_real_distribution<double>(1.0, 2.0)(random),
+                                    static_cast<int>(random() % 120) - 70));
+    }
+    for (double v : values) {
+        if (std::isnan(v)) continue;
+        std::string text = "|";
+        dope_pw::appendFixedTenths(text, v);
+        ASSERT_EQ(text, "|" + printed("%7.1f", v)) << "bits of the value: " << std::hexfloat << v;
     }
 }
 
