@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace {
 
 // Hydrogen-bond range of the O ... HN distance (both bounds strict).
