@@ -225,6 +225,13 @@ struct OrientationTerms {
     int atomVector, vectorAtom, vectorVector;
 };
 
+// The scoring pairs of atom i with one residue j: `count` consecutive
+// entries of the atom's list.
+struct PairSegment {
+    int residue;
+    int count;
+};
+
 // A pair that scores, as the orientation scan keeps it.
 struct OrientationPair {
     const PackedAtom* j;
@@ -251,11 +258,19 @@ int findScoringPairs(const PackedAtom* j, const PackedAtom* end, const Xvec& pi,
     return n;
 }
 
+// The rows of atom i in the orientation tables (see score2).
+struct OrientationRows {
+    const float* av;
+    const float* va;
+    const float* vv;
+};
+
 // The orientation terms of atom i (vector `vecI` when `IHasVector`) for the
-// n scoring pairs of findScoringPairs, in the same order.
+// n scoring pairs of findScoringPairs, in the same order.  Each entry is
+// asked for as soon as it is known (see score2).
 template <bool IHasVector>
 void orientationTerms(const OrientationPair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
-                      OrientationTerms* scored) {
+                      const OrientationRows& rows, OrientationTerms* scored) {
     constexpr int angles = dDFIRETables::kAngleBins;
     constexpr int kindBin = dDFIRETables::kKinds * angles;        // one distance bin of an av row
     constexpr int polarBin = dDFIRETables::kPolarTypes * angles;  // one distance bin of a vv row
@@ -267,14 +282,19 @@ void orientationTerms(const OrientationPair* pairs, int n, const Xvec& vecI, con
         const double ux = g.dx / len, uy = g.dy / len, uz = g.dz / len;
         OrientationTerms& t = scored[m];
         t.atomVector = t.vectorAtom = t.vectorVector = -1;
-        if (IHasVector)
+        if (IHasVector) {
             t.atomVector = bin * kindBin + j->kind * angles + binOfCosine(ux * vecI.x + uy * vecI.y + uz * vecI.z);
+            __builtin_prefetch(rows.av + t.atomVector);
+        }
         if (j->vector >= 0) {
             const Xvec& vecJ = polarVectors[static_cast<std::size_t>(j->vector)];
             t.vectorAtom = (j->polar * dDFIRETables::kDistanceBins + bin) * kindBin + binOfCosine(-(ux * vecJ.x + uy * vecJ.y + uz * vecJ.z));
-            if (IHasVector)
+            __builtin_prefetch(rows.va + t.vectorAtom);
+            if (IHasVector) {
                 t.vectorVector =
                     bin * polarBin + j->polar * angles + binOfCosine(vecI.x * vecJ.x + vecI.y * vecJ.y + vecI.z * vecJ.z);
+                __builtin_prefetch(rows.vv + t.vectorVector);
+            }
         }
     }
 }
@@ -397,8 +417,9 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     // A pair counts below the cutoff; the bins end at 15 A.
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
-    std::vector<OrientationTerms> scored(static_cast<std::size_t>(part.widest()) + 1);
-    std::vector<OrientationPair> pairs(scored.size());
+    std::vector<OrientationTerms> scored;
+    std::vector<OrientationPair> pairs(static_cast<std::size_t>(part.widest()) + 1);
+    std::vector<PairSegment> segments;
     // The untransformed vectors (CalcEnergy copies them before scoring); a
     // caller that did not falls back to the current ones.
     const std::vector<Xvec>& baseVectors =
@@ -422,13 +443,16 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
         near.clear();
+        int bound = 0;  // the most pairs an atom of ri can have
         if (ri >= start)
             for (int rj = std::max(start, 0); rj < residues; ++rj) {
                 // Within a chain a pair is taken once, with the later atom as i.
                 if (rj >= ri && chainOf(protein, rj) == chainI) continue;
                 bool careful = true;
-                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful))
+                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful)) {
                     near.push_back(NearResidue{rj, careful});
+                    bound += part.count(rj);
+                }
             }
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
@@ -445,33 +469,50 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
             // Table rows of i's vector against each kind and each polar
             // type; each polar type's vector against i's kind is read from
             // the first of them with i's kind as the partner.
-            const float* avRow = tables.edfire_av.data() + (iHasVector ? dDFIRETables::avIndex(atomI.polar, 0, 0, 0) : 0);
-            const float* vvRow = tables.edfire_vv.data() + (iHasVector ? dDFIRETables::vvIndex(atomI.polar, 0, 0, 0) : 0);
-            const float* vaRow = tables.edfire_av.data() + dDFIRETables::avIndex(0, atomI.kind, 0, 0);
+            const OrientationRows rows{
+                tables.edfire_av.data() + (iHasVector ? dDFIRETables::avIndex(atomI.polar, 0, 0, 0) : 0),
+                tables.edfire_av.data() + dDFIRETables::avIndex(0, atomI.kind, 0, 0),
+                tables.edfire_vv.data() + (iHasVector ? dDFIRETables::vvIndex(atomI.polar, 0, 0, 0) : 0)};
             // An atom without a vector pairs only with atoms that have one.
             const std::vector<PackedAtom>& candidates = iHasVector ? part.atoms : part.vectorAtoms;
             const std::vector<int>& firsts = iHasVector ? part.first : part.vectorFirst;
-            double s0 = out[0], s1 = out[1], s2 = out[2];
+            // First the table entries of all of atom i's pairs, then their
+            // values: on a 330-residue chain about one read in four missed
+            // every cache, and read right after their entries were found
+            // (a residue's few pairs at a time) the reads waited one after
+            // another; asked for ahead, they arrive while the rest of the
+            // atom's pairs are found.
+            segments.clear();
+            int found = 0;
+            if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
             for (const NearResidue& nr : near) {
                 const int rj = nr.residue;
                 const PackedAtom* j = candidates.data() + firsts[static_cast<std::size_t>(rj)];
                 const PackedAtom* end = candidates.data() + firsts[static_cast<std::size_t>(rj) + 1];
                 if (j == end || !part.reaches(pi, rj, lim.reach)) continue;
-                OrientationTerms* t = scored.data();
                 const int n = nr.careful ? findScoringPairs<true>(j, end, pi, lim, pairs.data())
                                          : findScoringPairs<false>(j, end, pi, lim, pairs.data());
+                if (n == 0) continue;
                 if (iHasVector)
-                    orientationTerms<true>(pairs.data(), n, vecI, polarVectors, t);
+                    orientationTerms<true>(pairs.data(), n, vecI, polarVectors, rows, scored.data() + found);
                 else
-                    orientationTerms<false>(pairs.data(), n, vecI, polarVectors, t);
+                    orientationTerms<false>(pairs.data(), n, vecI, polarVectors, rows, scored.data() + found);
+                segments.push_back(PairSegment{rj, n});
+                found += n;
+            }
+            double s0 = out[0], s1 = out[1], s2 = out[2];
+            const OrientationTerms* t = scored.data();
+            for (const PairSegment& seg : segments) {
+                const int rj = seg.residue;
+                const int n = seg.count;
                 int lastAv = -1, lastVa = -1, lastVv = -1;
                 for (int m = 0; m < n; ++m) {
                     // Reads without branches, so that the reads of several pairs
                     // are in flight at once (an absent term reads entry 0 and
                     // counts nothing: adding +0 changes no sum).
-                    const double av = avRow[std::max(t[m].atomVector, 0)];
-                    const double va = vaRow[std::max(t[m].vectorAtom, 0)];
-                    const double vv = vvRow[std::max(t[m].vectorVector, 0)];
+                    const double av = rows.av[std::max(t[m].atomVector, 0)];
+                    const double va = rows.va[std::max(t[m].vectorAtom, 0)];
+                    const double vv = rows.vv[std::max(t[m].vectorVector, 0)];
                     const bool both = t[m].vectorVector >= 0;
                     s1 += both ? av + va : 0.0;
                     s2 += both ? vv : 0.0;
@@ -480,11 +521,12 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                     lastVa = t[m].vectorAtom >= 0 ? t[m].vectorAtom : lastVa;
                     lastVv = t[m].vectorVector >= 0 ? t[m].vectorVector : lastVv;
                 }
+                t += n;
                 // Each cell keeps the value of the last pair that set it.
                 if (!keep) continue;
-                if (lastAv >= 0) cellAt(atomVectorCells, ri, rj) = avRow[lastAv];
-                if (lastVa >= 0) cellAt(vectorAtomCells, ri, rj) = vaRow[lastVa];
-                if (lastVv >= 0) cellAt(vectorVectorCells, ri, rj) = vvRow[lastVv];
+                if (lastAv >= 0) cellAt(atomVectorCells, ri, rj) = rows.av[lastAv];
+                if (lastVa >= 0) cellAt(vectorAtomCells, ri, rj) = rows.va[lastVa];
+                if (lastVv >= 0) cellAt(vectorVectorCells, ri, rj) = rows.vv[lastVv];
             }
             out[0] = s0;
             out[1] = s1;
