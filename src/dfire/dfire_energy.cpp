@@ -202,21 +202,29 @@ struct PairGeometry {
     bool leaves(const ScanLimits& lim) const { return !hit && leavesResidue(dx, dy, dz, r, lim.axisReach, lim.farAway); }
 };
 
-// The distance term of atom i (at `pi`, table row `row`) against the atoms
-// [j, end) of one residue: the energies of the scoring pairs, in order, into
-// `scored`; returns their number.  Nothing branches on a pair's distance
-// unless `Careful` (the residue may reach beyond `farAway`).
+// The distance term of atom i (at `pi`) against the atoms [j, end) of one
+// residue: the entries of the scoring pairs in i's row of the table, in
+// order, into `scored`; returns their number.  Nothing branches on a pair's
+// distance unless `Careful` (the residue may reach beyond `farAway`).
 template <bool Careful>
-int scanDistances(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const float* row, const ScanLimits& lim,
-                  float* scored) {
+int scanDistances(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const ScanLimits& lim, int* scored) {
     int n = 0;
     for (; j != end; ++j) {
         const PairGeometry g(*j, pi, lim);
-        scored[n] = row[j->kind * dDFIRETables::kDistanceBins + g.bin];
+        scored[n] = j->kind * dDFIRETables::kDistanceBins + g.bin;
         n += g.hit;
         if (Careful && g.leaves(lim)) break;
     }
     return n;
+}
+
+// `sum` plus the row entries of n pairs, in order.  A function of its own so
+// that the sum stays in a register: inlined into score1's loop it was kept
+// in memory, and each addition waited for the one before through a store
+// and a load.
+[[gnu::noinline]] double addEntries(double sum, const float* row, const int* entries, int n) {
+    for (int m = 0; m < n; ++m) sum += row[entries[m]];
+    return sum;
 }
 
 // Per scoring pair of the orientation scan: the table entries of its three
@@ -364,19 +372,24 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
                          cutoff + 10.0};
     std::vector<NearResidue> near;
-    std::vector<float> scored(static_cast<std::size_t>(part.widest()) + 1);
+    std::vector<int> scored;
+    std::vector<PairSegment> segments;
     for (int ri = 0; ri < residues; ++ri) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
         near.clear();
+        int bound = 0;  // the most pairs an atom of ri can have
         if (ri >= start)
             for (int rj = std::max(start, 0); rj < residues; ++rj) {
                 // Within a chain a pair is taken once, with the earlier atom as i.
                 if (rj <= ri && chainOf(protein, rj) == chainI) continue;
                 bool careful = true;
-                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful))
+                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful)) {
                     near.push_back(NearResidue{rj, careful});
+                    bound += part.count(rj);
+                }
             }
+        if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             // Pairs with a residue before `start` keep the value their cell holds.
@@ -388,17 +401,29 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
             const Xvec& pi = coords[static_cast<std::size_t>(atomI.index)];
             const float* row = &tables.edfire[static_cast<std::size_t>(atomI.kind) * dDFIRETables::kKinds *
                                               dDFIRETables::kDistanceBins];
-            double sum = out[0];
+            // All of atom i's pairs first, each entry asked for as soon as
+            // it is known, then their energies (as in score2).
+            segments.clear();
+            int found = 0;
             for (const NearResidue& nr : near) {
                 if (!part.reaches(pi, nr.residue, lim.reach)) continue;
                 const PackedAtom* j = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue)];
                 const PackedAtom* end = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue) + 1];
-                const int n = nr.careful ? scanDistances<true>(j, end, pi, row, lim, scored.data())
-                                         : scanDistances<false>(j, end, pi, row, lim, scored.data());
-                for (int m = 0; m < n; ++m) sum += scored[static_cast<std::size_t>(m)];
-                if (keep && n > 0) cellAt(distanceCells, ri, nr.residue) = scored[static_cast<std::size_t>(n) - 1];
+                int* to = scored.data() + found;
+                const int n = nr.careful ? scanDistances<true>(j, end, pi, lim, to) : scanDistances<false>(j, end, pi, lim, to);
+                if (n == 0) continue;
+                for (int m = 0; m < n; ++m) __builtin_prefetch(row + to[m]);
+                segments.push_back(PairSegment{nr.residue, n});
+                found += n;
             }
-            out[0] = sum;
+            if (keep) {
+                const int* e = scored.data();
+                for (const PairSegment& seg : segments) {
+                    e += seg.count;
+                    cellAt(distanceCells, ri, seg.residue) = row[e[-1]];
+                }
+            }
+            out[0] = addEntries(out[0], row, scored.data(), found);
         }
     }
 }
