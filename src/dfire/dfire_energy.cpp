@@ -307,6 +307,27 @@ void orientationTerms(const OrientationPair* pairs, int n, const Xvec& vecI, con
     }
 }
 
+// Adds the orientation terms of n pairs, in order, to the sums s0, s1, s2
+// in `out`.  A function of its own for the reason of addEntries.
+[[gnu::noinline]] void addOrientationEntries(double* out, const OrientationRows& rows, const OrientationTerms* t, int n) {
+    double s0 = out[0], s1 = out[1], s2 = out[2];
+    for (int m = 0; m < n; ++m) {
+        // Reads without branches, so that the reads of several pairs are in
+        // flight at once (an absent term reads entry 0 and counts nothing:
+        // adding +0 changes no sum).
+        const double av = rows.av[std::max(t[m].atomVector, 0)];
+        const double va = rows.va[std::max(t[m].vectorAtom, 0)];
+        const double vv = rows.vv[std::max(t[m].vectorVector, 0)];
+        const bool both = t[m].vectorVector >= 0;
+        s1 += both ? av + va : 0.0;
+        s2 += both ? vv : 0.0;
+        s0 += both ? 0.0 : (t[m].atomVector >= 0 ? av : va);
+    }
+    out[0] = s0;
+    out[1] = s1;
+    out[2] = s2;
+}
+
 // The derived coordinate lists must match the atoms (initcrd and
 // initcrd(op, ...) have run); otherwise nothing is scored.
 bool coordinatesReady(const VundMolecule& m) {
@@ -525,37 +546,22 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                 segments.push_back(PairSegment{rj, n});
                 found += n;
             }
-            double s0 = out[0], s1 = out[1], s2 = out[2];
+            addOrientationEntries(out, rows, scored.data(), found);
+            if (!keep) continue;
+            // Each cell keeps the value of the last pair that set it.
             const OrientationTerms* t = scored.data();
             for (const PairSegment& seg : segments) {
-                const int rj = seg.residue;
-                const int n = seg.count;
                 int lastAv = -1, lastVa = -1, lastVv = -1;
-                for (int m = 0; m < n; ++m) {
-                    // Reads without branches, so that the reads of several pairs
-                    // are in flight at once (an absent term reads entry 0 and
-                    // counts nothing: adding +0 changes no sum).
-                    const double av = rows.av[std::max(t[m].atomVector, 0)];
-                    const double va = rows.va[std::max(t[m].vectorAtom, 0)];
-                    const double vv = rows.vv[std::max(t[m].vectorVector, 0)];
-                    const bool both = t[m].vectorVector >= 0;
-                    s1 += both ? av + va : 0.0;
-                    s2 += both ? vv : 0.0;
-                    s0 += both ? 0.0 : (t[m].atomVector >= 0 ? av : va);
+                for (int m = 0; m < seg.count; ++m) {
                     lastAv = t[m].atomVector >= 0 ? t[m].atomVector : lastAv;
                     lastVa = t[m].vectorAtom >= 0 ? t[m].vectorAtom : lastVa;
                     lastVv = t[m].vectorVector >= 0 ? t[m].vectorVector : lastVv;
                 }
-                t += n;
-                // Each cell keeps the value of the last pair that set it.
-                if (!keep) continue;
-                if (lastAv >= 0) cellAt(atomVectorCells, ri, rj) = rows.av[lastAv];
-                if (lastVa >= 0) cellAt(vectorAtomCells, ri, rj) = rows.va[lastVa];
-                if (lastVv >= 0) cellAt(vectorVectorCells, ri, rj) = rows.vv[lastVv];
+                t += seg.count;
+                if (lastAv >= 0) cellAt(atomVectorCells, ri, seg.residue) = rows.av[lastAv];
+                if (lastVa >= 0) cellAt(vectorAtomCells, ri, seg.residue) = rows.va[lastVa];
+                if (lastVv >= 0) cellAt(vectorVectorCells, ri, seg.residue) = rows.vv[lastVv];
             }
-            out[0] = s0;
-            out[1] = s1;
-            out[2] = s2;
         }
     }
 }
