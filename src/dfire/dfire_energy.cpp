@@ -386,12 +386,19 @@ void VundMolecule::buildvec(const dDFIRETables& tables) {
     }
 }
 
-// Both scans below follow one plan per atom i and residue j: first every
-// atom of residue j is looked at without branching on its distance (the
+// Both scans below follow one plan per atom i: first every atom of each
+// residue j it scans is looked at without branching on its distance (the
 // distances are unpredictable, and mispredicted branches kept the table
 // reads from overlapping), collecting the table entries of the pairs that
-// score; then those are added in pair order, exactly as one pair at a time
-// would add them, and the residue pair's cells keep the last values.
+// score, residue after residue, each entry asked for from memory as soon as
+// it is known; then those are added in pair order, exactly as one pair at a
+// time would add them, and each residue pair's cells keep its last values.
+// On a 330-residue chain some 86,000 of the orientation scan's 1.1 million
+// table reads miss a 1 MB cache (cachegrind); read while the entries were
+// still being found (a residue's few pairs at a time), they waited one
+// after another; asked for ahead, they mostly arrive while the rest of the
+// atom's pairs are found (the LDH set: dDFIRE's CPU time over the bare read
+// from +151% to +113%, with the sums kept in registers).
 
 void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     const int residues = protein.residueCount;
@@ -434,8 +441,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
             const Xvec& pi = coords[static_cast<std::size_t>(atomI.index)];
             const float* row = &tables.edfire[static_cast<std::size_t>(atomI.kind) * dDFIRETables::kKinds *
                                               dDFIRETables::kDistanceBins];
-            // All of atom i's pairs first, each entry asked for as soon as
-            // it is known, then their energies (as in score2).
+            // All of atom i's pairs first, then their energies (see above).
             segments.clear();
             int found = 0;
             for (const NearResidue& nr : near) {
@@ -534,12 +540,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
             // An atom without a vector pairs only with atoms that have one.
             const std::vector<PackedAtom>& candidates = iHasVector ? part.atoms : part.vectorAtoms;
             const std::vector<int>& firsts = iHasVector ? part.first : part.vectorFirst;
-            // First the table entries of all of atom i's pairs, then their
-            // values: on a 330-residue chain about one read in four missed
-            // every cache, and read right after their entries were found
-            // (a residue's few pairs at a time) the reads waited one after
-            // another; asked for ahead, they arrive while the rest of the
-            // atom's pairs are found.
+            // All of atom i's pairs first, then their values (see above).
             segments.clear();
             int found = 0;
             if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
