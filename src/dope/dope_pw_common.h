@@ -149,25 +149,33 @@ struct NumberText {
 namespace number_text {
 
 // "%.6g" of a float whose value lies from 1e-4 up to 1e6, where the
-// notation is fixed: exact integer arithmetic instead of the general
-// conversion, which a 330-residue decoy's trace calls some 300,000 times
-// (the general conversion took a fifth of the energy's time).  Returns 0
-// for any other value (the caller then takes the general path).
+// notation is fixed, without the general conversion, which a 330-residue
+// decoy's trace calls some 300,000 times (the general conversion took a
+// fifth of the energy's time).
 //
-// value = m 2^-k with m < 2^24.  Six significant digits are q = m 10^s
-// 2^-k rounded, for the s that puts m 10^s 2^-k in [10^5, 10^6); the
-// product m 10^s stays below 2^58, so the rounding is exact.
+// value = m 2^-k with m < 2^24.  Six significant digits are q = value 10^s
+// rounded, for the s that puts value 10^s in [10^5, 10^6).  Here s <= 10,
+// and value 10^s = m 5^s 2^(s - k) with m 5^s < 2^48: the product of the
+// value and 10^s in double precision is exact, and adding 2^52 to it
+// rounds it to an integer as printf rounds the exact value (to nearest,
+// ties to even, in the default rounding mode).  Exact integer arithmetic
+// (the product m 10^s, a shift and a remainder test) did the same in
+// twice the instructions, and a branch on the digits mispredicted.
 inline constexpr int kFixedMinBiased = 113;  // 2^-14 = 6.1e-5
 inline constexpr int kFixedMaxBiased = 146;  // 2^19 = 524,288; 2^20 exceeds 10^6
 inline constexpr std::uint64_t kPowers[12] = {1,         10,         100,         1000,         10000,      100000,
                                        1000000,   10000000,   100000000,   1000000000,   10000000000, 100000000000};
 
 // For each binary exponent of the fixed range, the s of its smallest value
-// 2^e: then m 10^s 2^-k lies in [10^5, 2 10^6), and one step down of s
-// takes what reaches 10^6 back under it.
+// 2^e and the powers 10^s and 10^(s - 1): value 10^s lies in [10^5, 2 10^6),
+// and when it rounds to 10^6 or more, value 10^(s - 1) gives the digits.
 struct DecimalScales {
-    signed char s[kFixedMaxBiased - kFixedMinBiased + 1];
-    constexpr DecimalScales() : s() {
+    struct Binade {
+        double larger = 0.0, smaller = 0.0;  // 10^s and 10^(s - 1) (0 for s = 0)
+        int s = 0;
+    };
+    Binade binade[kFixedMaxBiased - kFixedMinBiased + 1];
+    constexpr DecimalScales() : binade() {
         for (int biased = kFixedMinBiased; biased <= kFixedMaxBiased; ++biased) {
             // The largest D with 10^D <= 2^e, e = biased - 127, by exact
             // integer comparison; s = 5 - D.
@@ -182,11 +190,23 @@ struct DecimalScales {
                 if (!fits) break;
                 d = next;
             }
-            s[biased - kFixedMinBiased] = static_cast<signed char>(5 - d);
+            Binade& b = binade[biased - kFixedMinBiased];
+            b.s = 5 - d;
+            b.larger = static_cast<double>(kPowers[b.s]);
+            b.smaller = b.s > 0 ? static_cast<double>(kPowers[b.s - 1]) : 0.0;
         }
     }
 };
 inline constexpr DecimalScales kScales;
+
+// y rounded to an integer, ties to even, for 0 <= y < 2^52: y + 2^52 keeps
+// no fraction bits.
+inline std::uint64_t roundedToInteger(double y) {
+    const double shifted = y + 0x1p52;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return bits - 0x4330000000000000;  // the bits of 2^52
+}
 
 // For 0..999: its three decimal digits as characters in the low three
 // bytes (first digit lowest, so that the bytes lie in reading order in
@@ -208,34 +228,31 @@ inline constexpr DigitGroups kDigitGroups;
 // to 1e6 that print in fixed notation; false for any other value.  Built
 // in registers: the trace stores them straight into its text (a copy of
 // digits just written to memory waited on those stores, a third of the
-// trace's time).  Inline, so that the pair trace's six numbers overlap.
+// trace's time).  Inline, so that the pair trace's six numbers overlap;
+// forced, as the compiler kept it apart, and the text then went through
+// memory: the pair trace's reads of it, wider than the stores, waited for
+// them to complete (two fifths of the time of the trace's vectors).
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline bool positiveNumberText(float value, NumberText& text) {
     using namespace number_text;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__FLT_EVAL_METHOD__) && \
+    __FLT_EVAL_METHOD__ == 0
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     const int biased = static_cast<int>(bits >> 23);  // the sign bit is clear
     if (biased < kFixedMinBiased || biased > kFixedMaxBiased) return false;
-    const std::uint64_t m = (bits & 0x7fffff) | 0x800000;
-    const int k = 150 - biased;  // 4..37
-    // Whether m 10^s 2^-k reaches 10^6 depends on the digits, not on the
-    // exponent: both products are made at once and one is selected.
-    const int first = kScales.s[biased - kFixedMinBiased];
-    const std::uint64_t larger = m * kPowers[first], smaller = m * kPowers[first > 0 ? first - 1 : 0];
-    const bool over = (larger >> k) >= kPowers[6];
-    if (over && first == 0) return false;  // 10^6 and above: exponent notation
-    int s = over ? first - 1 : first;
-    const std::uint64_t scaled = over ? smaller : larger;
-    std::uint64_t q = scaled >> k;
-    // Round the remainder to nearest, ties to even, as printf does on the
-    // exact value: up when remainder > half, or remainder == half and q odd.
-    const std::uint64_t remainder = scaled & ((std::uint64_t(1) << k) - 1), half = std::uint64_t(1) << (k - 1);
-    q += (remainder + (q & 1) > half) ? 1 : 0;
-    if (q == kPowers[6]) {
-        q = kPowers[5];
-        --s;
-    }
-    const int exponent = 5 - s;  // of the leading digit
+    const DecimalScales::Binade& binade = kScales.binade[biased - kFixedMinBiased];
+    // Both candidates at once, one selected: whether value 10^s rounds to
+    // 10^6 depends on the digits, and a branch on it mispredicted.
+    const double v = value;
+    const std::uint64_t larger = roundedToInteger(v * binade.larger), smaller = roundedToInteger(v * binade.smaller);
+    const std::uint64_t over = larger >= kPowers[6] ? 1 : 0;
+    // A mask, not a conditional: the compiler made that a branch again.
+    const std::uint64_t q = larger ^ ((larger ^ smaller) & (0 - over));
+    const int exponent = 5 - binade.s + static_cast<int>(over);  // of the leading digit
+    // 10^6 and above (s = 0 and over) and below 10^-4: exponent notation.
     if (exponent < -4 || exponent > 5) return false;
     // The six digits in the low six bytes of `digits`, in reading order; the
     // last one that prints is the last non-zero one (q >= 10^5, so the
@@ -264,7 +281,7 @@ inline bool positiveNumberText(float value, NumberText& text) {
 #else
     (void)value;
     (void)text;
-    return false;  // the digit bytes above assume little-endian order
+    return false;  // the digit bytes above assume little-endian order, the rounding double arithmetic
 #endif
 }
 // printf's "%7.1f" of `value` (the cells of the residue-pair table).

@@ -76,7 +76,9 @@ char* copyPiece(char* out, const char* text, std::size_t length) {
 // positiveNumberText's range are formatted apart, in both directions.
 // (The trace prints some 300,000 such vectors per decoy.)  The digits stay
 // in registers until they are stored into the trace: copying them from a
-// buffer just written waited on those stores.
+// buffer just written waited on those stores.  Both signed texts of a
+// component are made at once and stored by the sign's index: a branch on
+// the sign of each number, random, mispredicted half the time.
 class Difference {
 public:
     // Longest text of one direction: three numbers of at most 13
@@ -87,12 +89,17 @@ public:
         const float pc[3] = {p.x, p.y, p.z}, qc[3] = {q.x, q.y, q.z};
         for (int c = 0; c < 3; ++c) {
             const float f = pc[c] - qc[c];
-            Component& out = components_[c];
-            out.negative = std::signbit(f);
-            out.plain = f != 0.0f && dope_pw::positiveNumberText(std::fabs(f), out.text);
-            if (!out.plain) {
-                out.forwardLength = dope_pw::formatNumber(out.forward, f);
-                out.backwardLength = dope_pw::formatNumber(out.backward, qc[c] - pc[c]);
+            dope_pw::NumberText* const texts = components_[c].texts;
+            dope_pw::NumberText magnitude;
+            if (f != 0.0f && dope_pw::positiveNumberText(std::fabs(f), magnitude)) {
+                dope_pw::NumberText negated = magnitude;
+                negated.prependMinus();
+                const bool negative = std::signbit(f);
+                texts[negative] = magnitude;  // [0] is p - q, [1] is q - p
+                texts[!negative] = negated;
+            } else {
+                generalText(texts[0], f);
+                generalText(texts[1], qc[c] - pc[c]);
             }
         }
     }
@@ -102,27 +109,25 @@ public:
     char* put(char* out, bool backward) const {
         for (int c = 0; c < 3; ++c) {
             if (c > 0) *out++ = ',';
-            const Component& from = components_[c];
-            if (from.plain) {
-                dope_pw::NumberText text = from.text;
-                if (from.negative != backward) text.prependMinus();
-                std::memcpy(out, &text.low, 8);
-                std::memcpy(out + 8, &text.high, 8);
-                out += text.length;
-            } else {
-                std::memcpy(out, backward ? from.backward : from.forward, kCopyChunk);
-                out += backward ? from.backwardLength : from.forwardLength;
-            }
+            const dope_pw::NumberText& text = components_[c].texts[backward];
+            std::memcpy(out, &text.low, 8);
+            std::memcpy(out + 8, &text.high, 8);
+            out += text.length;
         }
         return out;
     }
 
 private:
+    // formatNumber's text, at most 13 characters, in the words of a NumberText.
+    static void generalText(dope_pw::NumberText& text, float value) {
+        char buffer[dope_pw::kNumberBuffer] = {};
+        text.length = dope_pw::formatNumber(buffer, value);
+        std::memcpy(&text.low, buffer, 8);
+        std::memcpy(&text.high, buffer + 8, 8);
+    }
+
     struct Component {
-        dope_pw::NumberText text;  // of the magnitude, when `plain`
-        bool negative = false, plain = false;
-        char forward[dope_pw::kNumberBuffer], backward[dope_pw::kNumberBuffer];
-        std::size_t forwardLength = 0, backwardLength = 0;
+        dope_pw::NumberText texts[2];  // of p - q and of q - p
     };
     Component components_[3];
 };

@@ -34,6 +34,21 @@ TEST(DopePWNumbers, FloatsReadAsAStreamWritesThem) {
                                  100000.5f, 999999.5f, 999999.4f, 1e6f,      123456.5f,  9.999995f, 9.9999949f,
                                  99999.95f, 0.0001f,  0.00009999999f, 1e-5f, 3.8f, -0.882767f, 1e30f,
                                  INFINITY,  -INFINITY, NAN,       1e-40f,    16777216.0f};
+    // Around every power of ten of the fixed range: the last values that
+    // keep their digit count, those that round up to the next power, and
+    // those just past it.
+    for (int p = -5; p <= 7; ++p) {
+        const float power = static_cast<float>(std::pow(10.0, p));
+        for (float v : {power, power * (1.0f - 5e-7f), power * (1.0f - 4e-7f), power * (1.0f - 6e-7f)}) {
+            float up = v, down = v;
+            for (int step = 0; step < 4; ++step) {
+                values.push_back(up);
+                values.push_back(-down);
+                up = std::nextafter(up, INFINITY);
+                down = std::nextafter(down, 0.0f);
+            }
+        }
+    }
     std::mt19937 random(16);
     for (int k = 0; k < 100000; ++k) {
         std::uint32_t bits = random();
