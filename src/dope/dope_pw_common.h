@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -337,13 +338,47 @@ private:
     ScoreMatrix matrix_;
 };
 
+// A text built at its end into room asked for ahead and cut to what was
+// written, with no fill of that room: the pair trace of dopePW_RAMA asks
+// for some 800 bytes per residue pair and writes some 500, and
+// std::string::resize zeroed the 800 first (a sixth of the trace's
+// instructions, 50,000 pairs per decoy).
+class TextBuffer {
+public:
+    // Room for `length` bytes after the text, valid until the next call
+    // that adds text.
+    char* room(std::size_t length) {
+        if (length > capacity_ - size_) grow(length);
+        return data_.get() + size_;
+    }
+    // The text now ends at `end`, inside the room last asked for.
+    void setEnd(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void append(const char* text, std::size_t length) {
+        if (length == 0) return;
+        std::memcpy(room(length), text, length);
+        size_ += length;
+    }
+    void append(const std::string& text) { append(text.data(), text.size()); }
+    const char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Removes the first `length` bytes.
+    void eraseFront(std::size_t length);
+
+private:
+    void grow(std::size_t length);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 // Writes through std::cout / std::cerr, so that the bytes land in order
 // with the driver's stream output.  Long texts (a trace of 30 MB) go out in
 // pieces of kWritePiece bytes: much larger writes cost several times more
 // system time per byte, and the buffer stays small.
 constexpr std::size_t kWritePiece = std::size_t(64) << 10;
 void writeOut(const std::string& text);
-void writeErr(const std::string& text);
+void writeErr(const TextBuffer& text);
 
 // For a long text written piece by piece to standard error (the trace of
 // dopePW_RAMA, 27 MB per 330-residue decoy): writes the front of `text` and
@@ -356,6 +391,6 @@ void writeErr(const std::string& text);
 // more system time over the whole benchmark set, 4.3 to 5.0 s against 1.4
 // to 3.1 s.
 constexpr std::size_t kPagedWritePiece = std::size_t(256) << 10;
-void writeErrPages(std::string& text);
+void writeErrPages(TextBuffer& text);
 
 }  // namespace dope_pw

@@ -167,19 +167,18 @@ public:
                     p.firstAmideCarbonyl.length;
     }
 
-    void appendResidue(std::string& out, int r) const { out.append(text(pieces_[r].amide), pieces_[r].amide.length); }
+    void appendResidue(dope_pw::TextBuffer& out, int r) const {
+        out.append(text(pieces_[r].amide), pieces_[r].amide.length);
+    }
 
-    void appendPair(std::string& out, int i, int j, const BackboneFrame& a, const BackboneFrame& b) {
+    void appendPair(dope_pw::TextBuffer& out, int i, int j, const BackboneFrame& a, const BackboneFrame& b) {
         const Pieces& first = pieces_[i];
         const Pieces& second = pieces_[j];
         carbons_.set(a.C, b.C);
         peptide_.set(a.N, b.C);
-        // One resize, with room for the longest vectors and for the last
-        // copy to run past the end; cut to the length written.
-        const std::size_t at = out.size();
-        out.resize(at + first.asFirst + second.asSecond + 4 * Difference::kMaxLength + kCopyStep);
-        char* const start = &out[at];
-        char* put = start;
+        // Room for the longest vectors and for the last copy to run past
+        // the end; cut to the length written.
+        char* put = out.room(first.asFirst + second.asSecond + 4 * Difference::kMaxLength + kCopyStep);
         const auto piece = [&](const Piece& p) { put = copyPiece(put, text(p), p.length); };
         piece(second.secondHead);
         piece(first.firstCarbonyl);
@@ -194,7 +193,7 @@ public:
         put = peptide_.put(put, true);
         piece(first.firstAmideCarbonyl);
         piece(second.secondTail);
-        out.resize(at + static_cast<std::size_t>(put - start));
+        out.setEnd(put);
     }
 
 private:
@@ -224,9 +223,11 @@ private:
     Difference carbons_, peptide_;
 };
 
-void appendClasses(std::string& out, const std::vector<int>& classes) {
-    for (int c : classes) out += std::to_string(c);
-    out += '\n';
+void appendClasses(dope_pw::TextBuffer& out, const std::vector<int>& classes) {
+    std::string line;
+    for (int c : classes) line += std::to_string(c);
+    line += '\n';
+    out.append(line);
 }
 
 // An atom that can score: it has a table code and is no amide hydrogen
@@ -501,9 +502,10 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
                 energies.at(i, pairPartners_[k]) += pairEnergies_[k];
                 total += pairEnergies_[k];
             }
-        trace_ += "e_total=";
-        appendNumber(trace_, total);
-        trace_ += '\n';
+        std::string line = "e_total=";
+        appendNumber(line, total);
+        line += '\n';
+        trace_.append(line);
         flushTrace(false);
     }
     flushTrace(true);
