@@ -104,6 +104,26 @@ TEST(DopePWNumbers, TenthsReadAsPrintfWritesThem) {
 }
 
 // The pair loops measure distances themselves; they must be BBQ::dist's.
+// The trace buffer keeps what was written across growth, cuts room to the
+// end set, and drops a front piece with the rest intact.
+TEST(DopePWTextBuffer, KeepsTextAcrossGrowthAndFrontErasure) {
+    dope_pw::TextBuffer buffer;
+    std::string expected;
+    for (int k = 0; k < 2000; ++k) {
+        const std::string piece = "piece " + std::to_string(k) + ";";
+        char* room = buffer.room(piece.size() + 100);  // more room than used
+        std::memcpy(room, piece.data(), piece.size());
+        buffer.setEnd(room + piece.size());
+        buffer.append(std::string(k % 3, 'x'));
+        expected += piece + std::string(k % 3, 'x');
+    }
+    ASSERT_EQ(std::string(buffer.data(), buffer.size()), expected);
+    buffer.eraseFront(1000);
+    EXPECT_EQ(std::string(buffer.data(), buffer.size()), expected.substr(1000));
+    buffer.eraseFront(buffer.size() + 5);
+    EXPECT_EQ(buffer.size(), 0u);
+}
+
 TEST(DopePWDistance, EqualsTheAtomDistanceBitForBit) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-90.0, 90.0);
