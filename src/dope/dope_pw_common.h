@@ -61,17 +61,37 @@ struct Ball {
     double radius = -1.0;  // no atoms
     void cover(const std::vector<Point>& points);
     // True only when no point of the ball lies within `reach` of p (a
-    // margin keeps rounding from hiding a pair at the limit).
-    bool beyond(const Point& p, double reach) const { return radius >= 0.0 && distance(p, centre) > reach + radius + 1e-6; }
+    // margin keeps rounding from hiding a pair at the limit).  Squares are
+    // compared, without a root: the rounding of the squares is some 1e-14
+    // A, far inside the margin (a 330-residue decoy tests some 100,000
+    // atoms against residues, and the roots were a twentieth of its sweep).
+    bool beyond(const Point& p, double reach) const {
+        const double limit = reach + radius + 1e-6;
+        const double dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
+        return radius >= 0.0 && (limit < 0.0 || dx * dx + dy * dy + dz * dz > limit * limit);
+    }
 };
+
+// 1 / width when width is a power of two (bins of 0.5 A over 15 A, of 1 A
+// over 30 A), else 0.  Then d * (1 / width) is d / width bit for bit: both
+// round the same exact quotient.  A multiplication instead of a division
+// per located atom pair (some 200,000 a decoy).
+inline double exactInverse(double width) {
+    if (!(width > 0.0) || !std::isfinite(width)) return 0.0;
+    int exponent = 0;
+    if (std::frexp(width, &exponent) != 0.5) return 0.0;
+    const double inverse = std::ldexp(1.0, 1 - exponent);
+    return std::isfinite(inverse) && inverse > 0.0 ? inverse : 0.0;
+}
 
 // Bin of distance d in a table of `bins` bins of `width` = cutoff / bins:
 // x = d / width - 0.5, k = x truncated toward zero, f = x - k.  False (no
 // energy) unless 0 < d < cutoff and the table has bins.  k < 1 means d lies
-// below the centre of bin 1.
-inline bool binOfDistance(double d, double cutoff, double width, int bins, int& k, double& f) {
+// below the centre of bin 1.  `inverseWidth`: exactInverse(width).
+inline bool binOfDistance(double d, double cutoff, double width, int bins, int& k, double& f,
+                          double inverseWidth = 0.0) {
     if (bins <= 0 || !(d > 0.0) || !(d < cutoff)) return false;
-    const double x = d / width - 0.5;
+    const double x = (inverseWidth != 0.0 ? d * inverseWidth : d / width) - 0.5;
     // d < cutoff keeps x below bins - 0.5; the test guards the int conversion.
     if (!(x < bins)) return false;
     k = static_cast<int>(x);

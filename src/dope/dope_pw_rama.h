@@ -67,10 +67,11 @@ public:
     // locate in parts, for the pair loop of a decoy (some 200,000 located
     // pairs): the table's cells and bin width found once, and each atom's
     // part of a row offset once.  The row of a pair is cells + first + second
-    // offset, and binOfDistance(d, cutoff, width, bins, ...) its bin.
+    // offset, and binOfDistance(d, cutoff, width, bins, ..., inverseWidth) its bin.
     struct TableView {
         const double* cells = nullptr;  // nullptr: the table reads nothing
         double cutoff = 0.0, width = 0.0;
+        double inverseWidth = 0.0;  // dope_pw::exactInverse(width)
         int bins = 0;
     };
     TableView view(int table) const;

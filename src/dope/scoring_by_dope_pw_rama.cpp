@@ -288,6 +288,11 @@ struct PendingPair {
 // all of an atom's partners after locating them all left the processor
 // waiting on a full queue of prefetches).
 constexpr std::size_t kReadDelay = 16;
+// They wait in a ring of this many places (a power of two above the
+// delay): a vector's push_back and its capacity test cost more than the
+// ring's index.
+constexpr std::size_t kPendingRing = 32;
+static_assert(kPendingRing > kReadDelay && (kPendingRing & (kPendingRing - 1)) == 0, "ring of 2^n places");
 
 // An atom of residue `residue` that can score, and the range of its pair
 // energies (in the order of its pairs) in the sweep's arrays.
@@ -434,9 +439,8 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
     std::stable_sort(byCode.begin(), byCode.end(), [](const SweptAtom* x, const SweptAtom* y) {
         return x->atom.firstOffset < y->atom.firstOffset;
     });
-    pairEnergies_.clear();
-    pairPartners_.clear();
-    std::vector<PendingPair> pending;
+    pairs_.clear();
+    PendingPair pending[kPendingRing];
     for (SweptAtom* swept : byCode) {
         const int i = swept->residue;
         const ScoredAtom& a = swept->atom;
@@ -444,15 +448,14 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
         codes.residue1 = residueCode[i];
         // Pairs are read in the order they are located, kReadDelay behind,
         // so the energies keep the pair order.
-        pending.clear();
-        std::size_t read = 0;
+        std::size_t located = 0, read = 0;
         const auto readPair = [&](const PendingPair& pair) {
             codes.residue2 = pair.partnerCode;
-            pairEnergies_.push_back(
-                potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i));
-            pairPartners_.push_back(pair.partner);
+            pairs_.push_back(
+                {potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i),
+                 pair.partner});
         };
-        swept->begin = pairEnergies_.size();
+        swept->begin = pairs_.size();
         for (std::size_t k = rulesOf[i]; k < rulesOf[i + 1]; ++k) {
             const PartnerRule& rule = rules[k];
             const int j = rule.partner;
@@ -472,7 +475,8 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
                 PendingPair pair;
                 pair.eitherCB = a.isCB || b.isCB;
                 if (rule.zeroFar && !pair.eitherCB && d > dope_pw::kNonContinuousReach) continue;
-                if (!dope_pw::binOfDistance(d, view.cutoff, view.width, view.bins, pair.read.bin, pair.read.fraction))
+                if (!dope_pw::binOfDistance(d, view.cutoff, view.width, view.bins, pair.read.bin, pair.read.fraction,
+                                            view.inverseWidth))
                     continue;
                 // The same for tables of wider bins: such a pair past bin 1
                 // adds exactly 0 and needs no read.
@@ -485,22 +489,30 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
                 pair.table = rule.table;
                 pair.partner = j;
                 pair.partnerCode = residueCode[j];
-                pending.push_back(pair);
-                if (pending.size() - read > kReadDelay) readPair(pending[read++]);
+                pending[located++ % kPendingRing] = pair;
+                if (located - read > kReadDelay) readPair(pending[read++ % kPendingRing]);
             }
         }
-        while (read < pending.size()) readPair(pending[read++]);
-        swept->end = pairEnergies_.size();
+        while (read < located) readPair(pending[read++ % kPendingRing]);
+        swept->end = pairs_.size();
     }
 
-    // The sums in chain order: residue by residue, atom by atom, pair by pair.
+    // The sums in chain order: residue by residue, atom by atom, pair by
+    // pair.  An atom's pairs with one residue follow each other: their
+    // cell is added up in a register, in the same order.
     double total = 0.0;
     auto atom = swept.begin();
     for (int i = 0; i < n; ++i) {
         for (; atom != swept.end() && atom->residue == i; ++atom)
-            for (std::size_t k = atom->begin; k < atom->end; ++k) {
-                energies.at(i, pairPartners_[k]) += pairEnergies_[k];
-                total += pairEnergies_[k];
+            for (std::size_t k = atom->begin; k < atom->end;) {
+                const int j = pairs_[k].partner;
+                double& cell = energies.at(i, j);
+                double sum = cell;
+                for (; k < atom->end && pairs_[k].partner == j; ++k) {
+                    sum += pairs_[k].energy;
+                    total += pairs_[k].energy;
+                }
+                cell = sum;
             }
         std::string line = "e_total=";
         appendNumber(line, total);

@@ -50,6 +50,9 @@ private:
     dope_pw::TextBuffer trace_;
     // Energy and partner residue of every scoring atom pair of a decoy, kept
     // between decoys so that their megabytes are not mapped afresh for each.
-    std::vector<double> pairEnergies_;
-    std::vector<int> pairPartners_;
+    struct PairEnergy {
+        double energy;
+        int partner;
+    };
+    std::vector<PairEnergy> pairs_;
 };
