@@ -124,6 +124,37 @@ TEST(DopePWTextBuffer, KeepsTextAcrossGrowthAndFrontErasure) {
     EXPECT_EQ(buffer.size(), 0u);
 }
 
+// Bins found by the inverse of a power-of-two width are those of the
+// division, bit for bit; other widths have no exact inverse.
+TEST(DopePWBins, ExactInverseGivesTheBinsOfTheDivision) {
+    EXPECT_EQ(dope_pw::exactInverse(0.5), 2.0);
+    EXPECT_EQ(dope_pw::exactInverse(1.0), 1.0);
+    EXPECT_EQ(dope_pw::exactInverse(0.25), 4.0);
+    EXPECT_EQ(dope_pw::exactInverse(0.3), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(15.0 / 32.0), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(0.0), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(-0.5), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(INFINITY), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(std::ldexp(1.0, -1074)), 0.0);  // 2^1074 overflows
+    std::mt19937 random(7);
+    for (const double cutoff : {15.0, 30.0}) {
+        const double width = cutoff / 30;
+        const double inverse = dope_pw::exactInverse(width);
+        ASSERT_NE(inverse, 0.0);
+        for (int k = 0; k < 100000; ++k) {
+            const double d = std::uniform_real_distribution<double>(0.0, cutoff * 1.1)(random);
+            int divided = -1, multiplied = -1;
+            double fd = -1.0, fm = -1.0;
+            const bool a = dope_pw::binOfDistance(d, cutoff, width, 30, divided, fd);
+            const bool b = dope_pw::binOfDistance(d, cutoff, width, 30, multiplied, fm, inverse);
+            ASSERT_EQ(a, b) << d;
+            if (!a) continue;
+            ASSERT_EQ(divided, multiplied) << d;
+            ASSERT_EQ(std::memcmp(&fd, &fm, sizeof fd), 0) << d;
+        }
+    }
+}
+
 TEST(DopePWDistance, EqualsTheAtomDistanceBitForBit) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-90.0, 90.0);
