@@ -439,7 +439,8 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
     std::stable_sort(byCode.begin(), byCode.end(), [](const SweptAtom* x, const SweptAtom* y) {
         return x->atom.firstOffset < y->atom.firstOffset;
     });
-    pairs_.clear();
+    // pairs_ only grows: its first `stored` entries are this decoy's.
+    std::size_t stored = 0;
     PendingPair pending[kPendingRing];
     for (SweptAtom* swept : byCode) {
         const int i = swept->residue;
@@ -451,11 +452,14 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
         std::size_t located = 0, read = 0;
         const auto readPair = [&](const PendingPair& pair) {
             codes.residue2 = pair.partnerCode;
-            pairs_.push_back(
-                {potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i),
-                 pair.partner});
+            if (stored == pairs_.size()) pairs_.resize(2 * stored + 4096);
+            // Member by member: a whole entry built on the stack and copied
+            // was read back wider than it was written, which stalls.
+            PairEnergy& entry = pairs_[stored++];
+            entry.energy = potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i);
+            entry.partner = pair.partner;
         };
-        swept->begin = pairs_.size();
+        swept->begin = stored;
         for (std::size_t k = rulesOf[i]; k < rulesOf[i + 1]; ++k) {
             const PartnerRule& rule = rules[k];
             const int j = rule.partner;
@@ -494,7 +498,7 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
             }
         }
         while (read < located) readPair(pending[read++ % kPendingRing]);
-        swept->end = pairs_.size();
+        swept->end = stored;
     }
 
     // The sums in chain order: residue by residue, atom by atom, pair by

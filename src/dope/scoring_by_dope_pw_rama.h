@@ -51,8 +51,8 @@ private:
     // Energy and partner residue of every scoring atom pair of a decoy, kept
     // between decoys so that their megabytes are not mapped afresh for each.
     struct PairEnergy {
-        double energy;
-        int partner;
+        double energy = 0.0;
+        int partner = 0;
     };
     std::vector<PairEnergy> pairs_;
 };
