@@ -85,36 +85,22 @@ public:
     // characters and two commas.
     static constexpr std::size_t kMaxLength = 3 * 13 + 2;
 
+    // The three components one after another, not in a loop: their
+    // formatting then overlaps (the loop was not unrolled).
     void set(const Vec3f& p, const Vec3f& q) {
-        const float pc[3] = {p.x, p.y, p.z}, qc[3] = {q.x, q.y, q.z};
-        for (int c = 0; c < 3; ++c) {
-            const float f = pc[c] - qc[c];
-            dope_pw::NumberText* const texts = components_[c].texts;
-            dope_pw::NumberText magnitude;
-            if (f != 0.0f && dope_pw::positiveNumberText(std::fabs(f), magnitude)) {
-                dope_pw::NumberText negated = magnitude;
-                negated.prependMinus();
-                const bool negative = std::signbit(f);
-                texts[negative] = magnitude;  // [0] is p - q, [1] is q - p
-                texts[!negative] = negated;
-            } else {
-                generalText(texts[0], f);
-                generalText(texts[1], qc[c] - pc[c]);
-            }
-        }
+        setComponent(components_[0], p.x, q.x);
+        setComponent(components_[1], p.y, q.y);
+        setComponent(components_[2], p.z, q.z);
     }
 
     // Writes the text of p - q (or of q - p) at `out`, storing up to 16
     // bytes past each number (room the caller keeps); returns its end.
     char* put(char* out, bool backward) const {
-        for (int c = 0; c < 3; ++c) {
-            if (c > 0) *out++ = ',';
-            const dope_pw::NumberText& text = components_[c].texts[backward];
-            std::memcpy(out, &text.low, 8);
-            std::memcpy(out + 8, &text.high, 8);
-            out += text.length;
-        }
-        return out;
+        out = putNumber(out, components_[0].texts[backward]);
+        *out++ = ',';
+        out = putNumber(out, components_[1].texts[backward]);
+        *out++ = ',';
+        return putNumber(out, components_[2].texts[backward]);
     }
 
 private:
@@ -129,6 +115,31 @@ private:
     struct Component {
         dope_pw::NumberText texts[2];  // of p - q and of q - p
     };
+
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
+    static inline void setComponent(Component& out, float p, float q) {
+        const float f = p - q;
+        dope_pw::NumberText magnitude;
+        if (f != 0.0f && dope_pw::positiveNumberText(std::fabs(f), magnitude)) {
+            dope_pw::NumberText negated = magnitude;
+            negated.prependMinus();
+            const bool negative = std::signbit(f);
+            out.texts[negative] = magnitude;  // [0] is p - q, [1] is q - p
+            out.texts[!negative] = negated;
+        } else {
+            generalText(out.texts[0], f);
+            generalText(out.texts[1], q - p);
+        }
+    }
+
+    static char* putNumber(char* out, const dope_pw::NumberText& text) {
+        std::memcpy(out, &text.low, 8);
+        std::memcpy(out + 8, &text.high, 8);
+        return out + text.length;
+    }
+
     Component components_[3];
 };
 
