@@ -290,7 +290,10 @@ inline bool positiveNumberText(float value, NumberText& text) {
     // The six digits in the low six bytes of `digits`, in reading order; the
     // last one that prints is the last non-zero one (q >= 10^5, so the
     // first digit is never zero).
-    const std::uint32_t high = kDigitGroups.group[q / 1000], low = kDigitGroups.group[q % 1000];
+    // q < 10^6 fits 32 bits, whose division by 1000 the compiler does in a
+    // narrower multiplication than that of a 64-bit q.
+    const std::uint32_t q32 = static_cast<std::uint32_t>(q), thousands = q32 / 1000;
+    const std::uint32_t high = kDigitGroups.group[thousands], low = kDigitGroups.group[q32 - 1000 * thousands];
     const std::uint64_t digits = (high & 0xffffff) | std::uint64_t(low & 0xffffff) << 24;
     const int lowZeros = static_cast<int>(low >> 24);
     const int last = 5 - (lowZeros == 3 ? 3 + static_cast<int>(high >> 24) : lowZeros);
