@@ -105,17 +105,17 @@ TEST(DopePWNumbers, TenthsReadAsPrintfWritesThem) {
 
 // The pair loops measure distances themselves; they must be BBQ::dist's.
 // The trace buffer keeps what was written across growth, cuts room to the
-// end set, and drops a front piece with the rest intact.
+// end set, and drops its front with the rest intact.
 TEST(DopePWTextBuffer, KeepsTextAcrossGrowthAndFrontErasure) {
     dope_pw::TextBuffer buffer;
     std::string expected;
     for (int k = 0; k < 2000; ++k) {
-        const std::string piece = "piece " + std::to_string(k) + ";";
-        char* room = buffer.room(piece.size() + 100);  // more room than used
-        std::memcpy(room, piece.data(), piece.size());
-        buffer.setEnd(room + piece.size());
+        const std::string line = "line " + std::to_string(k) + ";";
+        char* room = buffer.room(line.size() + 100);  // more room than used
+        std::memcpy(room, line.data(), line.size());
+        buffer.setEnd(room + line.size());
         buffer.append(std::string(k % 3, 'x'));
-        expected += piece + std::string(k % 3, 'x');
+        expected += line + std::string(k % 3, 'x');
     }
     ASSERT_EQ(std::string(buffer.data(), buffer.size()), expected);
     buffer.eraseFront(1000);
