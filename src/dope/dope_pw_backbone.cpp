@@ -75,10 +75,14 @@ int twistClass(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v
         const double a = roughArcCosineDegrees(c1) - kRightAngle, b = roughArcCosineDegrees(c2) - kRightAngle;
         const double squared = a * a + b * b;
         const auto square = [](double x) { return x * x; };
-        if (squared > square(kTwistClass2Above + kTwistMargin)) return 2;
-        if (squared > square(kTwistClass1Above + kTwistMargin) && squared < square(kTwistClass2Above - kTwistMargin))
-            return 1;
-        if (squared < square(kTwistClass1Above - kTwistMargin)) return 0;
+        // The three ranges do not overlap: one test of whether the twist
+        // lies in any, instead of a branch per range (the class follows no
+        // pattern from pair to pair, and those branches mispredicted).
+        const bool two = squared > square(kTwistClass2Above + kTwistMargin);
+        const bool one = (squared > square(kTwistClass1Above + kTwistMargin)) &
+                         (squared < square(kTwistClass2Above - kTwistMargin));
+        const bool zero = squared < square(kTwistClass1Above - kTwistMargin);
+        if (two | one | zero) return 2 * static_cast<int>(two) + static_cast<int>(one);
     }
     double twist = 0.0;
     return deviation(u1, v1, u2, v2, twist) ? twistClassOf(twist) : 0;

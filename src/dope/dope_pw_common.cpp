@@ -216,9 +216,25 @@ void PairEnergies::write() const {
 
 void writeOut(const std::string& text) { std::cout.write(text.data(), static_cast<std::streamsize>(text.size())); }
 
-void writeErr(const std::string& text) { std::cerr.write(text.data(), static_cast<std::streamsize>(text.size())); }
+void TextBuffer::grow(std::size_t length) {
+    const std::size_t capacity = std::max(size_ + length, 2 * capacity_);
+    std::unique_ptr<char[]> data(new char[capacity]);
+    if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+    data_ = std::move(data);
+    capacity_ = capacity;
+}
 
-void writeErrPages(std::string& text) {
+void TextBuffer::eraseFront(std::size_t length) {
+    length = std::min(length, size_);
+    if (length < size_) std::memmove(data_.get(), data_.get() + length, size_ - length);
+    size_ -= length;
+}
+
+void writeErr(const TextBuffer& text) {
+    if (text.size() > 0) std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+}
+
+void writeErrPages(TextBuffer& text) {
     constexpr std::size_t kPage = 4096;
     std::size_t length = text.size();
     // Standard error is unit-buffered: what went before has reached the
@@ -230,7 +246,7 @@ void writeErrPages(std::string& text) {
         if (end < length) length -= end;
     }
     std::cerr.write(text.data(), static_cast<std::streamsize>(length));
-    text.erase(0, length);
+    text.eraseFront(length);
 }
 
 }  // namespace dope_pw

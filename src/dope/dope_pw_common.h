@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,17 +61,37 @@ struct Ball {
     double radius = -1.0;  // no atoms
     void cover(const std::vector<Point>& points);
     // True only when no point of the ball lies within `reach` of p (a
-    // margin keeps rounding from hiding a pair at the limit).
-    bool beyond(const Point& p, double reach) const { return radius >= 0.0 && distance(p, centre) > reach + radius + 1e-6; }
+    // margin keeps rounding from hiding a pair at the limit).  Squares are
+    // compared, without a root: the rounding of the squares is some 1e-14
+    // A, far inside the margin (a 330-residue decoy tests some 100,000
+    // atoms against residues, and the roots were a twentieth of its sweep).
+    bool beyond(const Point& p, double reach) const {
+        const double limit = reach + radius + 1e-6;
+        const double dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
+        return radius >= 0.0 && (limit < 0.0 || dx * dx + dy * dy + dz * dz > limit * limit);
+    }
 };
+
+// 1 / width when width is a power of two (bins of 0.5 A over 15 A, of 1 A
+// over 30 A), else 0.  Then d * (1 / width) is d / width bit for bit: both
+// round the same exact quotient.  A multiplication instead of a division
+// per located atom pair (some 200,000 a decoy).
+inline double exactInverse(double width) {
+    if (!(width > 0.0) || !std::isfinite(width)) return 0.0;
+    int exponent = 0;
+    if (std::frexp(width, &exponent) != 0.5) return 0.0;
+    const double inverse = std::ldexp(1.0, 1 - exponent);
+    return std::isfinite(inverse) && inverse > 0.0 ? inverse : 0.0;
+}
 
 // Bin of distance d in a table of `bins` bins of `width` = cutoff / bins:
 // x = d / width - 0.5, k = x truncated toward zero, f = x - k.  False (no
 // energy) unless 0 < d < cutoff and the table has bins.  k < 1 means d lies
-// below the centre of bin 1.
-inline bool binOfDistance(double d, double cutoff, double width, int bins, int& k, double& f) {
+// below the centre of bin 1.  `inverseWidth`: exactInverse(width).
+inline bool binOfDistance(double d, double cutoff, double width, int bins, int& k, double& f,
+                          double inverseWidth = 0.0) {
     if (bins <= 0 || !(d > 0.0) || !(d < cutoff)) return false;
-    const double x = d / width - 0.5;
+    const double x = (inverseWidth != 0.0 ? d * inverseWidth : d / width) - 0.5;
     // d < cutoff keeps x below bins - 0.5; the test guards the int conversion.
     if (!(x < bins)) return false;
     k = static_cast<int>(x);
@@ -98,13 +119,27 @@ constexpr int kNearSeparation = 4;
 // Attractive values of different segments count only beyond 6 residues apart.
 constexpr int kAttractiveMinSeparation = 7;
 
-// The rules are applied to every located pair (inline: some 200,000 a decoy).
+// `a` when `pick`, else `b`, by masking their bits: a choice the compiler
+// cannot turn into a branch.
+inline double selected(bool pick, double a, double b) {
+    std::uint64_t bitsA = 0, bitsB = 0;
+    std::memcpy(&bitsA, &a, sizeof a);
+    std::memcpy(&bitsB, &b, sizeof b);
+    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(pick);
+    const std::uint64_t bits = (bitsA & mask) | (bitsB & ~mask);
+    double out = 0.0;
+    std::memcpy(&out, &bits, sizeof out);
+    return out;
+}
+
+// The rules are applied to every located pair (inline: some 200,000 a
+// decoy), without branches: tests of the energy's sign and of the distance
+// follow no pattern from pair to pair, and as branches they mispredicted.
 // Tables of one segment and of strand ladders: a repulsive value counts up to
 // 6 A only; an attractive one is multiplied by `coefficient`.
 inline double continuousRule(double e, double d, double coefficient) {
-    if (e > 0.0 && d > kContinuousRepulsiveReach) return 0.0;
-    if (e >= 0.0) return e;
-    return e * coefficient;
+    const double kept = selected(e >= 0.0, e, e * coefficient);
+    return selected((e > 0.0) & (d > kContinuousRepulsiveReach), 0.0, kept);
 }
 
 // Tables of pairs in different segments outside strand ladders.  With a CB
@@ -113,16 +148,14 @@ inline double continuousRule(double e, double d, double coefficient) {
 // apart and unscaled.  Without: nothing beyond 10 A, repulsive values up to
 // 4 A, attractive ones only beyond 6 residues apart, times `coefficient`.
 inline double nonContinuousRule(double e, double d, bool eitherCB, int separation, double coefficient) {
-    if (eitherCB) {
-        if (e > 0.0 && d > kShortRepulsiveReach && separation <= kNearSeparation) return 0.0;
-        if (e < 0.0 && separation < kAttractiveMinSeparation) return 0.0;
-        if (e > 0.0 && d > kCBRepulsiveReach) return 0.0;
-        return e;
-    }
-    if (d > kNonContinuousReach) return 0.0;
-    if (e > 0.0 && d > kShortRepulsiveReach) return 0.0;
-    if (e >= 0.0) return e;
-    return separation < kAttractiveMinSeparation ? 0.0 : e * coefficient;
+    const bool repulsive = e > 0.0, attractive = e < 0.0, near = separation < kAttractiveMinSeparation;
+    const bool zeroWithCB = (repulsive & (d > kShortRepulsiveReach) & (separation <= kNearSeparation)) |
+                            (attractive & near) | (repulsive & (d > kCBRepulsiveReach));
+    // Not attractive here also takes a NaN energy, as e >= 0 fails for it.
+    const bool zeroWithout = (d > kNonContinuousReach) | (repulsive & (d > kShortRepulsiveReach)) |
+                             (!(e >= 0.0) & near);
+    const bool zero = (eitherCB & zeroWithCB) | (!eitherCB & zeroWithout);
+    return selected(zero, 0.0, selected(eitherCB | (e >= 0.0), e, e * coefficient));
 }
 
 // printf-style formatting appended to `out` (any length).
@@ -149,25 +182,33 @@ struct NumberText {
 namespace number_text {
 
 // "%.6g" of a float whose value lies from 1e-4 up to 1e6, where the
-// notation is fixed: exact integer arithmetic instead of the general
-// conversion, which a 330-residue decoy's trace calls some 300,000 times
-// (the general conversion took a fifth of the energy's time).  Returns 0
-// for any other value (the caller then takes the general path).
+// notation is fixed, without the general conversion, which a 330-residue
+// decoy's trace calls some 300,000 times (the general conversion took a
+// fifth of the energy's time).
 //
-// value = m 2^-k with m < 2^24.  Six significant digits are q = m 10^s
-// 2^-k rounded, for the s that puts m 10^s 2^-k in [10^5, 10^6); the
-// product m 10^s stays below 2^58, so the rounding is exact.
+// value = m 2^-k with m < 2^24.  Six significant digits are q = value 10^s
+// rounded, for the s that puts value 10^s in [10^5, 10^6).  Here s <= 10,
+// and value 10^s = m 5^s 2^(s - k) with m 5^s < 2^48: the product of the
+// value and 10^s in double precision is exact, and adding 2^52 to it
+// rounds it to an integer as printf rounds the exact value (to nearest,
+// ties to even, in the default rounding mode).  Exact integer arithmetic
+// (the product m 10^s, a shift and a remainder test) did the same in
+// twice the instructions, and a branch on the digits mispredicted.
 inline constexpr int kFixedMinBiased = 113;  // 2^-14 = 6.1e-5
 inline constexpr int kFixedMaxBiased = 146;  // 2^19 = 524,288; 2^20 exceeds 10^6
 inline constexpr std::uint64_t kPowers[12] = {1,         10,         100,         1000,         10000,      100000,
                                        1000000,   10000000,   100000000,   1000000000,   10000000000, 100000000000};
 
 // For each binary exponent of the fixed range, the s of its smallest value
-// 2^e: then m 10^s 2^-k lies in [10^5, 2 10^6), and one step down of s
-// takes what reaches 10^6 back under it.
+// 2^e and the powers 10^s and 10^(s - 1): value 10^s lies in [10^5, 2 10^6),
+// and when it rounds to 10^6 or more, value 10^(s - 1) gives the digits.
 struct DecimalScales {
-    signed char s[kFixedMaxBiased - kFixedMinBiased + 1];
-    constexpr DecimalScales() : s() {
+    struct Binade {
+        double larger = 0.0, smaller = 0.0;  // 10^s and 10^(s - 1) (0 for s = 0)
+        int s = 0;
+    };
+    Binade binade[kFixedMaxBiased - kFixedMinBiased + 1];
+    constexpr DecimalScales() : binade() {
         for (int biased = kFixedMinBiased; biased <= kFixedMaxBiased; ++biased) {
             // The largest D with 10^D <= 2^e, e = biased - 127, by exact
             // integer comparison; s = 5 - D.
@@ -182,11 +223,23 @@ struct DecimalScales {
                 if (!fits) break;
                 d = next;
             }
-            s[biased - kFixedMinBiased] = static_cast<signed char>(5 - d);
+            Binade& b = binade[biased - kFixedMinBiased];
+            b.s = 5 - d;
+            b.larger = static_cast<double>(kPowers[b.s]);
+            b.smaller = b.s > 0 ? static_cast<double>(kPowers[b.s - 1]) : 0.0;
         }
     }
 };
 inline constexpr DecimalScales kScales;
+
+// y rounded to an integer, ties to even, for 0 <= y < 2^52: y + 2^52 keeps
+// no fraction bits.
+inline std::uint64_t roundedToInteger(double y) {
+    const double shifted = y + 0x1p52;
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &shifted, sizeof bits);
+    return bits - 0x4330000000000000;  // the bits of 2^52
+}
 
 // For 0..999: its three decimal digits as characters in the low three
 // bytes (first digit lowest, so that the bytes lie in reading order in
@@ -208,39 +261,39 @@ inline constexpr DigitGroups kDigitGroups;
 // to 1e6 that print in fixed notation; false for any other value.  Built
 // in registers: the trace stores them straight into its text (a copy of
 // digits just written to memory waited on those stores, a third of the
-// trace's time).  Inline, so that the pair trace's six numbers overlap.
+// trace's time).  Inline, so that the pair trace's six numbers overlap;
+// forced, as the compiler kept it apart, and the text then went through
+// memory: the pair trace's reads of it, wider than the stores, waited for
+// them to complete (two fifths of the time of the trace's vectors).
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
 inline bool positiveNumberText(float value, NumberText& text) {
     using namespace number_text;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__ && defined(__FLT_EVAL_METHOD__) && \
+    __FLT_EVAL_METHOD__ == 0
     std::uint32_t bits = 0;
     std::memcpy(&bits, &value, sizeof bits);
     const int biased = static_cast<int>(bits >> 23);  // the sign bit is clear
     if (biased < kFixedMinBiased || biased > kFixedMaxBiased) return false;
-    const std::uint64_t m = (bits & 0x7fffff) | 0x800000;
-    const int k = 150 - biased;  // 4..37
-    // Whether m 10^s 2^-k reaches 10^6 depends on the digits, not on the
-    // exponent: both products are made at once and one is selected.
-    const int first = kScales.s[biased - kFixedMinBiased];
-    const std::uint64_t larger = m * kPowers[first], smaller = m * kPowers[first > 0 ? first - 1 : 0];
-    const bool over = (larger >> k) >= kPowers[6];
-    if (over && first == 0) return false;  // 10^6 and above: exponent notation
-    int s = over ? first - 1 : first;
-    const std::uint64_t scaled = over ? smaller : larger;
-    std::uint64_t q = scaled >> k;
-    // Round the remainder to nearest, ties to even, as printf does on the
-    // exact value: up when remainder > half, or remainder == half and q odd.
-    const std::uint64_t remainder = scaled & ((std::uint64_t(1) << k) - 1), half = std::uint64_t(1) << (k - 1);
-    q += (remainder + (q & 1) > half) ? 1 : 0;
-    if (q == kPowers[6]) {
-        q = kPowers[5];
-        --s;
-    }
-    const int exponent = 5 - s;  // of the leading digit
+    const DecimalScales::Binade& binade = kScales.binade[biased - kFixedMinBiased];
+    // Both candidates at once, one selected: whether value 10^s rounds to
+    // 10^6 depends on the digits, and a branch on it mispredicted.
+    const double v = value;
+    const std::uint64_t larger = roundedToInteger(v * binade.larger), smaller = roundedToInteger(v * binade.smaller);
+    const std::uint64_t over = larger >= kPowers[6] ? 1 : 0;
+    // A mask, not a conditional: the compiler made that a branch again.
+    const std::uint64_t q = larger ^ ((larger ^ smaller) & (0 - over));
+    const int exponent = 5 - binade.s + static_cast<int>(over);  // of the leading digit
+    // 10^6 and above (s = 0 and over) and below 10^-4: exponent notation.
     if (exponent < -4 || exponent > 5) return false;
     // The six digits in the low six bytes of `digits`, in reading order; the
     // last one that prints is the last non-zero one (q >= 10^5, so the
     // first digit is never zero).
-    const std::uint32_t high = kDigitGroups.group[q / 1000], low = kDigitGroups.group[q % 1000];
+    // q < 10^6 fits 32 bits, whose division by 1000 the compiler does in a
+    // narrower multiplication than that of a 64-bit q.
+    const std::uint32_t q32 = static_cast<std::uint32_t>(q), thousands = q32 / 1000;
+    const std::uint32_t high = kDigitGroups.group[thousands], low = kDigitGroups.group[q32 - 1000 * thousands];
     const std::uint64_t digits = (high & 0xffffff) | std::uint64_t(low & 0xffffff) << 24;
     const int lowZeros = static_cast<int>(low >> 24);
     const int last = 5 - (lowZeros == 3 ? 3 + static_cast<int>(high >> 24) : lowZeros);
@@ -264,7 +317,7 @@ inline bool positiveNumberText(float value, NumberText& text) {
 #else
     (void)value;
     (void)text;
-    return false;  // the digit bytes above assume little-endian order
+    return false;  // the digit bytes above assume little-endian order, the rounding double arithmetic
 #endif
 }
 // printf's "%7.1f" of `value` (the cells of the residue-pair table).
@@ -320,13 +373,47 @@ private:
     ScoreMatrix matrix_;
 };
 
+// A text built at its end into room asked for ahead and cut to what was
+// written, with no fill of that room: the pair trace of dopePW_RAMA asks
+// for some 800 bytes per residue pair and writes some 500, and
+// std::string::resize zeroed the 800 first (a sixth of the trace's
+// instructions, 50,000 pairs per decoy).
+class TextBuffer {
+public:
+    // Room for `length` bytes after the text, valid until the next call
+    // that adds text.
+    char* room(std::size_t length) {
+        if (length > capacity_ - size_) grow(length);
+        return data_.get() + size_;
+    }
+    // The text now ends at `end`, inside the room last asked for.
+    void setEnd(const char* end) { size_ = static_cast<std::size_t>(end - data_.get()); }
+    void append(const char* text, std::size_t length) {
+        if (length == 0) return;
+        std::memcpy(room(length), text, length);
+        size_ += length;
+    }
+    void append(const std::string& text) { append(text.data(), text.size()); }
+    const char* data() const { return data_.get(); }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    // Removes the first `length` bytes.
+    void eraseFront(std::size_t length);
+
+private:
+    void grow(std::size_t length);
+
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
+
 // Writes through std::cout / std::cerr, so that the bytes land in order
 // with the driver's stream output.  Long texts (a trace of 30 MB) go out in
 // pieces of kWritePiece bytes: much larger writes cost several times more
 // system time per byte, and the buffer stays small.
 constexpr std::size_t kWritePiece = std::size_t(64) << 10;
 void writeOut(const std::string& text);
-void writeErr(const std::string& text);
+void writeErr(const TextBuffer& text);
 
 // For a long text written piece by piece to standard error (the trace of
 // dopePW_RAMA, 27 MB per 330-residue decoy): writes the front of `text` and
@@ -339,6 +426,6 @@ void writeErr(const std::string& text);
 // more system time over the whole benchmark set, 4.3 to 5.0 s against 1.4
 // to 3.1 s.
 constexpr std::size_t kPagedWritePiece = std::size_t(256) << 10;
-void writeErrPages(std::string& text);
+void writeErrPages(TextBuffer& text);
 
 }  // namespace dope_pw

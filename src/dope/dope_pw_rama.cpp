@@ -38,7 +38,8 @@ int DopePW_RAMA::propWashTable(int propWashClass) {
 bool DopePW_RAMA::locate(int table, const PairCodes& c, double d, TableRead& read) const {
     read.row = pairRow(table, c.residue1, c.atom1, c.residue2, c.atom2);
     const TableView v = view(table);
-    return read.row && dope_pw::binOfDistance(d, v.cutoff, v.width, v.bins, read.bin, read.fraction);
+    return read.row &&
+           dope_pw::binOfDistance(d, v.cutoff, v.width, v.bins, read.bin, read.fraction, v.inverseWidth);
 }
 
 DopePW_RAMA::TableView DopePW_RAMA::view(int table) const {
@@ -49,6 +50,7 @@ DopePW_RAMA::TableView DopePW_RAMA::view(int table) const {
     if (numBins <= 0) return v;
     v.cells = pwTables[table];
     v.width = v.cutoff / numBins;
+    v.inverseWidth = dope_pw::exactInverse(v.width);
     return v;
 }
 

@@ -67,10 +67,11 @@ public:
     // locate in parts, for the pair loop of a decoy (some 200,000 located
     // pairs): the table's cells and bin width found once, and each atom's
     // part of a row offset once.  The row of a pair is cells + first + second
-    // offset, and binOfDistance(d, cutoff, width, bins, ...) its bin.
+    // offset, and binOfDistance(d, cutoff, width, bins, ..., inverseWidth) its bin.
     struct TableView {
         const double* cells = nullptr;  // nullptr: the table reads nothing
         double cutoff = 0.0, width = 0.0;
+        double inverseWidth = 0.0;  // dope_pw::exactInverse(width)
         int bins = 0;
     };
     TableView view(int table) const;
@@ -90,7 +91,7 @@ public:
         if (table >= dope_pw::k0ANcont)
             return dope_pw::nonContinuousRule(e, d, eitherCB, separation, pwCoefficients[table]);
         const bool scaled = table != dope_pw::kEEapNcont || codes.residue2 - codes.residue1 > kAntiparallelCodeGap;
-        return dope_pw::continuousRule(e, d, scaled ? pwCoefficients[table] : 1.0);
+        return dope_pw::continuousRule(e, d, dope_pw::selected(scaled, pwCoefficients[table], 1.0));
     }
 
     // Strand ladders and segments of the analysed residues (n is the number

@@ -76,54 +76,70 @@ char* copyPiece(char* out, const char* text, std::size_t length) {
 // positiveNumberText's range are formatted apart, in both directions.
 // (The trace prints some 300,000 such vectors per decoy.)  The digits stay
 // in registers until they are stored into the trace: copying them from a
-// buffer just written waited on those stores.
+// buffer just written waited on those stores.  Both signed texts of a
+// component are made at once and stored by the sign's index: a branch on
+// the sign of each number, random, mispredicted half the time.
 class Difference {
 public:
     // Longest text of one direction: three numbers of at most 13
     // characters and two commas.
     static constexpr std::size_t kMaxLength = 3 * 13 + 2;
 
+    // The three components one after another, not in a loop: their
+    // formatting then overlaps (the loop was not unrolled).
     void set(const Vec3f& p, const Vec3f& q) {
-        const float pc[3] = {p.x, p.y, p.z}, qc[3] = {q.x, q.y, q.z};
-        for (int c = 0; c < 3; ++c) {
-            const float f = pc[c] - qc[c];
-            Component& out = components_[c];
-            out.negative = std::signbit(f);
-            out.plain = f != 0.0f && dope_pw::positiveNumberText(std::fabs(f), out.text);
-            if (!out.plain) {
-                out.forwardLength = dope_pw::formatNumber(out.forward, f);
-                out.backwardLength = dope_pw::formatNumber(out.backward, qc[c] - pc[c]);
-            }
-        }
+        setComponent(components_[0], p.x, q.x);
+        setComponent(components_[1], p.y, q.y);
+        setComponent(components_[2], p.z, q.z);
     }
 
     // Writes the text of p - q (or of q - p) at `out`, storing up to 16
     // bytes past each number (room the caller keeps); returns its end.
     char* put(char* out, bool backward) const {
-        for (int c = 0; c < 3; ++c) {
-            if (c > 0) *out++ = ',';
-            const Component& from = components_[c];
-            if (from.plain) {
-                dope_pw::NumberText text = from.text;
-                if (from.negative != backward) text.prependMinus();
-                std::memcpy(out, &text.low, 8);
-                std::memcpy(out + 8, &text.high, 8);
-                out += text.length;
-            } else {
-                std::memcpy(out, backward ? from.backward : from.forward, kCopyChunk);
-                out += backward ? from.backwardLength : from.forwardLength;
-            }
-        }
-        return out;
+        out = putNumber(out, components_[0].texts[backward]);
+        *out++ = ',';
+        out = putNumber(out, components_[1].texts[backward]);
+        *out++ = ',';
+        return putNumber(out, components_[2].texts[backward]);
     }
 
 private:
+    // formatNumber's text, at most 13 characters, in the words of a NumberText.
+    static void generalText(dope_pw::NumberText& text, float value) {
+        char buffer[dope_pw::kNumberBuffer] = {};
+        text.length = dope_pw::formatNumber(buffer, value);
+        std::memcpy(&text.low, buffer, 8);
+        std::memcpy(&text.high, buffer + 8, 8);
+    }
+
     struct Component {
-        dope_pw::NumberText text;  // of the magnitude, when `plain`
-        bool negative = false, plain = false;
-        char forward[dope_pw::kNumberBuffer], backward[dope_pw::kNumberBuffer];
-        std::size_t forwardLength = 0, backwardLength = 0;
+        dope_pw::NumberText texts[2];  // of p - q and of q - p
     };
+
+#if defined(__GNUC__)
+    __attribute__((always_inline))
+#endif
+    static inline void setComponent(Component& out, float p, float q) {
+        const float f = p - q;
+        dope_pw::NumberText magnitude;
+        if (f != 0.0f && dope_pw::positiveNumberText(std::fabs(f), magnitude)) {
+            dope_pw::NumberText negated = magnitude;
+            negated.prependMinus();
+            const bool negative = std::signbit(f);
+            out.texts[negative] = magnitude;  // [0] is p - q, [1] is q - p
+            out.texts[!negative] = negated;
+        } else {
+            generalText(out.texts[0], f);
+            generalText(out.texts[1], q - p);
+        }
+    }
+
+    static char* putNumber(char* out, const dope_pw::NumberText& text) {
+        std::memcpy(out, &text.low, 8);
+        std::memcpy(out + 8, &text.high, 8);
+        return out + text.length;
+    }
+
     Component components_[3];
 };
 
@@ -162,19 +178,18 @@ public:
                     p.firstAmideCarbonyl.length;
     }
 
-    void appendResidue(std::string& out, int r) const { out.append(text(pieces_[r].amide), pieces_[r].amide.length); }
+    void appendResidue(dope_pw::TextBuffer& out, int r) const {
+        out.append(text(pieces_[r].amide), pieces_[r].amide.length);
+    }
 
-    void appendPair(std::string& out, int i, int j, const BackboneFrame& a, const BackboneFrame& b) {
+    void appendPair(dope_pw::TextBuffer& out, int i, int j, const BackboneFrame& a, const BackboneFrame& b) {
         const Pieces& first = pieces_[i];
         const Pieces& second = pieces_[j];
         carbons_.set(a.C, b.C);
         peptide_.set(a.N, b.C);
-        // One resize, with room for the longest vectors and for the last
-        // copy to run past the end; cut to the length written.
-        const std::size_t at = out.size();
-        out.resize(at + first.asFirst + second.asSecond + 4 * Difference::kMaxLength + kCopyStep);
-        char* const start = &out[at];
-        char* put = start;
+        // Room for the longest vectors and for the last copy to run past
+        // the end; cut to the length written.
+        char* put = out.room(first.asFirst + second.asSecond + 4 * Difference::kMaxLength + kCopyStep);
         const auto piece = [&](const Piece& p) { put = copyPiece(put, text(p), p.length); };
         piece(second.secondHead);
         piece(first.firstCarbonyl);
@@ -189,7 +204,7 @@ public:
         put = peptide_.put(put, true);
         piece(first.firstAmideCarbonyl);
         piece(second.secondTail);
-        out.resize(at + static_cast<std::size_t>(put - start));
+        out.setEnd(put);
     }
 
 private:
@@ -219,9 +234,11 @@ private:
     Difference carbons_, peptide_;
 };
 
-void appendClasses(std::string& out, const std::vector<int>& classes) {
-    for (int c : classes) out += std::to_string(c);
-    out += '\n';
+void appendClasses(dope_pw::TextBuffer& out, const std::vector<int>& classes) {
+    std::string line;
+    for (int c : classes) line += std::to_string(c);
+    line += '\n';
+    out.append(line);
 }
 
 // An atom that can score: it has a table code and is no amide hydrogen
@@ -282,6 +299,11 @@ struct PendingPair {
 // all of an atom's partners after locating them all left the processor
 // waiting on a full queue of prefetches).
 constexpr std::size_t kReadDelay = 16;
+// They wait in a ring of this many places (a power of two above the
+// delay): a vector's push_back and its capacity test cost more than the
+// ring's index.
+constexpr std::size_t kPendingRing = 32;
+static_assert(kPendingRing > kReadDelay && (kPendingRing & (kPendingRing - 1)) == 0, "ring of 2^n places");
 
 // An atom of residue `residue` that can score, and the range of its pair
 // energies (in the order of its pairs) in the sweep's arrays.
@@ -428,9 +450,9 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
     std::stable_sort(byCode.begin(), byCode.end(), [](const SweptAtom* x, const SweptAtom* y) {
         return x->atom.firstOffset < y->atom.firstOffset;
     });
-    pairEnergies_.clear();
-    pairPartners_.clear();
-    std::vector<PendingPair> pending;
+    // pairs_ only grows: its first `stored` entries are this decoy's.
+    std::size_t stored = 0;
+    PendingPair pending[kPendingRing];
     for (SweptAtom* swept : byCode) {
         const int i = swept->residue;
         const ScoredAtom& a = swept->atom;
@@ -438,15 +460,17 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
         codes.residue1 = residueCode[i];
         // Pairs are read in the order they are located, kReadDelay behind,
         // so the energies keep the pair order.
-        pending.clear();
-        std::size_t read = 0;
+        std::size_t located = 0, read = 0;
         const auto readPair = [&](const PendingPair& pair) {
             codes.residue2 = pair.partnerCode;
-            pairEnergies_.push_back(
-                potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i));
-            pairPartners_.push_back(pair.partner);
+            if (stored == pairs_.size()) pairs_.resize(2 * stored + 4096);
+            // Member by member: a whole entry built on the stack and copied
+            // was read back wider than it was written, which stalls.
+            PairEnergy& entry = pairs_[stored++];
+            entry.energy = potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i);
+            entry.partner = pair.partner;
         };
-        swept->begin = pairEnergies_.size();
+        swept->begin = stored;
         for (std::size_t k = rulesOf[i]; k < rulesOf[i + 1]; ++k) {
             const PartnerRule& rule = rules[k];
             const int j = rule.partner;
@@ -466,7 +490,8 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
                 PendingPair pair;
                 pair.eitherCB = a.isCB || b.isCB;
                 if (rule.zeroFar && !pair.eitherCB && d > dope_pw::kNonContinuousReach) continue;
-                if (!dope_pw::binOfDistance(d, view.cutoff, view.width, view.bins, pair.read.bin, pair.read.fraction))
+                if (!dope_pw::binOfDistance(d, view.cutoff, view.width, view.bins, pair.read.bin, pair.read.fraction,
+                                            view.inverseWidth))
                     continue;
                 // The same for tables of wider bins: such a pair past bin 1
                 // adds exactly 0 and needs no read.
@@ -479,26 +504,35 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
                 pair.table = rule.table;
                 pair.partner = j;
                 pair.partnerCode = residueCode[j];
-                pending.push_back(pair);
-                if (pending.size() - read > kReadDelay) readPair(pending[read++]);
+                pending[located++ % kPendingRing] = pair;
+                if (located - read > kReadDelay) readPair(pending[read++ % kPendingRing]);
             }
         }
-        while (read < pending.size()) readPair(pending[read++]);
-        swept->end = pairEnergies_.size();
+        while (read < located) readPair(pending[read++ % kPendingRing]);
+        swept->end = stored;
     }
 
-    // The sums in chain order: residue by residue, atom by atom, pair by pair.
+    // The sums in chain order: residue by residue, atom by atom, pair by
+    // pair.  An atom's pairs with one residue follow each other: their
+    // cell is added up in a register, in the same order.
     double total = 0.0;
     auto atom = swept.begin();
     for (int i = 0; i < n; ++i) {
         for (; atom != swept.end() && atom->residue == i; ++atom)
-            for (std::size_t k = atom->begin; k < atom->end; ++k) {
-                energies.at(i, pairPartners_[k]) += pairEnergies_[k];
-                total += pairEnergies_[k];
+            for (std::size_t k = atom->begin; k < atom->end;) {
+                const int j = pairs_[k].partner;
+                double& cell = energies.at(i, j);
+                double sum = cell;
+                for (; k < atom->end && pairs_[k].partner == j; ++k) {
+                    sum += pairs_[k].energy;
+                    total += pairs_[k].energy;
+                }
+                cell = sum;
             }
-        trace_ += "e_total=";
-        appendNumber(trace_, total);
-        trace_ += '\n';
+        std::string line = "e_total=";
+        appendNumber(line, total);
+        line += '\n';
+        trace_.append(line);
         flushTrace(false);
     }
     flushTrace(true);

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "dope_pw_common.h"
 #include "dope_pw_rama.h"
 #include "records.h"
 #include "scoring_function.h"
@@ -46,9 +47,12 @@ private:
     // it has grown large: a 300-residue decoy traces some 30 MB).
     void flushTrace(bool always);
 
-    std::string trace_;
+    dope_pw::TextBuffer trace_;
     // Energy and partner residue of every scoring atom pair of a decoy, kept
     // between decoys so that their megabytes are not mapped afresh for each.
-    std::vector<double> pairEnergies_;
-    std::vector<int> pairPartners_;
+    struct PairEnergy {
+        double energy = 0.0;
+        int partner = 0;
+    };
+    std::vector<PairEnergy> pairs_;
 };

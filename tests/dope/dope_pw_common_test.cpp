@@ -34,6 +34,21 @@ TEST(DopePWNumbers, FloatsReadAsAStreamWritesThem) {
                                  100000.5f, 999999.5f, 999999.4f, 1e6f,      123456.5f,  9.999995f, 9.9999949f,
                                  99999.95f, 0.0001f,  0.00009999999f, 1e-5f, 3.8f, -0.882767f, 1e30f,
                                  INFINITY,  -INFINITY, NAN,       1e-40f,    16777216.0f};
+    // Around every power of ten of the fixed range: the last values that
+    // keep their digit count, those that round up to the next power, and
+    // those just past it.
+    for (int p = -5; p <= 7; ++p) {
+        const float power = static_cast<float>(std::pow(10.0, p));
+        for (float v : {power, power * (1.0f - 5e-7f), power * (1.0f - 4e-7f), power * (1.0f - 6e-7f)}) {
+            float up = v, down = v;
+            for (int step = 0; step < 4; ++step) {
+                values.push_back(up);
+                values.push_back(-down);
+                up = std::nextafter(up, INFINITY);
+                down = std::nextafter(down, 0.0f);
+            }
+        }
+    }
     std::mt19937 random(16);
     for (int k = 0; k < 100000; ++k) {
         std::uint32_t bits = random();
@@ -89,6 +104,57 @@ TEST(DopePWNumbers, TenthsReadAsPrintfWritesThem) {
 }
 
 // The pair loops measure distances themselves; they must be BBQ::dist's.
+// The trace buffer keeps what was written across growth, cuts room to the
+// end set, and drops its front with the rest intact.
+TEST(DopePWTextBuffer, KeepsTextAcrossGrowthAndFrontErasure) {
+    dope_pw::TextBuffer buffer;
+    std::string expected;
+    for (int k = 0; k < 2000; ++k) {
+        const std::string line = "line " + std::to_string(k) + ";";
+        char* room = buffer.room(line.size() + 100);  // more room than used
+        std::memcpy(room, line.data(), line.size());
+        buffer.setEnd(room + line.size());
+        buffer.append(std::string(k % 3, 'x'));
+        expected += line + std::string(k % 3, 'x');
+    }
+    ASSERT_EQ(std::string(buffer.data(), buffer.size()), expected);
+    buffer.eraseFront(1000);
+    EXPECT_EQ(std::string(buffer.data(), buffer.size()), expected.substr(1000));
+    buffer.eraseFront(buffer.size() + 5);
+    EXPECT_EQ(buffer.size(), 0u);
+}
+
+// Bins found by the inverse of a power-of-two width are those of the
+// division, bit for bit; other widths have no exact inverse.
+TEST(DopePWBins, ExactInverseGivesTheBinsOfTheDivision) {
+    EXPECT_EQ(dope_pw::exactInverse(0.5), 2.0);
+    EXPECT_EQ(dope_pw::exactInverse(1.0), 1.0);
+    EXPECT_EQ(dope_pw::exactInverse(0.25), 4.0);
+    EXPECT_EQ(dope_pw::exactInverse(0.3), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(15.0 / 32.0), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(0.0), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(-0.5), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(INFINITY), 0.0);
+    EXPECT_EQ(dope_pw::exactInverse(std::ldexp(1.0, -1074)), 0.0);  // 2^1074 overflows
+    std::mt19937 random(7);
+    for (const double cutoff : {15.0, 30.0}) {
+        const double width = cutoff / 30;
+        const double inverse = dope_pw::exactInverse(width);
+        ASSERT_NE(inverse, 0.0);
+        for (int k = 0; k < 100000; ++k) {
+            const double d = std::uniform_real_distribution<double>(0.0, cutoff * 1.1)(random);
+            int divided = -1, multiplied = -1;
+            double fd = -1.0, fm = -1.0;
+            const bool a = dope_pw::binOfDistance(d, cutoff, width, 30, divided, fd);
+            const bool b = dope_pw::binOfDistance(d, cutoff, width, 30, multiplied, fm, inverse);
+            ASSERT_EQ(a, b) << d;
+            if (!a) continue;
+            ASSERT_EQ(divided, multiplied) << d;
+            ASSERT_EQ(std::memcmp(&fd, &fm, sizeof fd), 0) << d;
+        }
+    }
+}
+
 TEST(DopePWDistance, EqualsTheAtomDistanceBitForBit) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> coordinate(-90.0, 90.0);
