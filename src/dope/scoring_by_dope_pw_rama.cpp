@@ -305,6 +305,29 @@ constexpr std::size_t kReadDelay = 16;
 constexpr std::size_t kPendingRing = 32;
 static_assert(kPendingRing > kReadDelay && (kPendingRing & (kPendingRing - 1)) == 0, "ring of 2^n places");
 
+// Adds the energies of one atom's pairs [pair, end) of residue i, in order,
+// to their residue-pair cells and to `total`; returns the new total.  An
+// atom's pairs with one residue follow each other: their cell is added up
+// in a register, in the same order.  A function of its own so that the
+// total stays in a register too: inlined into evaluate, it was kept on the
+// stack, and each addition waited for the one before through a store and a
+// load (a tenth of evaluate's time).
+template <class PairEnergy>
+[[gnu::noinline]] double addAtomPairs(dope_pw::PairEnergies& energies, int i, const PairEnergy* pair,
+                                      const PairEnergy* end, double total) {
+    while (pair != end) {
+        const int j = pair->partner;
+        double& cell = energies.at(i, j);
+        double sum = cell;
+        for (; pair != end && pair->partner == j; ++pair) {
+            sum += pair->energy;
+            total += pair->energy;
+        }
+        cell = sum;
+    }
+    return total;
+}
+
 // An atom of residue `residue` that can score, and the range of its pair
 // energies (in the order of its pairs) in the sweep's arrays.
 struct SweptAtom {
@@ -512,23 +535,12 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
         swept->end = stored;
     }
 
-    // The sums in chain order: residue by residue, atom by atom, pair by
-    // pair.  An atom's pairs with one residue follow each other: their
-    // cell is added up in a register, in the same order.
+    // The sums in chain order: residue by residue, atom by atom, pair by pair.
     double total = 0.0;
     auto atom = swept.begin();
     for (int i = 0; i < n; ++i) {
         for (; atom != swept.end() && atom->residue == i; ++atom)
-            for (std::size_t k = atom->begin; k < atom->end;) {
-                const int j = pairs_[k].partner;
-                double& cell = energies.at(i, j);
-                double sum = cell;
-                for (; k < atom->end && pairs_[k].partner == j; ++k) {
-                    sum += pairs_[k].energy;
-                    total += pairs_[k].energy;
-                }
-                cell = sum;
-            }
+            total = addAtomPairs(energies, i, pairs_.data() + atom->begin, pairs_.data() + atom->end, total);
         std::string line = "e_total=";
         appendNumber(line, total);
         line += '\n';
