@@ -11,13 +11,12 @@
 // i, those whose sphere keeps every atom beyond the cutoff of atom i.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <iostream>
 #include <utility>
 
 #include "ddfire.h"
 #include "dfire_text.h"
+#include "masked_choice.h"
 #include "vund_molecule.h"
 
 using vund::strprintf;
@@ -199,17 +198,9 @@ struct PairGeometry {
         : dx(j.x - pi.x), dy(j.y - pi.y), dz(j.z - pi.z), r(std::sqrt(dx * dx + dy * dy + dz * dz)) {
         // Below `reach` every axis is within the cutoff too.
         hit = r < lim.reach;
-        bin = static_cast<int>(2.0 * keptIf(hit, r));
-    }
-    // x when `keep`, else +0, chosen by a bit mask: written as a choice,
-    // the compiler made it a branch on the distance, which is as hard to
-    // predict as the distances (the LDH set ran about 2% faster without it).
-    static double keptIf(bool keep, double x) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        bits &= std::uint64_t{0} - static_cast<std::uint64_t>(keep);
-        std::memcpy(&x, &bits, sizeof x);
-        return x;
+        // Chosen by a mask: as a choice, the compiler made it a branch on
+        // the distance (the LDH set ran about 2% faster without it).
+        bin = static_cast<int>(2.0 * maskedChoice(hit, r, 0.0));
     }
     bool leaves(const ScanLimits& lim) const { return !hit && leavesResidue(dx, dy, dz, r, lim.axisReach, lim.farAway); }
 };
@@ -518,6 +509,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                     bound += part.count(rj);
                 }
             }
+        if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             const int vi = atomI.vector;
@@ -543,7 +535,6 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
             // All of atom i's pairs first, then their values (see above).
             segments.clear();
             int found = 0;
-            if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
             for (const NearResidue& nr : near) {
                 const int rj = nr.residue;
                 const PackedAtom* j = candidates.data() + firsts[static_cast<std::size_t>(rj)];

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "masked_choice.h"
 #include "records.h"
 #include "score_matrix.h"
 #include "zeroed_cells.h"
@@ -119,27 +120,14 @@ constexpr int kNearSeparation = 4;
 // Attractive values of different segments count only beyond 6 residues apart.
 constexpr int kAttractiveMinSeparation = 7;
 
-// `a` when `pick`, else `b`, by masking their bits: a choice the compiler
-// cannot turn into a branch.
-inline double selected(bool pick, double a, double b) {
-    std::uint64_t bitsA = 0, bitsB = 0;
-    std::memcpy(&bitsA, &a, sizeof a);
-    std::memcpy(&bitsB, &b, sizeof b);
-    const std::uint64_t mask = 0 - static_cast<std::uint64_t>(pick);
-    const std::uint64_t bits = (bitsA & mask) | (bitsB & ~mask);
-    double out = 0.0;
-    std::memcpy(&out, &bits, sizeof out);
-    return out;
-}
-
 // The rules are applied to every located pair (inline: some 200,000 a
 // decoy), without branches: tests of the energy's sign and of the distance
 // follow no pattern from pair to pair, and as branches they mispredicted.
 // Tables of one segment and of strand ladders: a repulsive value counts up to
 // 6 A only; an attractive one is multiplied by `coefficient`.
 inline double continuousRule(double e, double d, double coefficient) {
-    const double kept = selected(e >= 0.0, e, e * coefficient);
-    return selected((e > 0.0) & (d > kContinuousRepulsiveReach), 0.0, kept);
+    const double kept = maskedChoice(e >= 0.0, e, e * coefficient);
+    return maskedChoice((e > 0.0) & (d > kContinuousRepulsiveReach), 0.0, kept);
 }
 
 // Tables of pairs in different segments outside strand ladders.  With a CB
@@ -155,7 +143,7 @@ inline double nonContinuousRule(double e, double d, bool eitherCB, int separatio
     const bool zeroWithout = (d > kNonContinuousReach) | (repulsive & (d > kShortRepulsiveReach)) |
                              (!(e >= 0.0) & near);
     const bool zero = (eitherCB & zeroWithCB) | (!eitherCB & zeroWithout);
-    return selected(zero, 0.0, selected(eitherCB | (e >= 0.0), e, e * coefficient));
+    return maskedChoice(zero, 0.0, maskedChoice(eitherCB | (e >= 0.0), e, e * coefficient));
 }
 
 // printf-style formatting appended to `out` (any length).

@@ -91,7 +91,7 @@ public:
         if (table >= dope_pw::k0ANcont)
             return dope_pw::nonContinuousRule(e, d, eitherCB, separation, pwCoefficients[table]);
         const bool scaled = table != dope_pw::kEEapNcont || codes.residue2 - codes.residue1 > kAntiparallelCodeGap;
-        return dope_pw::continuousRule(e, d, dope_pw::selected(scaled, pwCoefficients[table], 1.0));
+        return dope_pw::continuousRule(e, d, maskedChoice(scaled, pwCoefficients[table], 1.0));
     }
 
     // Strand ladders and segments of the analysed residues (n is the number
