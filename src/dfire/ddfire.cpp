@@ -5,26 +5,54 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include <sys/mman.h>
+
 #include "config_file.h"
 #include "dfire_text.h"
 #include "tokenizer.h"
 #include "vund_molecule.h"
+#include "zeroed_cells.h"
 
 using vund::DataError;
 using vund::LineReader;
 using vund::strprintf;
 
+namespace {
+
+// `count` zeros, on transparent huge pages where the system grants them.
+// The three tables of a full set take 17 MB; in 4 KB pages their first
+// touch (the zero fill) cost some 4,000 page faults, about a third of the
+// start-up time on the virtual machine we measured.  The advice must come
+// before that first touch, hence reserve, advise, then fill.
+std::vector<float> zeroedTable(std::size_t count) {
+    std::vector<float> table;
+    table.reserve(count);
+#ifdef MADV_HUGEPAGE
+    // Only whole, aligned huge pages inside the buffer can be huge pages.
+    const std::uintptr_t unit = ZeroedCells::kHugePageBytes;
+    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(table.data());
+    const std::uintptr_t first = (begin + unit - 1) / unit * unit;
+    const std::uintptr_t end = (begin + count * sizeof(float)) / unit * unit;
+    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a hint only
+#endif
+    table.resize(count, 0.0f);
+    return table;
+}
+
+}  // namespace
+
 dDFIRETables::dDFIRETables()
     : iskind(kKinds, 0),
       ispolar(kKinds, 0),
-      edfire(static_cast<std::size_t>(kKinds) * kKinds * kDistanceBins, 0.0f),
-      edfire_av(static_cast<std::size_t>(kPolarTypes) * kKinds * kDistanceBins * kAngleBins, 0.0f),
-      edfire_vv(static_cast<std::size_t>(kPolarTypes) * kPolarTypes * kDistanceBins * kAngleBins, 0.0f) {}
+      edfire(zeroedTable(static_cast<std::size_t>(kKinds) * kKinds * kDistanceBins)),
+      edfire_av(zeroedTable(static_cast<std::size_t>(kPolarTypes) * kKinds * kDistanceBins * kAngleBins)),
+      edfire_vv(zeroedTable(static_cast<std::size_t>(kPolarTypes) * kPolarTypes * kDistanceBins * kAngleBins)) {}
 
 void dDFIRETables::clear() {
     std::fill(iskind.begin(), iskind.end(), 0);
@@ -47,7 +75,9 @@ constexpr std::array<bool, 256> kBlanks = blankTable();
 
 // The count lines of "dfire.1": whitespace-separated numbers, read as atof
 // and atoi read them (a token that is no number counts, as 0).  The file of
-// a full table holds some four million numbers, hence the digit fast path.
+// a full table holds some four million numbers on lines of a thousand, so
+// the tokens of a line go straight to where they are used: no per-token
+// vector growth, and a count-only scan for lines whose values are not used.
 class dDFIRE::CountReader {
 public:
     CountReader(std::istream& in, const std::string& source) : lines(in, source) {}
@@ -58,57 +88,86 @@ public:
         return lines.line();
     }
 
-    // The numbers of the current line into `values` (resized); their count.
-    int numbers(std::vector<double>& values) {
-        values.clear();
-        forEachToken([&](const char* token, bool plain, long long v) {
-            values.push_back(plain ? static_cast<double>(v) : std::strtod(token, nullptr));
+    // The numbers of the current line: onNumber(index, value) for each; their count.
+    template <typename F>
+    int numbers(F onNumber) const {
+        return forEachToken([&](int k, const char* token, bool plain, long long v) {
+            onNumber(k, plain ? static_cast<double>(v) : std::strtod(token, nullptr));
         });
-        return static_cast<int>(values.size());
     }
 
-    int integers(std::vector<int>& values) {
-        values.clear();
-        forEachToken([&](const char* token, bool plain, long long v) {
+    // The integers of the current line into `values` (grown as needed, never
+    // shrunk: its size is not the count); their count.
+    int integers(std::vector<int>& values) const {
+        // A token takes one character and a blank at least.
+        const std::size_t most = lines.line().size() / 2 + 1;
+        if (values.size() < most) values.resize(most);
+        int* out = values.data();
+        return forEachToken([&](int k, const char* token, bool plain, long long v) {
             if (!plain) v = std::strtoll(token, nullptr, 10);
-            values.push_back(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v))));
+            out[k] = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
         });
-        return static_cast<int>(values.size());
+    }
+
+    // The number of tokens of the current line, for lines that are only
+    // checked for their length.
+    int count() const {
+        return forEachToken([](int, const char*, bool, long long) {});
     }
 
     LineReader lines;
 
 private:
     // The blanks of the C locale, which strtod also skips.
-    static bool blank(char c) { return kBlanks[static_cast<unsigned char>(c)]; }
+    static bool blank(unsigned char c) { return kBlanks[c]; }
 
-    // Calls onToken(start, plain, value) for each blank-separated token;
-    // `plain` when the token is an optional sign and at most 18 digits, whose
-    // value is then `value` (anything else is left to strtod or strtoll).
-    // One pass over the line: the file of a full table holds some four
-    // million numbers.
+    // Calls onToken(index, start, plain, value) for each blank-separated
+    // token and returns their count; `plain` when the token is an optional
+    // sign and at most 18 digits, whose value is then `value` (anything else
+    // is left to strtod or strtoll).  One pass over the line; the single
+    // space between numbers and a token of digits are tested first, as
+    // nearly every character of the file is one of these.
     template <typename F>
-    void forEachToken(F onToken) const {
-        const char* p = lines.line().c_str();
+    int forEachToken(F onToken) const {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(lines.line().c_str());
+        int k = 0;
         while (true) {
-            while (*p != '\0' && blank(*p)) ++p;
-            if (*p == '\0') return;
-            const char* start = p;
-            bool negative = false;
-            if (*p == '-' || *p == '+') negative = *p++ == '-';
-            long long v = 0;
-            int digits = 0;
-            while (*p >= '0' && *p <= '9') {
-                if (digits == 18) {  // more than long long holds for sure
-                    digits = 19;
-                    break;
-                }
-                v = v * 10 + (*p++ - '0');
-                ++digits;
+            const unsigned char c = *p;
+            if (c == ' ') {
+                ++p;
+                continue;
             }
-            const bool plain = digits > 0 && digits <= 18 && (*p == '\0' || blank(*p));
+            const unsigned char* start = p;
+            bool negative = false;
+            if (static_cast<unsigned>(c - '0') >= 10) {
+                if (c == '\0') return k;
+                if (blank(c)) {
+                    ++p;
+                    continue;
+                }
+                if (c == '-' || c == '+') {
+                    negative = c == '-';
+                    ++p;
+                }
+            }
+            // Unsigned, so that a long run of digits wraps instead of
+            // overflowing; more than 18 digits may not fit a long long and
+            // go to strtod or strtoll.
+            const unsigned char* digits = p;
+            unsigned long long v = 0;
+            unsigned d;
+            while ((d = static_cast<unsigned>(*p) - '0') < 10) {
+                v = v * 10 + d;
+                ++p;
+            }
+            const std::ptrdiff_t length = p - digits;
+            if (length > 0 && length <= 18 && (*p == ' ' || *p == '\0' || blank(*p))) {
+                const long long value = static_cast<long long>(v);
+                onToken(k++, reinterpret_cast<const char*>(start), true, negative ? -value : value);
+                continue;
+            }
             while (*p != '\0' && !blank(*p)) ++p;
-            onToken(start, plain, negative ? -v : v);
+            onToken(k++, reinterpret_cast<const char*>(start), false, 0LL);
         }
     }
 };
@@ -241,25 +300,30 @@ float dDFIRE::pairEnergy(double count, double reference, double idealGas) const 
 void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
     const int bins = dDFIRETables::kDistanceBins;
     const std::size_t n = static_cast<std::size_t>(nkind);
-    // counts[(a * nkind + c) * 30 + b]
-    std::vector<double> counts(n * n * bins, 0.0);
-    std::vector<double> row;
+    // counts[(a * nkind + c) * 30 + b]: 6.7 MB for a full table, zeroed by
+    // the system as it is first touched and on huge pages (see zeroedTable).
+    // A std::vector fallback if the system refuses the mapping.
+    ZeroedCells mapped(n * n * bins);
+    std::vector<double> fallback(mapped.empty() ? n * n * bins : 0, 0.0);
+    double* counts = mapped.empty() ? fallback.data() : mapped.data();
     CountReader reader(in, source);
     for (int b = 0; b < bins; ++b) {
         const std::string& header = reader.require();
         if (header.find(':') == std::string::npos) throw DataError("Error, " + reader.lines.asRead() + "\n");
         for (std::size_t a = 0; a < n; ++a) {
             reader.require();
-            const int found = reader.numbers(row);
+            double* line = &counts[a * n * bins + b];  // count of kind c at line[c * bins]
+            const int found = reader.numbers([&](int c, double v) {
+                if (c < nkind) line[static_cast<std::size_t>(c) * bins] = v;
+            });
             if (found != nkind) vund::diagnostics() << "Nobs:" + reader.lines.asRead() + "\n";
-            for (std::size_t c = 0; c < n && c < row.size(); ++c) counts[(a * n + c) * bins + b] = row[c];
         }
     }
     // Totals per bin: checked for their length, not used.
     reader.require();
     for (int b = 0; b < bins; ++b) {
         reader.require();
-        if (reader.numbers(row) != nkind) vund::diagnostics() << "Nobs0:" + reader.lines.asRead() + "\n";
+        if (reader.count() != nkind) vund::diagnostics() << "Nobs0:" + reader.lines.asRead() + "\n";
     }
 
     if (symmetrise)

@@ -3,7 +3,13 @@
 // again in the fixtures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <sstream>
 
 #include "ddfire.h"
@@ -357,3 +363,118 @@ TEST(DfireWeights, MissingFileIsSilentAndKeepsTheWeights) {
 }
 
 }  // namespace
+
+namespace {
+
+// Loads `text` as "dfire.1" of two kinds and one polar type, unsymmetrised;
+// returns what the load wrote to standard error.
+std::string loadCounts(dDFIRE& potential, const std::string& text) {
+    potential.nkind = 2;
+    potential.npolar = 1;
+    potential.symmetrise = false;
+    std::istringstream in(text);
+    CapturedStreams captured;
+    potential.readPairCounts(in, "dfire.1");
+    return captured.err();
+}
+
+// The tables of a file whose counts are written as `pairToken` (the count
+// of kinds 1 0 at bin 6) and `angleToken` (polar type 0, kind 1, bin 9,
+// angle bin 2) must equal, bit for bit and with the same messages, those of
+// a file that writes the values atof and atoi give those tokens plainly.
+void expectTokensReadAs(const std::string& pairToken, const std::string& angleToken, double pairValue,
+                        long angleValue) {
+    SCOPED_TRACE("'" + pairToken + "' '" + angleToken + "'");
+    CountTables t = twoKinds();
+    t.pair(1, 0, 6) = 12345.0;  // markers, unique in the file
+    t.av(0, 1, 9, 2) = 54321;
+    std::string text = t.dfire1();
+    text.replace(text.find("12345"), 5, pairToken);
+    text.replace(text.find("54321"), 5, angleToken);
+    CountTables plain = twoKinds();
+    plain.pair(1, 0, 6) = pairValue;
+    plain.av(0, 1, 9, 2) = angleValue;
+
+    dDFIRE got, expected;
+    const std::string gotErr = loadCounts(got, text);
+    EXPECT_EQ(gotErr, loadCounts(expected, plain.dfire1()));
+    const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
+    };
+    EXPECT_TRUE(same(got.tables.edfire, expected.tables.edfire));
+    EXPECT_TRUE(same(got.tables.edfire_av, expected.tables.edfire_av));
+}
+
+}  // namespace
+
+// Count tokens read the way atof (pair counts) and atoi (angle counts,
+// limited to the int range) read them, whichever way the reader takes.
+TEST(DfireTables, CountTokensReadAsAtofAndAtoi) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* token;
+        double asDouble;
+        long asInt;
+    };
+    const Case cases[] = {
+        {"7", 7.0, 7},
+        {"+7", 7.0, 7},
+        {"-7", -7.0, -7},
+        {"007", 7.0, 7},
+        {"-0", 0.0, 0},
+        {"+", 0.0, 0},
+        {"-", 0.0, 0},
+        {"abc", 0.0, 0},
+        {"12abc", 12.0, 12},
+        {"1.5", 1.5, 1},
+        {"1e3", 1000.0, 1},
+        {"1E+2", 100.0, 1},
+        {"2.5e-3", 0.0025, 2},
+        {"0x10", 16.0, 0},
+        {"inf", inf, 0},
+        {"-Infinity", -inf, 0},
+        {"1e400", inf, 1},
+        {"4.9e-324", 4.9e-324, 4},
+        {"1.7976931348623157e308", 1.7976931348623157e308, 1},
+        {"2147483647", 2147483647.0, 2147483647L},
+        {"2147483648", 2147483648.0, 2147483647L},      // above INT_MAX: limited
+        {"-2147483649", -2147483649.0, -2147483648L},   // below INT_MIN: limited
+        {"999999999999999999", 999999999999999999.0, 2147483647L},     // 18 digits
+        {"9007199254740993", 9007199254740992.0, 2147483647L},         // 2^53 + 1 rounds to even
+        {"1234567890123456789", 1234567890123456789.0, 2147483647L},   // 19 digits
+        {"000000000000000000000000005", 5.0, 5},                      // 27 digits, value 5
+        {"-99999999999999999999999", -1e23, -2147483648L},
+        {"\f7", 7.0, 7},  // the C locale's blanks separate tokens too
+        {"7\v", 7.0, 7},
+    };
+    for (const Case& c : cases) expectTokensReadAs(c.token, c.token, c.asDouble, c.asInt);
+    // Not a number at all: NaN counts as no statistics (the cap, warned).
+    CountTables t = twoKinds();
+    t.pair(1, 0, 6) = 12345.0;
+    std::string text = t.dfire1();
+    text.replace(text.find("12345"), 5, "nan");
+    dDFIRE potential;
+    EXPECT_EQ(loadCounts(potential, text),
+              "Warning, dfire.1: kinds 1 0 have no positive bin-29 count; such pairs get the cap 0.1\n");
+    EXPECT_FLOAT_EQ(potential.tables.distance(1, 0, 6), 0.1f);
+}
+
+// Random integer tokens of every length around the digit limit of the fast
+// path, with signs and leading zeros, against strtod and strtoll.
+TEST(DfireTables, RandomIntegerTokensReadAsStrtodAndStrtoll) {
+    std::mt19937 random(20261214);
+    for (int round = 0; round < 300; ++round) {
+        std::string token;
+        const int sign = static_cast<int>(random() % 3);
+        if (sign == 1) token += '-';
+        if (sign == 2) token += '+';
+        const int digits = 1 + static_cast<int>(random() % 22);
+        const int zeros = random() % 4 == 0 ? static_cast<int>(random() % 5) : 0;
+        token += std::string(static_cast<std::size_t>(zeros), '0');
+        for (int d = 0; d < digits; ++d) token += static_cast<char>('0' + random() % 10);
+        const long long integer = std::strtoll(token.c_str(), nullptr, 10);
+        const long clamped =
+            static_cast<long>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, integer)));
+        expectTokensReadAs(token, token, std::strtod(token.c_str(), nullptr), clamped);
+    }
+}
