@@ -1,8 +1,10 @@
 #include "scoring_by_ddfire.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "dfire_text.h"
+#include "topology.h"
 #include "vund_molecule.h"
 
 int ScoringBydDFIRE::Init(std::string) {
@@ -19,6 +21,14 @@ double ScoringBydDFIRE::evaluate(std::vector<RESIDUE>& residues, int from, int) 
     auto molecule = std::make_unique<VundMolecule>();
     vund::HeldDiagnostics held;
     VundProtein& protein = molecule->protein;
+    // Room for the largest residue type per residue: the atom list grew by
+    // doubling otherwise, moving every atom some twelve times per decoy.
+    vund::ensureTopology();
+    std::size_t largest = 0;
+    for (const Restype& type : vund::PRtype) largest = std::max(largest, type.atoms.size());
+    protein.atoms.reserve(residues.size() * largest);
+    protein.atomResidue.reserve(residues.size() * largest);
+    protein.recordAtoms.reserve(residues.size() * largest);
     for (std::size_t i = 0; i < residues.size(); ++i) {
         const RESIDUE& residue = residues[i];
         const int before = protein.residueCount;

@@ -12,6 +12,9 @@ VundAtom::VundAtom(int atomSerial, int atomType, std::string atomName)
     : name(std::move(atomName)), type(atomType), serial(atomSerial) {}
 
 void VundAtom::addneib(int n) {
+    // Four is the most bonds a heavy atom has: one allocation per atom
+    // instead of three as the list grows (2,500 atoms per decoy).
+    if (neighbours.capacity() == 0) neighbours.reserve(4);
     auto at = std::lower_bound(neighbours.begin(), neighbours.end(), n);
     if (at != neighbours.end() && *at == n) vund::die("Duplicate neib: %d\n", n);
     neighbours.insert(at, n);
@@ -39,7 +42,7 @@ int VundProtein::addRes(const std::string& name, int chain, int segment, int num
     vund::ensureTopology();
     if (addRes(name)) {
         residueNumbers.push_back(number);
-        residueLabels.push_back(strprintf("%d", number));
+        residueLabels.push_back(std::to_string(number));
         residueSegments.push_back(segment);
         residueChains.push_back(chain);
     } else {
@@ -53,6 +56,14 @@ int VundProtein::atomNamed(int r, const std::string& name) const {
     for (int i = firstAtom(r); i < endAtom(r); ++i)
         if (atoms[static_cast<std::size_t>(i)].name == name) return i;
     return -1;
+}
+
+bool VundProtein::asTemplate(int r, const Restype& topology) const {
+    const int first = firstAtom(r);
+    if (endAtom(r) - first != static_cast<int>(topology.atoms.size())) return false;
+    for (std::size_t i = 0; i < topology.atoms.size(); ++i)
+        if (atoms[static_cast<std::size_t>(first) + i].name != topology.atoms[i].name) return false;
+    return true;
 }
 
 int VundProtein::lastResidueAtom(const std::string& name) const {
@@ -77,8 +88,34 @@ bool VundProtein::initAtom(const std::string& name, double x, double y, double z
     return true;
 }
 
+namespace {
+
+// The bonds of a residue type as positions in its atom list, or -1 for a
+// name the list lacks: the first atom of that name, as atomNamed finds it.
+std::vector<std::pair<int, int>> bondPositions(const Restype& topology) {
+    const auto position = [&](const std::string& name) {
+        for (std::size_t i = 0; i < topology.atoms.size(); ++i)
+            if (topology.atoms[i].name == name) return static_cast<int>(i);
+        return -1;
+    };
+    std::vector<std::pair<int, int>> bonds;
+    bonds.reserve(topology.bondAtoms.size());
+    for (std::size_t k = 0; k < topology.bondAtoms.size(); ++k)
+        bonds.emplace_back(position(topology.bondAtoms[k]), position(topology.bondPartners[k]));
+    return bonds;
+}
+
+}  // namespace
+
 void VundProtein::initneib() {
     for (VundAtom& atom : atoms) atom.neighbours.clear();
+    // A residue whose atoms are its type's atoms in order (all of them, as
+    // addRes makes them, unless edited) finds its bonded atoms by position:
+    // searching each bond's two names in the residue cost more than the
+    // rest of the set-up of a decoy.  Positions per type, worked out on
+    // the type's first residue.
+    std::vector<std::vector<std::pair<int, int>>> positions;
+    std::vector<bool> known;
     for (int r = 0; r < residueCount; ++r) {
         const int type = residueTypes[static_cast<std::size_t>(r)];
         if (type < 0) continue;
@@ -91,6 +128,23 @@ void VundProtein::initneib() {
         }
         if (type >= static_cast<int>(vund::PRtype.size())) continue;
         const Restype& topology = vund::PRtype[static_cast<std::size_t>(type)];
+        if (asTemplate(r, topology)) {
+            if (known.empty()) {
+                known.assign(vund::PRtype.size(), false);
+                positions.resize(vund::PRtype.size());
+            }
+            const std::size_t t = static_cast<std::size_t>(type);
+            if (!known[t]) positions[t] = bondPositions(topology);
+            known[t] = true;
+            const int first = firstAtom(r);
+            for (const auto& bond : positions[t]) {
+                if (bond.first < 0 || bond.second < 0) continue;
+                const int a = first + bond.first, b = first + bond.second;
+                atoms[static_cast<std::size_t>(a)].addneib(b);
+                atoms[static_cast<std::size_t>(b)].addneib(a);
+            }
+            continue;
+        }
         for (std::size_t k = 0; k < topology.bondAtoms.size(); ++k) {
             const int a = atomNamed(r, topology.bondAtoms[k]);
             const int b = atomNamed(r, topology.bondPartners[k]);

@@ -17,6 +17,7 @@
 
 class Protpl;
 struct dDFIRETables;
+struct Restype;
 
 // A three-component vector of doubles.
 struct Xvec {
@@ -127,6 +128,8 @@ private:
     int endAtom(int r) const { return residueFirstAtom[static_cast<std::size_t>(r) + 1]; }
     // Index of the named atom within residue r's range, -1 without message.
     int atomNamed(int r, const std::string& name) const;
+    // True when residue r's atoms are the names of `topology`, in order.
+    bool asTemplate(int r, const Restype& topology) const;
     // Exact (case-sensitive) search of the last residue for initAtom.
     int lastResidueAtom(const std::string& name) const;
 };

@@ -102,6 +102,28 @@ TEST(VundProtein, NeighboursFromTopologyAndPeptideBonds) {
     EXPECT_EQ(p.atoms[n1].neighbours.size(), 3u);
 }
 
+// A residue edited away from its type's atom list finds its bonds by name:
+// SER's atoms N CA C O CB OG; OG erased, and a renamed extra atom inserted
+// before CB of a second SER (so its CB no longer sits at CB's place).
+TEST(VundProtein, EditedResiduesFindTheirBondsByName) {
+    VundProtein p;
+    p.addRes("SER", 32, 0, 1);
+    p.addRes("SER", 32, 0, 2);
+    p.addRes("SER", 32, 0, 3);  // left as made: bonds by position
+    p.eraseAtoms(atomIndex(p, 0, "OG"), 1);
+    const int cb1 = atomIndex(p, 1, "CB");
+    p.insertAtoms(cb1, 1);
+    p.atoms[static_cast<std::size_t>(cb1)].name = "XX";
+    p.initneib();
+    const auto at = [&](int r, const char* name) { return atomIndex(p, r, name); };
+    EXPECT_EQ(p.atoms[at(0, "CB")].neighbours, (std::vector<int>{at(0, "CA")}));
+    EXPECT_EQ(p.atoms[at(1, "CB")].neighbours, (std::vector<int>{at(1, "CA"), at(1, "OG")}));
+    EXPECT_EQ(p.atoms[at(1, "XX")].neighbours, (std::vector<int>{}));
+    EXPECT_EQ(p.atoms[at(1, "N")].neighbours, (std::vector<int>{at(0, "C"), at(1, "CA")}));
+    EXPECT_EQ(p.atoms[at(2, "CB")].neighbours, (std::vector<int>{at(2, "CA"), at(2, "OG")}));
+    EXPECT_EQ(p.atoms[at(2, "C")].neighbours, (std::vector<int>{at(2, "CA"), at(2, "O")}));
+}
+
 TEST(VundProtein, DuplicateNeighbourEndsTheRun) {
     VundAtom a(0, 0, "N");
     a.addneib(3);
