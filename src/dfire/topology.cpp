@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -70,9 +71,14 @@ std::string dataDirectory() {
 }  // namespace
 
 int resDefine(const std::string& name) {
-    const std::string lookup = (name == "HSD" || name == "HSE") ? "HIS" : name;
-    for (int i = 0; i < nrestype && i < kResidueTypes; ++i)
-        if (lookup == rnam3_std[i]) return i;
+    // Every name is three letters: a name of another length matches none,
+    // and the rest compare as three characters (once per residue of every
+    // decoy, a string copy and twenty full comparisons cost more).
+    if (name.size() == 3) {
+        const char* lookup = (name == "HSD" || name == "HSE") ? "HIS" : name.c_str();
+        for (int i = 0; i < nrestype && i < kResidueTypes; ++i)
+            if (std::memcmp(lookup, rnam3_std[i], 3) == 0) return i;
+    }
     if (DEBUG > 0) diagnostics() << strprintf("Unrecognized residue name: %s\n", name.c_str());
     return -1;
 }

@@ -130,6 +130,19 @@ TEST(Topology, WildcardNameMatching) {
     for (const auto& c : cases) EXPECT_EQ((Atomtype{0, c.name}.isname(c.pattern)), c.matches) << c.name << " " << c.pattern;
 }
 
+// Whole names only: a prefix, a longer name or one with a NUL is none.
+TEST(Topology, ResidueNamesMatchWhole) {
+    CapturedStreams captured;
+    EXPECT_EQ(vund::resDefine("AL"), -1);
+    EXPECT_EQ(vund::resDefine("ALAX"), -1);
+    EXPECT_EQ(vund::resDefine(std::string("AL\0", 3)), -1);
+    EXPECT_EQ(vund::resDefine(""), -1);
+    EXPECT_EQ(vund::resDefine("ALA"), 0);
+    EXPECT_EQ(vund::resDefine("HSDX"), -1);
+    EXPECT_EQ(captured.err(), "Unrecognized residue name: AL\nUnrecognized residue name: ALAX\n"
+                              "Unrecognized residue name: AL\nUnrecognized residue name: \nUnrecognized residue name: HSDX\n");
+}
+
 TEST(Topology, NameLookupsAndTheirWarnings) {
     CapturedStreams captured;
     EXPECT_EQ(vund::resDefine("HSD"), 6);
