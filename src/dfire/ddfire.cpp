@@ -279,7 +279,13 @@ void dDFIRE::readAminoData(std::istream& in, const std::string& source) {
 
 void dDFIRE::initEobs() {
     const std::string path = dataDir + "dfire.1";
-    std::ifstream in(path.c_str());
+    // The 11 MB of a full table in 256 KB reads instead of the stream's
+    // default 8 KB: some 1,400 system calls fewer at start-up.  The buffer
+    // must be set before the file is opened and outlive the stream.
+    std::vector<char> buffer(std::size_t(256) << 10);
+    std::ifstream in;
+    in.rdbuf()->pubsetbuf(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    in.open(path.c_str());
     if (!in) {
         vund::diagnostics() << strprintf("Warning, Fail to open file: %s\n", path.c_str());
         return;
