@@ -1,12 +1,26 @@
 #include "vund_molecule.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iostream>
 
 #include "dfire_text.h"
 #include "topology.h"
 
 using vund::strprintf;
+
+namespace {
+
+// `name` == `literal`, the length compared first and inline: asked three
+// or four times for every atom of every decoy, the library's comparison
+// with a C string (a strlen and a call each) cost more than the search
+// for the atom.
+template <std::size_t N>
+bool named(const std::string& name, const char (&literal)[N]) {
+    return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
+}
+
+}  // namespace
 
 VundAtom::VundAtom(int atomSerial, int atomType, std::string atomName)
     : name(std::move(atomName)), type(atomType), serial(atomSerial) {}
@@ -69,14 +83,15 @@ bool VundProtein::asTemplate(int r, const Restype& topology) const {
 int VundProtein::lastResidueAtom(const std::string& name) const {
     if (residueCount == 0) return -1;
     const int r = residueCount - 1;
-    const std::string lookup = (name == "CD" && residueNames[static_cast<std::size_t>(r)] == "ILE") ? "CD1" : name;
-    return atomNamed(r, lookup);
+    static const std::string isoleucineCD = "CD1";
+    const bool renamed = named(name, "CD") && named(residueNames[static_cast<std::size_t>(r)], "ILE");
+    return atomNamed(r, renamed ? isoleucineCD : name);
 }
 
 bool VundProtein::initAtom(const std::string& name, double x, double y, double z) {
     // The structure readers add these; none of them is a topology atom
     // (a cysteine's SG here is the side-chain centroid, not the sulphur).
-    if (name == "OXT" || name == "SG" || name == "HN") return false;
+    if (named(name, "OXT") || named(name, "SG") || named(name, "HN")) return false;
     const int i = lastResidueAtom(name);
     if (i < 0) return false;
     VundAtom& atom = atoms[static_cast<std::size_t>(i)];

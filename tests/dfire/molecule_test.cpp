@@ -85,6 +85,21 @@ TEST(VundProtein, AtomsArePlacedByNameInTheLastResidue) {
     EXPECT_FALSE(p.initAtom("SG", 0, 0, 0));
 }
 
+// Only the whole names are left out or renamed: a name that shares their
+// first letters is an atom like any other.
+TEST(VundProtein, OnlyWholeNamesAreLeftOutOrRenamed) {
+    VundProtein p;
+    p.addRes("ILE", 32, 0, 1);
+    EXPECT_TRUE(p.initAtom("O", 0, 0, 0));    // begins like OXT
+    EXPECT_TRUE(p.initAtom("CD1", 0, 0, 0));  // the renamed one, by its own name
+    EXPECT_FALSE(p.initAtom("CD2", 0, 0, 0));
+    p.addRes("LEU", 32, 0, 2);
+    EXPECT_FALSE(p.initAtom("CD", 0, 0, 0));  // renamed in an isoleucine only
+    p.addRes("MET", 32, 0, 3);
+    EXPECT_TRUE(p.initAtom("SD", 0, 0, 0));   // begins like SG
+    EXPECT_EQ(p.recordAtoms, (std::vector<int>{atomIndex(p, 0, "O"), atomIndex(p, 0, "CD1"), atomIndex(p, 2, "SD")}));
+}
+
 TEST(VundProtein, NeighboursFromTopologyAndPeptideBonds) {
     VundProtein p;
     p.addRes("GLY", 32, 0, 1);
