@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
@@ -306,40 +307,58 @@ float dDFIRE::pairEnergy(double count, double reference, double idealGas) const 
 void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
     const int bins = dDFIRETables::kDistanceBins;
     const std::size_t n = static_cast<std::size_t>(nkind);
-    // counts[(a * nkind + c) * 30 + b]: 6.7 MB for a full table, zeroed by
-    // the system as it is first touched and on huge pages (see zeroedTable).
-    // A std::vector fallback if the system refuses the mapping.
-    ZeroedCells mapped(n * n * bins);
-    std::vector<double> fallback(mapped.empty() ? n * n * bins : 0, 0.0);
-    double* counts = mapped.empty() ? fallback.data() : mapped.data();
-    CountReader reader(in, source);
-    for (int b = 0; b < bins; ++b) {
-        const std::string& header = reader.require();
-        if (header.find(':') == std::string::npos) throw DataError("Error, " + reader.lines.asRead() + "\n");
-        for (std::size_t a = 0; a < n; ++a) {
-            reader.require();
-            double* line = &counts[a * n * bins + b];  // count of kind c at line[c * bins]
-            const int found = reader.numbers([&](int c, double v) {
-                if (c < nkind) line[static_cast<std::size_t>(c) * bins] = v;
-            });
-            if (found != nkind) vund::diagnostics() << "Nobs:" + reader.lines.asRead() + "\n";
+    // The counts wait in the distance table itself, in the cells their
+    // energies will take, as floats while each is exactly a float (counts
+    // of a real table are integers far below 2^24): a separate table of
+    // doubles was 6.7 MB more memory to map and zero at start-up.  The
+    // first count that is not exactly a float moves them all to `wide`.
+    float* narrow = tables.edfire.data();
+    std::vector<double> wide;  // [(a * nkind + c) * 30 + b]
+    const auto cellOf = [](std::size_t a, std::size_t c, int b) {
+        return (a * dDFIRETables::kKinds + c) * dDFIRETables::kDistanceBins + static_cast<std::size_t>(b);
+    };
+    const auto wideOf = [&](std::size_t a, std::size_t c, int b) { return (a * n + c) * bins + static_cast<std::size_t>(b); };
+    const auto store = [&](std::size_t a, std::size_t c, int b, double v) {
+        const bool exact = v != v || std::isinf(v) ||
+                           (std::fabs(v) <= FLT_MAX && static_cast<double>(static_cast<float>(v)) == v);
+        if (wide.empty() && !exact) {
+            wide.assign(n * n * bins, 0.0);
+            for (std::size_t i = 0; i < n; ++i)
+                for (std::size_t k = 0; k < n; ++k)
+                    for (int t = 0; t < bins; ++t) wide[wideOf(i, k, t)] = narrow[cellOf(i, k, t)];
         }
-    }
-    // Totals per bin: checked for their length, not used.
-    reader.require();
-    for (int b = 0; b < bins; ++b) {
+        if (wide.empty()) narrow[cellOf(a, c, b)] = static_cast<float>(v);
+        else wide[wideOf(a, c, b)] = v;
+    };
+    const auto count = [&](std::size_t a, std::size_t c, int b) {
+        return wide.empty() ? static_cast<double>(narrow[cellOf(a, c, b)]) : wide[wideOf(a, c, b)];
+    };
+    CountReader reader(in, source);
+    try {
+        for (int b = 0; b < bins; ++b) {
+            const std::string& header = reader.require();
+            if (header.find(':') == std::string::npos) throw DataError("Error, " + reader.lines.asRead() + "\n");
+            for (std::size_t a = 0; a < n; ++a) {
+                reader.require();
+                const int found = reader.numbers([&](int c, double v) {
+                    if (c < nkind) store(a, static_cast<std::size_t>(c), b, v);
+                });
+                if (found != nkind) vund::diagnostics() << "Nobs:" + reader.lines.asRead() + "\n";
+                for (std::size_t c = static_cast<std::size_t>(std::max(found, 0)); c < n; ++c) store(a, c, b, 0.0);
+            }
+        }
+        // Totals per bin: checked for their length, not used.
         reader.require();
-        if (reader.count() != nkind) vund::diagnostics() << "Nobs0:" + reader.lines.asRead() + "\n";
-    }
-
-    if (symmetrise)
+        for (int b = 0; b < bins; ++b) {
+            reader.require();
+            if (reader.count() != nkind) vund::diagnostics() << "Nobs0:" + reader.lines.asRead() + "\n";
+        }
+    } catch (const DataError&) {
+        // No counts are left where energies are read.
         for (std::size_t a = 0; a < n; ++a)
-            for (std::size_t c = a + 1; c < n; ++c)
-                for (int b = 0; b < bins; ++b) {
-                    double& ac = counts[(a * n + c) * bins + b];
-                    double& ca = counts[(c * n + a) * bins + b];
-                    ac = ca = ac + ca;
-                }
+            for (std::size_t c = 0; c < n; ++c) std::fill_n(narrow + cellOf(a, c, 0), bins, 0.0f);
+        throw;
+    }
 
     // Ideal-gas share of each bin against the reference bin, (r / r29)^1.61.
     double idealGas[dDFIRETables::kDistanceBins];
@@ -347,7 +366,14 @@ void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
     bool warnedReference = false;
     for (std::size_t a = 0; a < n; ++a)
         for (std::size_t c = 0; c < n; ++c) {
-            const double* cell = &counts[(a * n + c) * bins];
+            // Symmetrised, kinds a c and c a both count the sum of the two
+            // orders: worked out once, at the first of them, before its
+            // energies replace the counts of a c.
+            if (symmetrise && c < a) continue;
+            double cell[dDFIRETables::kDistanceBins];
+            for (int b = 0; b < bins; ++b) cell[b] = count(a, c, b);
+            if (symmetrise && c != a)
+                for (int b = 0; b < bins; ++b) cell[b] = cell[b] + count(c, a, b);
             const double reference = cell[bins - 1];
             for (int b = 0; b < bins; ++b) {
                 float& e = tables.distance(static_cast<int>(a), static_cast<int>(c), b);
@@ -366,6 +392,10 @@ void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
                     e = pairEnergy(cell[b], reference, idealGas[b]);
                 }
             }
+            if (symmetrise && c != a)
+                for (int b = 0; b < bins; ++b)
+                    tables.distance(static_cast<int>(c), static_cast<int>(a), b) =
+                        tables.distance(static_cast<int>(a), static_cast<int>(c), b);
         }
 
     if (!withOrientation) return;

@@ -478,3 +478,20 @@ TEST(DfireTables, RandomIntegerTokensReadAsStrtodAndStrtoll) {
         expectTokensReadAs(token, token, std::strtod(token.c_str(), nullptr), clamped);
     }
 }
+
+// Counts that no float holds exactly keep every digit: near the ideal gas
+// the energy is near 0, where a float count's rounding (some 6e-8 of the
+// count) would show in the table.  Symmetrised: both orders get the sum.
+TEST(DfireTables, CountsKeepTheirPrecisionWhenSymmetrised) {
+    CountTables t = twoKinds();
+    const double ideal = 100.0 * std::pow(10.25 / 14.75, 1.61);  // bin 20 against the summed 200
+    t.pair(0, 1, 20) = ideal + 0.123456789;
+    t.pair(1, 0, 20) = ideal - 0.123456789 + 16777217.0 - 16777217.0;
+    t.pair(1, 1, 7) = 16777217.0;  // 2^24 + 1: the first integer a float lacks
+    Loaded l(t, true);
+    const float both = static_cast<float>(pairEnergy(t.pair(0, 1, 20) + t.pair(1, 0, 20), 200.0, 20));
+    EXPECT_EQ(l.potential.tables.distance(0, 1, 20), both);
+    EXPECT_EQ(l.potential.tables.distance(1, 0, 20), both);
+    EXPECT_EQ(l.potential.tables.distance(1, 1, 7), static_cast<float>(pairEnergy(16777217.0, 100.0, 7)));
+    EXPECT_EQ(l.potential.tables.distance(0, 0, 7), static_cast<float>(pairEnergy(100.0, 100.0, 7)));
+}
