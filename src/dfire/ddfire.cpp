@@ -319,9 +319,10 @@ void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
     };
     const auto wideOf = [&](std::size_t a, std::size_t c, int b) { return (a * n + c) * bins + static_cast<std::size_t>(b); };
     const auto store = [&](std::size_t a, std::size_t c, int b, double v) {
-        const bool exact = v != v || std::isinf(v) ||
-                           (std::fabs(v) <= FLT_MAX && static_cast<double>(static_cast<float>(v)) == v);
-        if (wide.empty() && !exact) {
+        // In range first: converting a larger double to float is undefined.
+        const bool exact = (std::fabs(v) <= FLT_MAX && static_cast<double>(static_cast<float>(v)) == v) ||
+                           std::isinf(v) || v != v;
+        if (!exact && wide.empty()) {
             wide.assign(n * n * bins, 0.0);
             for (std::size_t i = 0; i < n; ++i)
                 for (std::size_t k = 0; k < n; ++k)
