@@ -98,13 +98,17 @@ public:
     }
 
     // The integers of the current line into `values` (grown as needed, never
-    // shrunk: its size is not the count); their count.
+    // shrunk: its size is not the count); their count.  Reused from line to
+    // line, it grows on the first line only.
     int integers(std::vector<int>& values) const {
-        // A token takes one character and a blank at least.
-        const std::size_t most = lines.line().size() / 2 + 1;
-        if (values.size() < most) values.resize(most);
         int* out = values.data();
+        std::size_t room = values.size();
         return forEachToken([&](int k, const char* token, bool plain, long long v) {
+            if (static_cast<std::size_t>(k) == room) {
+                values.resize(2 * room + 64);
+                out = values.data();
+                room = values.size();
+            }
             if (!plain) v = std::strtoll(token, nullptr, 10);
             out[k] = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
         });
