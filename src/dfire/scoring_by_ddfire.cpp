@@ -21,8 +21,9 @@ double ScoringBydDFIRE::evaluate(std::vector<RESIDUE>& residues, int from, int) 
     auto molecule = std::make_unique<VundMolecule>();
     vund::HeldDiagnostics held;
     VundProtein& protein = molecule->protein;
-    // Room for the largest residue type per residue: the atom list grew by
-    // doubling otherwise, moving every atom some twelve times per decoy.
+    // Room for the largest residue type per residue: the atom list of a
+    // 2,500-atom decoy was otherwise reallocated twelve times as it grew,
+    // each time moving every atom added so far.
     vund::ensureTopology();
     std::size_t largest = 0;
     for (const Restype& type : vund::PRtype) largest = std::max(largest, type.atoms.size());

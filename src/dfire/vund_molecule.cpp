@@ -20,6 +20,21 @@ bool named(const std::string& name, const char (&literal)[N]) {
     return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
 }
 
+// The bonds of a residue type as positions in its atom list, or -1 for a
+// name the list lacks: the first atom of that name, as atomNamed finds it.
+std::vector<std::pair<int, int>> bondPositions(const Restype& topology) {
+    const auto position = [&](const std::string& name) {
+        for (std::size_t i = 0; i < topology.atoms.size(); ++i)
+            if (topology.atoms[i].name == name) return static_cast<int>(i);
+        return -1;
+    };
+    std::vector<std::pair<int, int>> bonds;
+    bonds.reserve(topology.bondAtoms.size());
+    for (std::size_t k = 0; k < topology.bondAtoms.size(); ++k)
+        bonds.emplace_back(position(topology.bondAtoms[k]), position(topology.bondPartners[k]));
+    return bonds;
+}
+
 }  // namespace
 
 VundAtom::VundAtom(int atomSerial, int atomType, std::string atomName)
@@ -102,25 +117,6 @@ bool VundProtein::initAtom(const std::string& name, double x, double y, double z
     recordAtoms.push_back(i);
     return true;
 }
-
-namespace {
-
-// The bonds of a residue type as positions in its atom list, or -1 for a
-// name the list lacks: the first atom of that name, as atomNamed finds it.
-std::vector<std::pair<int, int>> bondPositions(const Restype& topology) {
-    const auto position = [&](const std::string& name) {
-        for (std::size_t i = 0; i < topology.atoms.size(); ++i)
-            if (topology.atoms[i].name == name) return static_cast<int>(i);
-        return -1;
-    };
-    std::vector<std::pair<int, int>> bonds;
-    bonds.reserve(topology.bondAtoms.size());
-    for (std::size_t k = 0; k < topology.bondAtoms.size(); ++k)
-        bonds.emplace_back(position(topology.bondAtoms[k]), position(topology.bondPartners[k]));
-    return bonds;
-}
-
-}  // namespace
 
 void VundProtein::initneib() {
     for (VundAtom& atom : atoms) atom.neighbours.clear();
