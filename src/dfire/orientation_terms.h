@@ -11,11 +11,13 @@
 // bits.  FMA is never enabled: a fused multiply-add would round once where
 // the plain loop rounds twice.
 //
-// Why: on the 225 LDH chains (29.5 million scoring pairs) the plain loop
-// spent most of its time waiting for three scalar divisions per pair and
-// mispredicting the branch on whether atom j has a vector; the blocks
-// divide four pairs per instruction (AVX2) and mask the entries of pairs
-// whose atom j has no vector instead of branching.
+// Why: the plain loop divides three times per pair, one pair after
+// another, and branches on whether atom j has a vector, which follows no
+// pattern.  The blocks divide four pairs per instruction and mask the
+// entries of a pair whose atom j has no vector instead.  On the 225 LDH
+// chains, with all of an atom's pairs in one list, the orientation scan
+// (pair finding included) took 612 ms instead of 754 ms (least of eight
+// interleaved runs).
 #pragma once
 
 #include <algorithm>
