@@ -64,7 +64,10 @@ constexpr int kPolarBin = dDFIRETables::kPolarTypes * kAngles;  // one distance 
 // atom with kind, polar type and vector index, the difference dx, dy, dz,
 // the distance r and the distance bin), in order, into `out`; atom i's
 // vector is `vecI` when `IHasVector`.  Diagnostics come out pair by pair,
-// each pair's three cosines in this order.
+// each pair's three cosines in this order.  It still branches on whether
+// atom j has a vector: worked out with a zero vector and masked, as the
+// blocks do, the short per-residue lists took about 5% more of the
+// orientation scan's time (809 against 764 ms, least of six runs).
 template <bool IHasVector, class Pair>
 void orientationTermsPlain(const Pair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
                            const OrientationRows& rows, OrientationTerms* out) {
