@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "huge_page_allocator.h"
 #include "score_matrix.h"
 #include "topology.h"
 
@@ -54,8 +55,10 @@ struct dDFIRETables {
     std::vector<int> iskind;      // [167] atom type -> kind
     std::vector<int> ispolar;     // [167] atom type -> polar type, -1 not polar
     std::vector<float> edfire;    // [167][167][30]
-    std::vector<float> edfire_av; // polar type, kind, distance bin, angle bin (avIndex)
-    std::vector<float> edfire_vv; // polar type, polar type, distance bin, angle bin (vvIndex)
+    // The orientation tables, read at random by the orientation scan (see
+    // huge_page_allocator.h).
+    std::vector<float, vund::HugePageAllocator<float>> edfire_av; // polar type, kind, distance bin, angle bin (avIndex)
+    std::vector<float, vund::HugePageAllocator<float>> edfire_vv; // polar type, polar type, distance bin, angle bin (vvIndex)
 };
 
 class dDFIRE {

@@ -17,13 +17,16 @@
 #include "ddfire.h"
 #include "dfire_text.h"
 #include "masked_choice.h"
+#include "orientation_terms.h"
 #include "vund_molecule.h"
-
-using vund::strprintf;
 
 namespace {
 
-constexpr double kVectorFloor = 1e-8;
+using dfire_orientation::binOfCosine;
+using dfire_orientation::kVectorFloor;
+using dfire_orientation::OrientationRows;
+using dfire_orientation::OrientationTerms;
+
 // Slack of the bounding-sphere test against rounding.
 constexpr double kSphereSlack = 1e-3;
 
@@ -41,17 +44,6 @@ inline double& cellAt(ScoreMatrix& m, int row, int col) {
     if (__builtin_expect(row >= 0 && col >= 0 && row < m.rows && col < m.cols, 1))
         return m.data[static_cast<std::size_t>(row) * m.cols + col];
     return m(row, col);
-}
-
-void warnIfNoCosine(double c) {
-    if (std::fabs(c) - 1.0 > 1e-5) vund::diagnostics() << strprintf("Warning, error angle: %f\n", c);
-}
-
-// Angle bin of a cosine: thresholds -2/3, -1/3, 0, 1/3, 2/3, each bin
-// closed at its upper end.
-inline int binOfCosine(double c) {
-    if (__builtin_expect(std::fabs(c) - 1.0 > 1e-5, 0)) warnIfNoCosine(c);
-    return (c > -2.0 / 3.0) + (c > -1.0 / 3.0) + (c > 0.0) + (c > 1.0 / 3.0) + (c > 2.0 / 3.0);
 }
 
 // One atom that takes part, with what the pair loops read of it.
@@ -230,12 +222,6 @@ int scanDistances(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, co
     return sum;
 }
 
-// Per scoring pair of the orientation scan: the table entries of its three
-// terms, as offsets into the rows of atom i (-1: the pair has no such term).
-struct OrientationTerms {
-    int atomVector, vectorAtom, vectorVector;
-};
-
 // The scoring pairs of atom i with one residue j: `count` consecutive
 // entries of the atom's list.
 struct PairSegment {
@@ -269,45 +255,22 @@ int findScoringPairs(const PackedAtom* j, const PackedAtom* end, const Xvec& pi,
     return n;
 }
 
-// The rows of atom i in the orientation tables (see score2).
-struct OrientationRows {
-    const float* av;
-    const float* va;
-    const float* vv;
-};
-
 // The orientation terms of atom i (vector `vecI` when `IHasVector`) for the
-// n scoring pairs of findScoringPairs, in the same order.  Each entry is
-// asked for as soon as it is known (see score2).
+// n scoring pairs of findScoringPairs, in the same order, each entry asked
+// for as soon as it is known (see score2 and orientation_terms.h).  Short
+// lists take the plain loop inline: one residue's list (about three pairs
+// on the LDH set) cost about 5% more of the scan's time through the block
+// path's call, while all of an atom's pairs at once (about 50) took some
+// 20% less.
 template <bool IHasVector>
 void orientationTerms(const OrientationPair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
                       const OrientationRows& rows, OrientationTerms* scored) {
-    constexpr int angles = dDFIRETables::kAngleBins;
-    constexpr int kindBin = dDFIRETables::kKinds * angles;        // one distance bin of an av row
-    constexpr int polarBin = dDFIRETables::kPolarTypes * angles;  // one distance bin of a vv row
-    for (int m = 0; m < n; ++m) {
-        const OrientationPair& g = pairs[m];
-        const PackedAtom* j = g.j;
-        const int bin = g.bin;
-        const double len = std::max(g.r, kVectorFloor);
-        const double ux = g.dx / len, uy = g.dy / len, uz = g.dz / len;
-        OrientationTerms& t = scored[m];
-        t.atomVector = t.vectorAtom = t.vectorVector = -1;
-        if (IHasVector) {
-            t.atomVector = bin * kindBin + j->kind * angles + binOfCosine(ux * vecI.x + uy * vecI.y + uz * vecI.z);
-            __builtin_prefetch(rows.av + t.atomVector);
-        }
-        if (j->vector >= 0) {
-            const Xvec& vecJ = polarVectors[static_cast<std::size_t>(j->vector)];
-            t.vectorAtom = (j->polar * dDFIRETables::kDistanceBins + bin) * kindBin + binOfCosine(-(ux * vecJ.x + uy * vecJ.y + uz * vecJ.z));
-            __builtin_prefetch(rows.va + t.vectorAtom);
-            if (IHasVector) {
-                t.vectorVector =
-                    bin * polarBin + j->polar * angles + binOfCosine(vecI.x * vecJ.x + vecI.y * vecJ.y + vecI.z * vecJ.z);
-                __builtin_prefetch(rows.vv + t.vectorVector);
-            }
-        }
-    }
+    constexpr int kShortList = 8;
+    static const dfire_orientation::OrientationPath path = dfire_orientation::fastestPath();
+    if (n < kShortList)
+        dfire_orientation::orientationTermsPlain<IHasVector>(pairs, n, vecI, polarVectors, rows, scored);
+    else
+        dfire_orientation::orientationTermsBy<IHasVector>(path, pairs, n, vecI, polarVectors, rows, scored);
 }
 
 // Adds the orientation terms of n pairs, in order, to the sums s0, s1, s2

@@ -1,0 +1,22 @@
+#include "orientation_terms.h"
+
+#include "dfire_text.h"
+
+namespace dfire_orientation {
+
+void warnIfNoCosine(double c) {
+    if (std::fabs(c) - 1.0 > 1e-5) vund::diagnostics() << vund::strprintf("Warning, error angle: %f\n", c);
+}
+
+bool supports(OrientationPath path) {
+    if (path != OrientationPath::Avx2) return true;
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+OrientationPath fastestPath() {
+    static const OrientationPath fastest = supports(OrientationPath::Avx2) ? OrientationPath::Avx2 : OrientationPath::Plain;
+    return fastest;
+}
+
+}  // namespace dfire_orientation

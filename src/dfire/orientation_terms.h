@@ -1,0 +1,245 @@
+// The per-pair work of dDFIRE's orientation sums: for each scoring pair of
+// an atom i, the direction from i to j, up to three cosines (i's vector
+// against that direction, j's vector against it, the two vectors against
+// each other), their angle bins and the table entries they select.
+//
+// Two forms compute the same entries bit for bit: a plain loop, and,
+// chosen at run time on machines with AVX2, a loop over blocks of four
+// pairs written with the compiler's vector types.  Division, multiplication,
+// addition, negation and comparison are exact per lane, and the blocks keep
+// the plain loop's order of operations, so each lane gets the plain loop's
+// bits.  FMA is never enabled: a fused multiply-add would round once where
+// the plain loop rounds twice.
+//
+// Why: the plain loop divides three times per pair, one pair after
+// another, and branches on whether atom j has a vector, which follows no
+// pattern.  The blocks divide four pairs per instruction and mask the
+// entries of a pair whose atom j has no vector instead.  On the 225 LDH
+// chains, with all of an atom's pairs in one list, the orientation scan
+// (pair finding included) took 612 ms instead of 754 ms (least of eight
+// interleaved runs).
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "ddfire.h"
+#include "vund_molecule.h"
+
+namespace dfire_orientation {
+
+constexpr double kVectorFloor = 1e-8;
+
+// Per scoring pair: the table entries of its three terms, as offsets into
+// the rows of atom i (-1: the pair has no such term).
+struct OrientationTerms {
+    int atomVector, vectorAtom, vectorVector;
+};
+
+// The rows of atom i in the orientation tables (see score2): each entry is
+// asked for from memory as soon as it is known.
+struct OrientationRows {
+    const float* av;
+    const float* va;
+    const float* vv;
+};
+
+// Writes the diagnostic for a cosine outside -1 to 1 by more than rounding.
+void warnIfNoCosine(double c);
+
+// Angle bin of a cosine: thresholds -2/3, -1/3, 0, 1/3, 2/3, each bin
+// closed at its upper end.
+inline int binOfCosine(double c) {
+    if (__builtin_expect(std::fabs(c) - 1.0 > 1e-5, 0)) warnIfNoCosine(c);
+    return (c > -2.0 / 3.0) + (c > -1.0 / 3.0) + (c > 0.0) + (c > 1.0 / 3.0) + (c > 2.0 / 3.0);
+}
+
+// The three strides of the orientation rows of one atom i (see score2).
+constexpr int kAngles = dDFIRETables::kAngleBins;
+constexpr int kKindBin = dDFIRETables::kKinds * kAngles;        // one distance bin of an av row
+constexpr int kPolarBin = dDFIRETables::kPolarTypes * kAngles;  // one distance bin of a vv row
+
+// The plain loop: the entries of the n pairs (each with `j` pointing at an
+// atom with kind, polar type and vector index, the difference dx, dy, dz,
+// the distance r and the distance bin), in order, into `out`; atom i's
+// vector is `vecI` when `IHasVector`.  Diagnostics come out pair by pair,
+// each pair's three cosines in this order.  It still branches on whether
+// atom j has a vector: worked out with a zero vector and masked, as the
+// blocks do, the short per-residue lists took about 5% more of the
+// orientation scan's time (809 against 764 ms, least of six runs).
+template <bool IHasVector, class Pair>
+void orientationTermsPlain(const Pair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
+                           const OrientationRows& rows, OrientationTerms* out) {
+    for (int m = 0; m < n; ++m) {
+        const Pair& g = pairs[m];
+        const auto* j = g.j;
+        const int bin = g.bin;
+        const double len = std::max(g.r, kVectorFloor);
+        const double ux = g.dx / len, uy = g.dy / len, uz = g.dz / len;
+        OrientationTerms& t = out[m];
+        t.atomVector = t.vectorAtom = t.vectorVector = -1;
+        if (IHasVector) {
+            t.atomVector = bin * kKindBin + j->kind * kAngles + binOfCosine(ux * vecI.x + uy * vecI.y + uz * vecI.z);
+            __builtin_prefetch(rows.av + t.atomVector);
+        }
+        if (j->vector >= 0) {
+            const Xvec& vecJ = polarVectors[static_cast<std::size_t>(j->vector)];
+            t.vectorAtom = (j->polar * dDFIRETables::kDistanceBins + bin) * kKindBin +
+                           binOfCosine(-(ux * vecJ.x + uy * vecJ.y + uz * vecJ.z));
+            __builtin_prefetch(rows.va + t.vectorAtom);
+            if (IHasVector) {
+                t.vectorVector = bin * kPolarBin + j->polar * kAngles +
+                                 binOfCosine(vecI.x * vecJ.x + vecI.y * vecJ.y + vecI.z * vecJ.z);
+                __builtin_prefetch(rows.vv + t.vectorVector);
+            }
+        }
+    }
+}
+
+// Four lanes of doubles, of their comparison masks, of ints.
+typedef double Doubles4 __attribute__((vector_size(32)));
+typedef decltype(Doubles4{} > Doubles4{}) Masks4;
+typedef int Ints4 __attribute__((vector_size(16)));
+
+// The angle bin of each lane's cosine, as a double (0 to 5): the five
+// comparisons of binOfCosine, each mask turned into 0.0 or 1.0.
+[[gnu::always_inline]] inline void binsOfCosines(const Doubles4& c, Doubles4& bins) {
+    const Doubles4 one = {1.0, 1.0, 1.0, 1.0};
+    const Doubles4 t0 = {-2.0 / 3.0, -2.0 / 3.0, -2.0 / 3.0, -2.0 / 3.0};
+    const Doubles4 t1 = {-1.0 / 3.0, -1.0 / 3.0, -1.0 / 3.0, -1.0 / 3.0};
+    const Doubles4 t2 = {0.0, 0.0, 0.0, 0.0};
+    const Doubles4 t3 = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
+    const Doubles4 t4 = {2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0};
+    const Masks4 ones = (Masks4)one;
+    bins = (Doubles4)((c > t0) & ones) + (Doubles4)((c > t1) & ones) + (Doubles4)((c > t2) & ones) +
+           (Doubles4)((c > t3) & ones) + (Doubles4)((c > t4) & ones);
+}
+
+// Marks in `warn` the lanes whose cosine is outside -1 to 1 by more than
+// rounding, as binOfCosine tests it (NaN: no).
+[[gnu::always_inline]] inline void markNoCosine(const Doubles4& c, Masks4& warn) {
+    const Doubles4 negativeZero = {-0.0, -0.0, -0.0, -0.0};
+    const Doubles4 one = {1.0, 1.0, 1.0, 1.0};
+    const Doubles4 slack = {1e-5, 1e-5, 1e-5, 1e-5};
+    const Doubles4 magnitude = (Doubles4)((Masks4)c & ~(Masks4)negativeZero);
+    warn |= magnitude - one > slack;
+}
+
+// The blocks: four pairs at a time, the rest by the plain loop.  A block
+// with a cosine that needs a diagnostic is done again by the plain loop,
+// so that the messages come out exactly as it writes them.
+template <bool IHasVector, class Pair>
+[[gnu::always_inline]] inline void orientationTermsBlocks(const Pair* pairs, int n, const Xvec& vecI,
+                                                          const std::vector<Xvec>& polarVectors,
+                                                          const OrientationRows& rows, OrientationTerms* out) {
+    static const Xvec none;  // the vector of an atom without one: masked below
+    const Xvec* vectors = polarVectors.data();
+    const Doubles4 floor = {kVectorFloor, kVectorFloor, kVectorFloor, kVectorFloor};
+    const Doubles4 vix = {vecI.x, vecI.x, vecI.x, vecI.x};
+    const Doubles4 viy = {vecI.y, vecI.y, vecI.y, vecI.y};
+    const Doubles4 viz = {vecI.z, vecI.z, vecI.z, vecI.z};
+    const Doubles4 kindBin = {kKindBin, kKindBin, kKindBin, kKindBin};
+    const Doubles4 polarBin = {kPolarBin, kPolarBin, kPolarBin, kPolarBin};
+    const Doubles4 angles = {kAngles, kAngles, kAngles, kAngles};
+    constexpr double b = dDFIRETables::kDistanceBins;
+    const Doubles4 distanceBins = {b, b, b, b};
+    int m = 0;
+    for (; m + 4 <= n; m += 4) {
+        const Pair& p0 = pairs[m];
+        const Pair& p1 = pairs[m + 1];
+        const Pair& p2 = pairs[m + 2];
+        const Pair& p3 = pairs[m + 3];
+        const Doubles4 dx = {p0.dx, p1.dx, p2.dx, p3.dx};
+        const Doubles4 dy = {p0.dy, p1.dy, p2.dy, p3.dy};
+        const Doubles4 dz = {p0.dz, p1.dz, p2.dz, p3.dz};
+        const Doubles4 r = {p0.r, p1.r, p2.r, p3.r};
+        const Ints4 vec = {p0.j->vector, p1.j->vector, p2.j->vector, p3.j->vector};
+        const Ints4 binInt = {p0.bin, p1.bin, p2.bin, p3.bin};
+        const Ints4 polarInt = {p0.j->polar, p1.j->polar, p2.j->polar, p3.j->polar};
+        const Doubles4 bin = __builtin_convertvector(binInt, Doubles4);
+        const Doubles4 polar = __builtin_convertvector(polarInt, Doubles4);
+        const Xvec& v0 = p0.j->vector >= 0 ? vectors[p0.j->vector] : none;
+        const Xvec& v1 = p1.j->vector >= 0 ? vectors[p1.j->vector] : none;
+        const Xvec& v2 = p2.j->vector >= 0 ? vectors[p2.j->vector] : none;
+        const Xvec& v3 = p3.j->vector >= 0 ? vectors[p3.j->vector] : none;
+        const Doubles4 vjx = {v0.x, v1.x, v2.x, v3.x};
+        const Doubles4 vjy = {v0.y, v1.y, v2.y, v3.y};
+        const Doubles4 vjz = {v0.z, v1.z, v2.z, v3.z};
+        // std::max(r, floor), NaN kept.
+        const Doubles4 len = r < floor ? floor : r;
+        const Doubles4 ux = dx / len, uy = dy / len, uz = dz / len;
+        const Doubles4 cosJ = -(ux * vjx + uy * vjy + uz * vjz);
+        Masks4 warn = {0, 0, 0, 0};
+        markNoCosine(cosJ, warn);
+        Doubles4 angle;
+        binsOfCosines(cosJ, angle);
+        // An atom j without a vector: all index bits set, i.e. -1.
+        const Ints4 absent = vec >> 31;
+        const Ints4 vectorAtom = __builtin_convertvector((polar * distanceBins + bin) * kindBin + angle, Ints4) | absent;
+        Ints4 atomVector = {-1, -1, -1, -1}, vectorVector = {-1, -1, -1, -1};
+        if (IHasVector) {
+            const Ints4 kindInt = {p0.j->kind, p1.j->kind, p2.j->kind, p3.j->kind};
+            const Doubles4 kind = __builtin_convertvector(kindInt, Doubles4);
+            const Doubles4 cosI = ux * vix + uy * viy + uz * viz;
+            const Doubles4 cosIJ = vix * vjx + viy * vjy + viz * vjz;
+            markNoCosine(cosI, warn);
+            markNoCosine(cosIJ, warn);
+            binsOfCosines(cosI, angle);
+            atomVector = __builtin_convertvector(bin * kindBin + kind * angles + angle, Ints4);
+            binsOfCosines(cosIJ, angle);
+            vectorVector = __builtin_convertvector(bin * polarBin + polar * angles + angle, Ints4) | absent;
+        }
+        if (__builtin_expect((warn[0] | warn[1] | warn[2] | warn[3]) != 0, 0)) {
+            orientationTermsPlain<IHasVector>(pairs + m, 4, vecI, polarVectors, rows, out + m);
+            continue;
+        }
+        // An absent term asks for entry 0, which costs less than a branch.
+        const Ints4 zero = {0, 0, 0, 0};
+        const Ints4 va = vectorAtom < zero ? zero : vectorAtom;
+        for (int k = 0; k < 4; ++k) __builtin_prefetch(rows.va + va[k]);
+        if (IHasVector) {
+            const Ints4 vv = vectorVector < zero ? zero : vectorVector;
+            for (int k = 0; k < 4; ++k) {
+                __builtin_prefetch(rows.av + atomVector[k]);
+                __builtin_prefetch(rows.vv + vv[k]);
+            }
+        }
+        for (int k = 0; k < 4; ++k) out[m + k] = OrientationTerms{atomVector[k], vectorAtom[k], vectorVector[k]};
+    }
+    // The last pairs, fewer than four: the per-residue lists of the scan
+    // are mostly that short, and a block padded with copies of its last
+    // pair cost more than the plain loop on them.
+    orientationTermsPlain<IHasVector>(pairs + m, n - m, vecI, polarVectors, rows, out + m);
+}
+
+// The ways of computing the entries; each gives the same bits.  The block
+// body built for plain x86-64 (two lanes per operation) ran slower than the
+// plain loop on the LDH set (2.94 s against 2.72 s), so without AVX2 the
+// plain loop runs.
+enum class OrientationPath { Plain, Avx2 };
+
+// Whether this machine can run `path`.
+bool supports(OrientationPath path);
+// The fastest path this machine runs.
+OrientationPath fastestPath();
+
+template <bool IHasVector, class Pair>
+__attribute__((target("avx2"))) void orientationTermsAvx2(const Pair* pairs, int n, const Xvec& vecI,
+                                                           const std::vector<Xvec>& polarVectors,
+                                                           const OrientationRows& rows, OrientationTerms* out) {
+    orientationTermsBlocks<IHasVector>(pairs, n, vecI, polarVectors, rows, out);
+}
+
+// The entries of n pairs by `path` (which the machine must support).
+template <bool IHasVector, class Pair>
+inline void orientationTermsBy(OrientationPath path, const Pair* pairs, int n, const Xvec& vecI,
+                               const std::vector<Xvec>& polarVectors, const OrientationRows& rows,
+                               OrientationTerms* out) {
+    if (path == OrientationPath::Avx2)
+        orientationTermsAvx2<IHasVector>(pairs, n, vecI, polarVectors, rows, out);
+    else
+        orientationTermsPlain<IHasVector>(pairs, n, vecI, polarVectors, rows, out);
+}
+
+}  // namespace dfire_orientation
