@@ -6,19 +6,15 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
-#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include <sys/mman.h>
-
 #include "config_file.h"
 #include "dfire_text.h"
 #include "tokenizer.h"
 #include "vund_molecule.h"
-#include "zeroed_cells.h"
 
 using vund::DataError;
 using vund::LineReader;
@@ -26,25 +22,12 @@ using vund::strprintf;
 
 namespace {
 
-// `count` zeros, on transparent huge pages where the system grants them.
-// The three tables of a full set take 17 MB; in 4 KB pages their first
-// touch (the zero fill) cost some 4,000 page faults, about a third of the
-// start-up time on the virtual machine we measured.  The advice must come
-// before that first touch, hence reserve, advise, then fill.
-std::vector<float> zeroedTable(std::size_t count) {
-    std::vector<float> table;
-    table.reserve(count);
-#ifdef MADV_HUGEPAGE
-    // Only whole, aligned huge pages inside the buffer can be huge pages.
-    const std::uintptr_t unit = ZeroedCells::kHugePageBytes;
-    const std::uintptr_t begin = reinterpret_cast<std::uintptr_t>(table.data());
-    const std::uintptr_t first = (begin + unit - 1) / unit * unit;
-    const std::uintptr_t end = (begin + count * sizeof(float)) / unit * unit;
-    if (end > first) madvise(reinterpret_cast<void*>(first), end - first, MADV_HUGEPAGE);  // a hint only
-#endif
-    table.resize(count, 0.0f);
-    return table;
-}
+// `count` zeros on huge pages (see huge_page_allocator.h).  The three
+// tables of a full set take 17 MB; in 4 KB pages their first touch (the
+// zero fill) cost some 4,000 page faults, about a third of the start-up
+// time on the virtual machine we measured; the advice comes before that
+// first touch.
+dDFIRETables::Table zeroedTable(std::size_t count) { return dDFIRETables::Table(count, 0.0f); }
 
 }  // namespace
 

@@ -54,11 +54,11 @@ struct dDFIRETables {
 
     std::vector<int> iskind;      // [167] atom type -> kind
     std::vector<int> ispolar;     // [167] atom type -> polar type, -1 not polar
-    std::vector<float> edfire;    // [167][167][30]
-    // The orientation tables, read at random by the orientation scan (see
-    // huge_page_allocator.h).
-    std::vector<float, vund::HugePageAllocator<float>> edfire_av; // polar type, kind, distance bin, angle bin (avIndex)
-    std::vector<float, vund::HugePageAllocator<float>> edfire_vv; // polar type, polar type, distance bin, angle bin (vvIndex)
+    // The tables the pair scans read at random (see huge_page_allocator.h).
+    using Table = std::vector<float, vund::HugePageAllocator<float>>;
+    Table edfire;     // [167][167][30]
+    Table edfire_av;  // polar type, kind, distance bin, angle bin (avIndex)
+    Table edfire_vv;  // polar type, polar type, distance bin, angle bin (vvIndex)
 };
 
 class dDFIRE {

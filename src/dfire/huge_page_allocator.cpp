@@ -6,10 +6,12 @@
 #include <limits>
 #include <new>
 
+#include "zeroed_cells.h"
+
 namespace vund {
 
 namespace {
-constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kHugePage = ZeroedCells::kHugePageBytes;
 }
 
 void* allocateHugePages(std::size_t bytes) {

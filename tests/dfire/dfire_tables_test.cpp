@@ -398,7 +398,7 @@ void expectTokensReadAs(const std::string& pairToken, const std::string& angleTo
     dDFIRE got, expected;
     const std::string gotErr = loadCounts(got, text);
     EXPECT_EQ(gotErr, loadCounts(expected, plain.dfire1()));
-    const auto same = [](const std::vector<float>& a, const std::vector<float>& b) {
+    const auto same = [](const dDFIRETables::Table& a, const dDFIRETables::Table& b) {
         return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) == 0;
     };
     EXPECT_TRUE(same(got.tables.edfire, expected.tables.edfire));
