@@ -16,9 +16,11 @@
 
 #include "ddfire.h"
 #include "dfire_text.h"
-#include "masked_choice.h"
+#include "pair_scan.h"
 #include "vund_molecule.h"
 
+using dfire_scan::CandidateArrays;
+using dfire_scan::ScanOrigin;
 using vund::strprintf;
 
 namespace {
@@ -71,6 +73,9 @@ struct ResidueAtoms {
     std::vector<PackedAtom> atoms;
     std::vector<int> vectorFirst;  // the same for the atoms that have a polar vector
     std::vector<PackedAtom> vectorAtoms;
+    // The j-side coordinates of `atoms` and of `vectorAtoms`, for the scan
+    // kernels.
+    CandidateArrays atomArrays, vectorArrays;
     std::vector<Xvec> centre, opCentre;
     std::vector<double> radius, opRadius;
 
@@ -93,7 +98,11 @@ struct ResidueAtoms {
                 const Xvec& o = m.opCoords[k];
                 const int vector = polarIndex ? (*polarIndex)[k] : -1;
                 atoms.push_back(PackedAtom{o.x, o.y, o.z, i, tables.kind(type), tables.polar(type), vector});
-                if (vector >= 0) vectorAtoms.push_back(atoms.back());
+                atomArrays.push(o.x, o.y, o.z);
+                if (vector >= 0) {
+                    vectorAtoms.push_back(atoms.back());
+                    vectorArrays.push(o.x, o.y, o.z);
+                }
             }
             first.push_back(static_cast<int>(atoms.size()));
             vectorFirst.push_back(static_cast<int>(vectorAtoms.size()));
@@ -120,22 +129,16 @@ struct ResidueAtoms {
         careful = !(farthest > 0.0 && d2 < farthest * farthest);
         return true;
     }
-    // Whether an atom at `pi` (i side) may lie within `reach` of an atom of
-    // residue rj (j side).  The residue-pair test above passes residues
-    // whose spheres come within reach of residue i's sphere; tested again
-    // per atom, without residue i's radius, about a third of them drop out
-    // on a 330-residue chain, and their atoms were each scanned in full.
-    bool reaches(const Xvec& pi, int rj, double reach) const {
-        const Xvec& b = opCentre[static_cast<std::size_t>(rj)];
-        const double dx = b.x - pi.x, dy = b.y - pi.y, dz = b.z - pi.z;
-        const double closest = reach + opRadius[static_cast<std::size_t>(rj)] + kSphereSlack;
-        return dx * dx + dy * dy + dz * dz <= closest * closest;
-    }
-    // The most atoms one residue has.
-    int widest() const {
-        int most = 0;
-        for (std::size_t r = 0; r + 1 < first.size(); ++r) most = std::max(most, first[r + 1] - first[r]);
-        return most;
+    // The j-side sphere of residue rj: its centre and the squared
+    // distances from it within which an atom of the i side may reach an
+    // atom of rj (`closest2`) and beyond which none of rj's atoms may lie
+    // more than `far` away (`safe2`, negative when no point is that safe).
+    void sphereLimits(int rj, double reach, double far, double& closest2, double& safe2) const {
+        const double rad = opRadius[static_cast<std::size_t>(rj)];
+        const double closest = reach + rad + kSphereSlack;
+        closest2 = closest * closest;
+        const double farthest = far - rad - kSphereSlack;
+        safe2 = farthest > 0.0 ? farthest * farthest : -1.0;
     }
 
 private:
@@ -162,22 +165,13 @@ private:
     }
 };
 
-// Whether a pair beyond the scoring distance ends the scan of its residue:
-// the first axis on which the pair is more than `axisReach` apart decides
-// (more than `farAway` on it: yes); with no such axis, the distance r does.
-inline bool leavesResidue(double dx, double dy, double dz, double r, double axisReach, double farAway) {
-    const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
-    if (ax > axisReach) return ax > farAway;
-    if (ay > axisReach) return ay > farAway;
-    if (az > axisReach) return az > farAway;
-    return r > farAway;
-}
-
-// A residue to scan for the atoms of one residue i, and whether its scan
-// must watch for atoms more than 25 A away.
+// A residue to scan for the atoms of one residue i, whether its scan must
+// watch for atoms more than 25 A away, and its sphere's limits (see
+// ResidueAtoms::sphereLimits).
 struct NearResidue {
     int residue;
     bool careful;
+    double closest2, safe2;
 };
 
 // Limits of one scan.
@@ -187,39 +181,83 @@ struct ScanLimits {
     double farAway;    // beyond this a pair ends its residue's scan
 };
 
-// Where atom j lies from atom i at `pi`: the difference, the distance, and
-// whether the pair scores (its distance bin, 0 when it does not).
-struct PairGeometry {
-    double dx, dy, dz, r;
-    bool hit;
-    int bin;
-
-    PairGeometry(const PackedAtom& j, const Xvec& pi, const ScanLimits& lim)
-        : dx(j.x - pi.x), dy(j.y - pi.y), dz(j.z - pi.z), r(std::sqrt(dx * dx + dy * dy + dz * dz)) {
-        // Below `reach` every axis is within the cutoff too.
-        hit = r < lim.reach;
-        // Chosen by a mask: as a choice, the compiler made it a branch on
-        // the distance (the LDH set ran about 2% faster without it).
-        bin = static_cast<int>(2.0 * maskedChoice(hit, r, 0.0));
-    }
-    bool leaves(const ScanLimits& lim) const { return !hit && leavesResidue(dx, dy, dz, r, lim.axisReach, lim.farAway); }
+// The scoring pairs of atom i with one residue j: `count` consecutive
+// entries of the atom's list.
+struct PairSegment {
+    int residue;
+    int count;
 };
 
-// The distance term of atom i (at `pi`) against the atoms [j, end) of one
-// residue: the entries of the scoring pairs in i's row of the table, in
-// order, into `scored`; returns their number.  Nothing branches on a pair's
-// distance unless `Careful` (the residue may reach beyond `farAway`).
-template <bool Careful>
-int scanDistances(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const ScanLimits& lim, int* scored) {
-    int n = 0;
-    for (; j != end; ++j) {
-        const PairGeometry g(*j, pi, lim);
-        scored[n] = j->kind * dDFIRETables::kDistanceBins + g.bin;
-        n += g.hit;
-        if (Careful && g.leaves(lim)) break;
+// The scoring pairs of one atom i, found run by run.  Before a residue is
+// scanned it is tested against atom i's position: about a third of the
+// residues that pass the residue-pair test drop out on a 330-residue
+// chain; and the residues that might reach beyond 25 A for the pair test
+// are, for atom i alone, mostly well within it, so only the few that are
+// not get the scan that watches for leaving.  The candidates of residues
+// next to each other in the index lie next to each other in the arrays, so
+// consecutive residues with no such watch are scanned as one run by one
+// kernel call (with `separate`, one call per residue, so that each
+// residue's pairs can be counted).
+class PairFinder {
+public:
+    PairFinder(const ScanLimits& lim, std::vector<int>& index, std::vector<double>& distance)
+        : lim_(lim), index_(index), distance_(distance) {}
+
+    // The pairs of the atom at `pi` with the near residues, whose atoms are
+    // `arrays`, grouped by residue by `firsts`; with `segments`, the
+    // count of each residue's pairs.  Returns the number of pairs, whose
+    // candidate indices and distances are in `index` and `distance`.
+    int find(const Xvec& pi, const std::vector<NearResidue>& near, const ResidueAtoms& part,
+             const CandidateArrays& arrays, const std::vector<int>& firsts, std::vector<PairSegment>* segments) {
+        const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
+        found_ = 0;
+        runFrom_ = runTo_ = 0;
+        for (const NearResidue& nr : near) {
+            const int rj = nr.residue;
+            const int from = firsts[static_cast<std::size_t>(rj)];
+            const int to = firsts[static_cast<std::size_t>(rj) + 1];
+            if (from == to) continue;
+            const Xvec& b = part.opCentre[static_cast<std::size_t>(rj)];
+            const double dx = b.x - pi.x, dy = b.y - pi.y, dz = b.z - pi.z;
+            const double d2 = dx * dx + dy * dy + dz * dz;
+            if (!(d2 <= nr.closest2)) continue;
+            const bool careful = nr.careful && !(d2 < nr.safe2);
+            if (!careful && !segments) {
+                if (from != runTo_) {
+                    flush(arrays, origin);
+                    runFrom_ = from;
+                }
+                runTo_ = to;
+                continue;
+            }
+            flush(arrays, origin);
+            const int n = careful ? dfire_scan::scanLeaving(arrays, from, to, origin, lim_.axisReach, lim_.farAway,
+                                                            index_.data() + found_, distance_.data() + found_)
+                                  : dfire_scan::scanRun(arrays, from, to, origin, index_.data() + found_,
+                                                        distance_.data() + found_);
+            found_ += n;
+            if (segments && n > 0) segments->push_back(PairSegment{rj, n});
+        }
+        flush(arrays, origin);
+        return found_;
     }
-    return n;
-}
+
+private:
+    void flush(const CandidateArrays& arrays, const ScanOrigin& origin) {
+        if (runTo_ > runFrom_)
+            found_ += dfire_scan::scanRun(arrays, runFrom_, runTo_, origin, index_.data() + found_,
+                                          distance_.data() + found_);
+        runFrom_ = runTo_ = 0;
+    }
+
+    const ScanLimits& lim_;
+    std::vector<int>& index_;
+    std::vector<double>& distance_;
+    int found_ = 0, runFrom_ = 0, runTo_ = 0;
+};
+
+// The distance bin of a scoring pair.
+inline int distanceBin(double r) { return static_cast<int>(2.0 * r); }
 
 // `sum` plus the row entries of n pairs, in order.  A function of its own so
 // that the sum stays in a register: inlined into score1's loop it was kept
@@ -236,38 +274,12 @@ struct OrientationTerms {
     int atomVector, vectorAtom, vectorVector;
 };
 
-// The scoring pairs of atom i with one residue j: `count` consecutive
-// entries of the atom's list.
-struct PairSegment {
-    int residue;
-    int count;
-};
-
 // A pair that scores, as the orientation scan keeps it.
 struct OrientationPair {
     const PackedAtom* j;
     double dx, dy, dz, r;
     int bin;
 };
-
-// The scoring pairs of atom i (at `pi`) with the atoms [j, end) of one
-// residue, in order, into `pairs`; returns their number.  Only these get
-// their angles worked out: on a 330-residue chain a good share of the
-// atoms scanned lie beyond the cutoff, and three divisions and three
-// cosines per such pair were wasted (no cosine of unit vectors can be
-// reported as outside -1 to 1, so skipping them drops no message).
-template <bool Careful>
-int findScoringPairs(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const ScanLimits& lim,
-                     OrientationPair* pairs) {
-    int n = 0;
-    for (; j != end; ++j) {
-        const PairGeometry g(*j, pi, lim);
-        pairs[n] = OrientationPair{j, g.dx, g.dy, g.dz, g.r, g.bin};
-        n += g.hit;
-        if (Careful && g.leaves(lim)) break;
-    }
-    return n;
-}
 
 // The rows of atom i in the orientation tables (see score2).
 struct OrientationRows {
@@ -403,8 +415,10 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
                          cutoff + 10.0};
     std::vector<NearResidue> near;
-    std::vector<int> scored;
+    std::vector<int> scored, index;
+    std::vector<double> distance;
     std::vector<PairSegment> segments;
+    PairFinder finder(lim, index, distance);
     for (int ri = 0; ri < residues; ++ri) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
@@ -416,11 +430,16 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
                 if (rj <= ri && chainOf(protein, rj) == chainI) continue;
                 bool careful = true;
                 if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful)) {
-                    near.push_back(NearResidue{rj, careful});
+                    near.push_back(NearResidue{rj, careful, 0.0, 0.0});
+                    part.sphereLimits(rj, lim.reach, lim.farAway, near.back().closest2, near.back().safe2);
                     bound += part.count(rj);
                 }
             }
-        if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
+        if (scored.size() < static_cast<std::size_t>(bound)) {
+            scored.resize(static_cast<std::size_t>(bound));
+            index.resize(static_cast<std::size_t>(bound));
+            distance.resize(static_cast<std::size_t>(bound));
+        }
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             // Pairs with a residue before `start` keep the value their cell holds.
@@ -434,17 +453,13 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
                                               dDFIRETables::kDistanceBins];
             // All of atom i's pairs first, then their energies (see above).
             segments.clear();
-            int found = 0;
-            for (const NearResidue& nr : near) {
-                if (!part.reaches(pi, nr.residue, lim.reach)) continue;
-                const PackedAtom* j = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue)];
-                const PackedAtom* end = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue) + 1];
-                int* to = scored.data() + found;
-                const int n = nr.careful ? scanDistances<true>(j, end, pi, lim, to) : scanDistances<false>(j, end, pi, lim, to);
-                if (n == 0) continue;
-                for (int m = 0; m < n; ++m) __builtin_prefetch(row + to[m]);
-                segments.push_back(PairSegment{nr.residue, n});
-                found += n;
+            const int found = finder.find(pi, near, part, part.atomArrays, part.first, keep ? &segments : nullptr);
+            for (int m = 0; m < found; ++m) {
+                const int entry = part.atoms[static_cast<std::size_t>(index[static_cast<std::size_t>(m)])].kind *
+                                      dDFIRETables::kDistanceBins +
+                                  distanceBin(distance[static_cast<std::size_t>(m)]);
+                scored[static_cast<std::size_t>(m)] = entry;
+                __builtin_prefetch(row + entry);
             }
             if (keep) {
                 const int* e = scored.data();
@@ -473,8 +488,11 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
     std::vector<OrientationTerms> scored;
-    std::vector<OrientationPair> pairs(static_cast<std::size_t>(part.widest()) + 1);
+    std::vector<OrientationPair> pairs;
+    std::vector<int> index;
+    std::vector<double> distance;
     std::vector<PairSegment> segments;
+    PairFinder finder(lim, index, distance);
     // The untransformed vectors (CalcEnergy copies them before scoring); a
     // caller that did not falls back to the current ones.
     const std::vector<Xvec>& baseVectors =
@@ -505,11 +523,17 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                 if (rj >= ri && chainOf(protein, rj) == chainI) continue;
                 bool careful = true;
                 if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful)) {
-                    near.push_back(NearResidue{rj, careful});
+                    near.push_back(NearResidue{rj, careful, 0.0, 0.0});
+                    part.sphereLimits(rj, lim.reach, lim.farAway, near.back().closest2, near.back().safe2);
                     bound += part.count(rj);
                 }
             }
-        if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
+        if (scored.size() < static_cast<std::size_t>(bound)) {
+            scored.resize(static_cast<std::size_t>(bound));
+            pairs.resize(static_cast<std::size_t>(bound));
+            index.resize(static_cast<std::size_t>(bound));
+            distance.resize(static_cast<std::size_t>(bound));
+        }
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             const int vi = atomI.vector;
@@ -531,25 +555,22 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                 tables.edfire_vv.data() + (iHasVector ? dDFIRETables::vvIndex(atomI.polar, 0, 0, 0) : 0)};
             // An atom without a vector pairs only with atoms that have one.
             const std::vector<PackedAtom>& candidates = iHasVector ? part.atoms : part.vectorAtoms;
+            const CandidateArrays& arrays = iHasVector ? part.atomArrays : part.vectorArrays;
             const std::vector<int>& firsts = iHasVector ? part.first : part.vectorFirst;
             // All of atom i's pairs first, then their values (see above).
             segments.clear();
-            int found = 0;
-            for (const NearResidue& nr : near) {
-                const int rj = nr.residue;
-                const PackedAtom* j = candidates.data() + firsts[static_cast<std::size_t>(rj)];
-                const PackedAtom* end = candidates.data() + firsts[static_cast<std::size_t>(rj) + 1];
-                if (j == end || !part.reaches(pi, rj, lim.reach)) continue;
-                const int n = nr.careful ? findScoringPairs<true>(j, end, pi, lim, pairs.data())
-                                         : findScoringPairs<false>(j, end, pi, lim, pairs.data());
-                if (n == 0) continue;
-                if (iHasVector)
-                    orientationTerms<true>(pairs.data(), n, vecI, polarVectors, rows, scored.data() + found);
-                else
-                    orientationTerms<false>(pairs.data(), n, vecI, polarVectors, rows, scored.data() + found);
-                segments.push_back(PairSegment{rj, n});
-                found += n;
+            const int found = finder.find(pi, near, part, arrays, firsts, keep ? &segments : nullptr);
+            for (int m = 0; m < found; ++m) {
+                const std::size_t k = static_cast<std::size_t>(index[static_cast<std::size_t>(m)]);
+                const double r = distance[static_cast<std::size_t>(m)];
+                pairs[static_cast<std::size_t>(m)] =
+                    OrientationPair{&candidates[k], arrays.x[k] - pi.x, arrays.y[k] - pi.y, arrays.z[k] - pi.z, r,
+                                    distanceBin(r)};
             }
+            if (iHasVector)
+                orientationTerms<true>(pairs.data(), found, vecI, polarVectors, rows, scored.data());
+            else
+                orientationTerms<false>(pairs.data(), found, vecI, polarVectors, rows, scored.data());
             addOrientationEntries(out, rows, scored.data(), found);
             if (!keep) continue;
             // Each cell keeps the value of the last pair that set it.

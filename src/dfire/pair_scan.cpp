@@ -1,0 +1,178 @@
+#include "pair_scan.h"
+
+#include <cmath>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define DFIRE_SCAN_X86 1
+#endif
+
+namespace dfire_scan {
+namespace {
+
+// The plain form: one pair at a time, every pair's index and distance
+// written, the count advanced only by those that score (no branch on the
+// distance, which follows no pattern from pair to pair).
+int scanScalar(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance) {
+    const double* xs = c.x.data();
+    const double* ys = c.y.data();
+    const double* zs = c.z.data();
+    int n = 0;
+    for (int k = from; k < to; ++k) {
+        const double dx = xs[k] - o.x, dy = ys[k] - o.y, dz = zs[k] - o.z;
+        const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+        index[n] = k;
+        distance[n] = r;
+        n += r < o.reach;
+    }
+    return n;
+}
+
+#ifdef DFIRE_SCAN_X86
+
+// Two pairs at a time; SSE2 is part of every x86-64.
+int scanSse2(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance) {
+    const double* xs = c.x.data();
+    const double* ys = c.y.data();
+    const double* zs = c.z.data();
+    const __m128d px = _mm_set1_pd(o.x), py = _mm_set1_pd(o.y), pz = _mm_set1_pd(o.z), reach = _mm_set1_pd(o.reach);
+    int n = 0;
+    int k = from;
+    for (; k + 2 <= to; k += 2) {
+        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + k), px);
+        const __m128d dy = _mm_sub_pd(_mm_loadu_pd(ys + k), py);
+        const __m128d dz = _mm_sub_pd(_mm_loadu_pd(zs + k), pz);
+        const __m128d r = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
+        const int hit = _mm_movemask_pd(_mm_cmplt_pd(r, reach));
+        index[n] = k;
+        _mm_storel_pd(distance + n, r);
+        n += hit & 1;
+        index[n] = k + 1;
+        _mm_storeh_pd(distance + n, r);
+        n += hit >> 1;
+    }
+    return n + scanScalar(c, k, to, o, index + n, distance + n);
+}
+
+// Lane tables of the four-lane compress: for each mask of scoring lanes,
+// the 32-bit lanes that move the scoring ones, in order, to the front
+// (`doubles`: both halves of each double; `ints`: one int per lane), and
+// how many there are.
+struct CompressTables {
+    int doubles[16][8];
+    int ints[16][8];
+    int count[16];
+    constexpr CompressTables() : doubles(), ints(), count() {
+        for (int mask = 0; mask < 16; ++mask) {
+            int s = 0;
+            for (int lane = 0; lane < 4; ++lane) {
+                if (!(mask >> lane & 1)) continue;
+                doubles[mask][2 * s] = 2 * lane;
+                doubles[mask][2 * s + 1] = 2 * lane + 1;
+                ints[mask][s] = lane;
+                ++s;
+            }
+            count[mask] = s;
+        }
+    }
+};
+constexpr CompressTables kCompress;
+
+// Four pairs at a time; the scoring ones moved to the front of each group
+// by a lane permutation and stored at once (a group starting at entry n
+// writes up to n + 3, and n is at most the number of candidates before the
+// group, so nothing is written beyond to - from entries).
+__attribute__((target("avx2"))) int scanAvx2(const CandidateArrays& c, int from, int to, const ScanOrigin& o,
+                                            int* index, double* distance) {
+    const double* xs = c.x.data();
+    const double* ys = c.y.data();
+    const double* zs = c.z.data();
+    const __m256d px = _mm256_set1_pd(o.x), py = _mm256_set1_pd(o.y), pz = _mm256_set1_pd(o.z);
+    const __m256d reach = _mm256_set1_pd(o.reach);
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0);
+    int n = 0;
+    int k = from;
+    for (; k + 4 <= to; k += 4) {
+        const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + k), px);
+        const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + k), py);
+        const __m256d dz = _mm256_sub_pd(_mm256_loadu_pd(zs + k), pz);
+        const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz));
+        const __m256d r = _mm256_sqrt_pd(d2);
+        const int hit = _mm256_movemask_pd(_mm256_cmp_pd(r, reach, _CMP_LT_OQ));
+        const __m256i moveDoubles = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.doubles[hit]));
+        const __m256i moveInts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.ints[hit]));
+        const __m256i ks = _mm256_add_epi32(_mm256_set1_epi32(k), lanes);
+        _mm256_storeu_pd(distance + n, _mm256_castsi256_pd(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(r), moveDoubles)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index + n),
+                         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(ks, moveInts)));
+        n += kCompress.count[hit];
+    }
+    return n + scanScalar(c, k, to, o, index + n, distance + n);
+}
+
+bool hasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+#endif
+
+using Kernel = int (*)(const CandidateArrays&, int, int, const ScanOrigin&, int*, double*);
+
+Kernel kernelOf(ScanPath path) {
+    switch (path) {
+#ifdef DFIRE_SCAN_X86
+        case ScanPath::Sse2:
+            return scanSse2;
+        case ScanPath::Avx2:
+            return scanAvx2;
+#endif
+        default:
+            return scanScalar;
+    }
+}
+
+}  // namespace
+
+std::vector<ScanPath> supportedScanPaths() {
+    std::vector<ScanPath> paths{ScanPath::Scalar};
+#ifdef DFIRE_SCAN_X86
+    paths.push_back(ScanPath::Sse2);
+    if (hasAvx2()) paths.push_back(ScanPath::Avx2);
+#endif
+    return paths;
+}
+
+int scanRun(ScanPath path, const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index,
+            double* distance) {
+    return kernelOf(path)(c, from, to, o, index, distance);
+}
+
+int scanRun(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance) {
+    static const Kernel best = kernelOf(supportedScanPaths().back());
+    return best(c, from, to, o, index, distance);
+}
+
+int scanLeaving(const CandidateArrays& c, int from, int to, const ScanOrigin& o, double axisReach, double farAway,
+                int* index, double* distance) {
+    int n = 0;
+    for (int k = from; k < to; ++k) {
+        const double dx = c.x[static_cast<std::size_t>(k)] - o.x;
+        const double dy = c.y[static_cast<std::size_t>(k)] - o.y;
+        const double dz = c.z[static_cast<std::size_t>(k)] - o.z;
+        const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const bool hit = r < o.reach;
+        index[n] = k;
+        distance[n] = r;
+        n += hit;
+        if (hit) continue;
+        // The first axis more than axisReach apart decides; with none, the
+        // distance does.
+        const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
+        const double decisive = ax > axisReach ? ax : ay > axisReach ? ay : az > axisReach ? az : r;
+        if (decisive > farAway) break;
+    }
+    return n;
+}
+
+}  // namespace dfire_scan

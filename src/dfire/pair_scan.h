@@ -1,0 +1,59 @@
+// The inner kernel of dDFIRE's two pair scans: which atoms of a run of
+// candidates lie within reach of one atom i, and at what distance.
+//
+// The scans once walked the candidates one residue (some 8 atoms) at a
+// time, with a scalar square root, a masked bin and a loop exit that
+// mispredicted at the end of every residue (about 31 instructions per
+// candidate on the LDH set).  The candidates of consecutive residues lie
+// next to each other in one array, so a scan now hands whole runs of
+// residues to one of these kernels.  Every path computes the distance as
+// sqrt((dx*dx + dy*dy) + dz*dz) from the same differences, lane by lane,
+// without a fused multiply-add, so all give the same bits.
+#pragma once
+
+#include <vector>
+
+namespace dfire_scan {
+
+// The kernels one machine can run; `Scalar` is the plain form the others
+// must match.
+enum class ScanPath { Scalar, Sse2, Avx2 };
+
+// Candidate atoms as separate coordinate arrays.
+struct CandidateArrays {
+    std::vector<double> x, y, z;
+    void push(double px, double py, double pz) {
+        x.push_back(px);
+        y.push_back(py);
+        z.push_back(pz);
+    }
+};
+
+// An atom i, and the distance below which a pair scores.
+struct ScanOrigin {
+    double x, y, z;
+    double reach;
+};
+
+// The candidates k in [from, to) with r < reach, in order: k into `index`,
+// the distance r into `distance`; returns their number.  NaN distances do
+// not score.  Writes no more than to - from entries of either array (the
+// four-lane kernel stores whole groups, the non-scoring lanes behind the
+// scoring ones).
+int scanRun(ScanPath path, const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index,
+            double* distance);
+
+// The same, with the kernel chosen once for this machine.
+int scanRun(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance);
+
+// As scanRun, for one residue that may reach beyond `farAway`: the scan of
+// the residue ends at the first pair that does not score and lies more than
+// `farAway` away (judged on the first axis more than `axisReach` apart, or
+// with no such axis, by its distance).
+int scanLeaving(const CandidateArrays& c, int from, int to, const ScanOrigin& o, double axisReach, double farAway,
+                int* index, double* distance);
+
+// The paths this machine can run, `Scalar` first.
+std::vector<ScanPath> supportedScanPaths();
+
+}  // namespace dfire_scan
