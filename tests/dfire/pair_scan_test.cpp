@@ -1,0 +1,168 @@
+// The kernels of the dDFIRE pair scans: every path this machine runs
+// against a one-pair-at-a-time loop written here, on ragged runs, NaN and
+// infinite coordinates and pairs exactly at the reach; and the scan that
+// leaves a residue at the first far atom.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "pair_scan.h"
+
+using namespace dfire_scan;
+
+namespace {
+
+struct Found {
+    std::vector<int> index;
+    std::vector<double> distance;
+};
+
+// The pairs with r < reach, one at a time with a branch.
+Found reference(const CandidateArrays& c, int from, int to, const ScanOrigin& o) {
+    Found f;
+    for (int k = from; k < to; ++k) {
+        const double dx = c.x[k] - o.x, dy = c.y[k] - o.y, dz = c.z[k] - o.z;
+        const double r = std::sqrt((dx * dx + dy * dy) + dz * dz);
+        if (r < o.reach) {
+            f.index.push_back(k);
+            f.distance.push_back(r);
+        }
+    }
+    return f;
+}
+
+const char* nameOf(ScanPath p) { return p == ScanPath::Scalar ? "scalar" : p == ScanPath::Sse2 ? "sse2" : "avx2"; }
+
+// Runs one path; checks it writes nothing beyond to - from entries.
+Found run(ScanPath path, const CandidateArrays& c, int from, int to, const ScanOrigin& o) {
+    const int room = to - from;
+    const double mark = -7.0;
+    std::vector<int> index(static_cast<std::size_t>(room) + 8, -7);
+    std::vector<double> distance(static_cast<std::size_t>(room) + 8, mark);
+    const int n = scanRun(path, c, from, to, o, index.data(), distance.data());
+    for (std::size_t k = static_cast<std::size_t>(room); k < index.size(); ++k) {
+        EXPECT_EQ(index[k], -7) << nameOf(path) << " wrote past its room at " << k;
+        EXPECT_EQ(distance[k], mark) << nameOf(path) << " wrote past its room at " << k;
+    }
+    Found f;
+    f.index.assign(index.begin(), index.begin() + n);
+    f.distance.assign(distance.begin(), distance.begin() + n);
+    return f;
+}
+
+void expectSame(const Found& expected, const Found& actual, ScanPath path) {
+    ASSERT_EQ(expected.index, actual.index) << nameOf(path);
+    for (std::size_t m = 0; m < expected.distance.size(); ++m) {
+        // Bit for bit: the sums use these distances.
+        EXPECT_EQ(std::memcmp(&expected.distance[m], &actual.distance[m], sizeof(double)), 0)
+            << nameOf(path) << " pair " << m << ": " << expected.distance[m] << " vs " << actual.distance[m];
+    }
+}
+
+TEST(DfirePairScan, TheMachineRunsThePlainAndTheTwoLanePath) {
+    const std::vector<ScanPath> paths = supportedScanPaths();
+    ASSERT_GE(paths.size(), 1u);
+    EXPECT_EQ(paths.front(), ScanPath::Scalar);
+#if defined(__x86_64__)
+    EXPECT_NE(std::find(paths.begin(), paths.end(), ScanPath::Sse2), paths.end());
+#endif
+}
+
+TEST(DfirePairScan, EveryPathFindsThePairsOfTheSimpleLoopOnRaggedRuns) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(-20.0, 20.0);
+    CandidateArrays c;
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 61; ++k) {
+        double p[3] = {coord(rng), coord(rng), coord(rng)};
+        // Some coordinates unusable: NaN and infinities never score.
+        if (k % 13 == 5) p[k % 3] = nan;
+        if (k % 17 == 3) p[(k + 1) % 3] = k % 2 ? inf : -inf;
+        c.push(p[0], p[1], p[2]);
+    }
+    const ScanOrigin origins[] = {{0.5, -1.0, 2.0, 14.75}, {3.0, 3.0, 3.0, 15.0}, {nan, 0.0, 0.0, 15.0},
+                                  {inf, 0.0, 0.0, 15.0}, {0.0, 0.0, 0.0, 0.0}};
+    for (const ScanOrigin& o : origins)
+        for (int from = 0; from < 9; ++from)
+            for (int to = from; to <= 61; to += 1 + (to > 20 ? 7 : 0)) {
+                const Found expected = reference(c, from, to, o);
+                for (ScanPath path : supportedScanPaths()) {
+                    SCOPED_TRACE(testing::Message() << nameOf(path) << " [" << from << ", " << to << ")");
+                    expectSame(expected, run(path, c, from, to, o), path);
+                }
+            }
+}
+
+// Candidates at the reach exactly, one ulp inside and outside, along each
+// axis and a diagonal: r < reach decides, as the sums' own loop did.
+TEST(DfirePairScan, APairExactlyAtTheReachDoesNotScore) {
+    const double reach = 14.75;
+    CandidateArrays c;
+    std::vector<bool> scores;
+    for (double d : {reach, std::nextafter(reach, 0.0), std::nextafter(reach, 100.0), 0.0, 14.5, 15.0}) {
+        c.push(d, 0, 0);
+        c.push(0, -d, 0);
+        c.push(0, 0, d);
+        for (int k = 0; k < 3; ++k) scores.push_back(d < reach);
+    }
+    // 3-4-12 scaled: exactly 13 * 14.75 / 13 away, with exact squares.
+    c.push(3.0 * reach / 13.0, 4.0 * reach / 13.0, 12.0 * reach / 13.0);
+    const double dx = 3.0 * reach / 13.0, dy = 4.0 * reach / 13.0, dz = 12.0 * reach / 13.0;
+    scores.push_back(std::sqrt((dx * dx + dy * dy) + dz * dz) < reach);
+    const ScanOrigin o{0, 0, 0, reach};
+    const int count = static_cast<int>(c.x.size());
+    std::vector<int> expected;
+    for (int k = 0; k < count; ++k)
+        if (scores[static_cast<std::size_t>(k)]) expected.push_back(k);
+    for (ScanPath path : supportedScanPaths()) {
+        const Found f = run(path, c, 0, count, o);
+        EXPECT_EQ(f.index, expected) << nameOf(path);
+        // The bins of the pairs just inside the reach and at 14.5 A.
+        for (std::size_t m = 0; m < f.index.size(); ++m) {
+            if (f.index[m] < 3) {
+                EXPECT_EQ(static_cast<int>(2.0 * f.distance[m]), 29) << nameOf(path);
+            }
+        }
+    }
+}
+
+// One residue's scan with the leave rule, reach 15, axis test 15.5, leave
+// beyond 25.5 (the orientation scan's limits).
+TEST(DfirePairScan, TheLeavingScanStopsAtTheFirstFarAtom) {
+    struct Case {
+        const char* what;
+        std::vector<std::array<double, 3>> atoms;
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"no far atom: every close one scores", {{1, 0, 0}, {20, 0, 0}, {0, 2, 0}}, {0, 2}},
+        {"beyond 25.5 on x: the rest is left", {{1, 0, 0}, {26, 0, 0}, {0, 2, 0}}, {0}},
+        {"the first far axis decides: x at 16 keeps the scan though r > 25.5", {{16, 20, 0}, {0, 2, 0}}, {1}},
+        {"the first far axis decides: y beyond 25.5 leaves", {{1, 26, 0}, {0, 2, 0}}, {}},
+        {"no axis beyond 15.5, distance beyond 25.5: leaves", {{15, 15, 15}, {0, 2, 0}}, {}},
+        {"no axis beyond 15.5, distance below 25.5: stays", {{15, 15, 0}, {0, 2, 0}}, {1}},
+        {"a NaN atom neither scores nor leaves", {{std::nan(""), 0, 0}, {0, 2, 0}}, {1}},
+        {"an infinite axis leaves", {{0, 0, -std::numeric_limits<double>::infinity()}, {0, 2, 0}}, {}},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        CandidateArrays c;
+        c.push(99, 99, 99);  // before the run: never looked at
+        for (const auto& a : t.atoms) c.push(a[0], a[1], a[2]);
+        std::vector<int> index(t.atoms.size());
+        std::vector<double> distance(t.atoms.size());
+        const int n = scanLeaving(c, 1, static_cast<int>(c.x.size()), ScanOrigin{0, 0, 0, 15.0}, 15.5, 25.5,
+                                  index.data(), distance.data());
+        std::vector<int> found(index.begin(), index.begin() + n);
+        for (int& k : found) --k;
+        EXPECT_EQ(found, t.expected);
+    }
+}
+
+}  // namespace
