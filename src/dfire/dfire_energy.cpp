@@ -188,72 +188,84 @@ struct PairSegment {
     int count;
 };
 
-// The scoring pairs of one atom i, found run by run.  Before a residue is
-// scanned it is tested against atom i's position: about a third of the
-// residues that pass the residue-pair test drop out on a 330-residue
-// chain; and the residues that might reach beyond 25 A for the pair test
-// are, for atom i alone, mostly well within it, so only the few that are
-// not get the scan that watches for leaving.  The candidates of residues
-// next to each other in the index lie next to each other in the arrays, so
-// consecutive residues with no such watch are scanned as one run by one
-// kernel call (with `separate`, one call per residue, so that each
-// residue's pairs can be counted).
+// The scoring pairs of the atoms of one residue i, found run by run.
+// The residues that the residue-pair test passes without a watch for
+// leaving (on a 330-residue chain nearly all of them) are scanned whole for
+// every atom i: the candidates of residues next to each other in the index
+// lie next to each other in the arrays, so consecutive ones make one run
+// for one kernel call.  Tested per atom, about a fifth of those residues
+// would drop out as beyond reach, but the test and the branch on it cost
+// more than scanning their atoms four at a time (ten LDH chains: the
+// scans' own instructions from 100 to 67 million, fewer mispredictions).  The
+// residues that need the watch are tested against each atom: for atom i
+// alone they mostly lie well within 25 A, and only the rest get the scan
+// that watches for leaving.
 class PairFinder {
 public:
     PairFinder(const ScanLimits& lim, std::vector<int>& index, std::vector<double>& distance)
-        : lim_(lim), index_(index), distance_(distance) {}
+        : lim_(lim), index_(index), distance_(distance), kernel_(dfire_scan::scanKernel(dfire_scan::bestScanPath())) {}
 
-    // The pairs of the atom at `pi` with the near residues, whose atoms are
-    // `arrays`, grouped by residue by `firsts`; with `segments`, the
-    // count of each residue's pairs.  Returns the number of pairs, whose
-    // candidate indices and distances are in `index` and `distance`.
-    int find(const Xvec& pi, const std::vector<NearResidue>& near, const ResidueAtoms& part,
-             const CandidateArrays& arrays, const std::vector<int>& firsts, std::vector<PairSegment>* segments) {
-        const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
-        found_ = 0;
-        runFrom_ = runTo_ = 0;
+    // The residues to scan for residue i: `near`, whose atoms are grouped
+    // by `firsts`; with `separate`, each residue its own run, so that each
+    // residue's pairs can be counted.
+    void prepare(const std::vector<NearResidue>& near, const std::vector<int>& firsts, bool separate) {
+        runs_.clear();
         for (const NearResidue& nr : near) {
-            const int rj = nr.residue;
-            const int from = firsts[static_cast<std::size_t>(rj)];
-            const int to = firsts[static_cast<std::size_t>(rj) + 1];
+            const int from = firsts[static_cast<std::size_t>(nr.residue)];
+            const int to = firsts[static_cast<std::size_t>(nr.residue) + 1];
             if (from == to) continue;
-            const Xvec& b = part.opCentre[static_cast<std::size_t>(rj)];
-            const double dx = b.x - pi.x, dy = b.y - pi.y, dz = b.z - pi.z;
-            const double d2 = dx * dx + dy * dy + dz * dz;
-            if (!(d2 <= nr.closest2)) continue;
-            const bool careful = nr.careful && !(d2 < nr.safe2);
-            if (!careful && !segments) {
-                if (from != runTo_) {
-                    flush(arrays, origin);
-                    runFrom_ = from;
-                }
-                runTo_ = to;
+            if (!nr.careful && !separate && !runs_.empty() && !runs_.back().careful && runs_.back().to == from) {
+                runs_.back().to = to;
                 continue;
             }
-            flush(arrays, origin);
-            const int n = careful ? dfire_scan::scanLeaving(arrays, from, to, origin, lim_.axisReach, lim_.farAway,
-                                                            index_.data() + found_, distance_.data() + found_)
-                                  : dfire_scan::scanRun(arrays, from, to, origin, index_.data() + found_,
-                                                        distance_.data() + found_);
-            found_ += n;
-            if (segments && n > 0) segments->push_back(PairSegment{rj, n});
+            runs_.push_back(Run{from, to, nr.residue, nr.careful, nr.closest2, nr.safe2});
         }
-        flush(arrays, origin);
-        return found_;
+    }
+
+    // The pairs of the atom at `pi` with the prepared runs, whose atoms are
+    // `arrays`; with `segments`, the count of each residue's pairs (when
+    // prepared `separate`).  Returns the number of pairs, whose candidate
+    // indices and distances are in `index` and `distance`.
+    int find(const Xvec& pi, const ResidueAtoms& part, const CandidateArrays& arrays,
+             std::vector<PairSegment>* segments) const {
+        const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
+        int found = 0;
+        for (const Run& run : runs_) {
+            int* index = index_.data() + found;
+            double* distance = distance_.data() + found;
+            int n = 0;
+            if (!run.careful) {
+                n = kernel_(arrays, run.from, run.to, origin, index, distance);
+            } else {
+                const Xvec& b = part.opCentre[static_cast<std::size_t>(run.residue)];
+                const double dx = b.x - pi.x, dy = b.y - pi.y, dz = b.z - pi.z;
+                const double d2 = dx * dx + dy * dy + dz * dz;
+                if (!(d2 <= run.closest2)) continue;
+                n = d2 < run.safe2 ? kernel_(arrays, run.from, run.to, origin, index, distance)
+                                   : dfire_scan::scanLeaving(arrays, run.from, run.to, origin, lim_.axisReach,
+                                                             lim_.farAway, index, distance);
+            }
+            found += n;
+            if (segments && n > 0) segments->push_back(PairSegment{run.residue, n});
+        }
+        return found;
     }
 
 private:
-    void flush(const CandidateArrays& arrays, const ScanOrigin& origin) {
-        if (runTo_ > runFrom_)
-            found_ += dfire_scan::scanRun(arrays, runFrom_, runTo_, origin, index_.data() + found_,
-                                          distance_.data() + found_);
-        runFrom_ = runTo_ = 0;
-    }
+    // Candidates [from, to): one residue when `careful`, else consecutive
+    // residues from `residue` on.
+    struct Run {
+        int from, to;
+        int residue;
+        bool careful;
+        double closest2, safe2;
+    };
 
     const ScanLimits& lim_;
     std::vector<int>& index_;
     std::vector<double>& distance_;
-    int found_ = 0, runFrom_ = 0, runTo_ = 0;
+    std::vector<Run> runs_;
+    dfire_scan::ScanKernel kernel_;
 };
 
 // The distance bin of a scoring pair.
@@ -437,9 +449,11 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
             }
         if (scored.size() < static_cast<std::size_t>(bound)) {
             scored.resize(static_cast<std::size_t>(bound));
-            index.resize(static_cast<std::size_t>(bound));
-            distance.resize(static_cast<std::size_t>(bound));
+            // The kernels may write a few entries beyond the candidates.
+            index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+            distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
         }
+        finder.prepare(near, part.first, keep);
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             // Pairs with a residue before `start` keep the value their cell holds.
@@ -453,7 +467,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
                                               dDFIRETables::kDistanceBins];
             // All of atom i's pairs first, then their energies (see above).
             segments.clear();
-            const int found = finder.find(pi, near, part, part.atomArrays, part.first, keep ? &segments : nullptr);
+            const int found = finder.find(pi, part, part.atomArrays, keep ? &segments : nullptr);
             for (int m = 0; m < found; ++m) {
                 const int entry = part.atoms[static_cast<std::size_t>(index[static_cast<std::size_t>(m)])].kind *
                                       dDFIRETables::kDistanceBins +
@@ -492,7 +506,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     std::vector<int> index;
     std::vector<double> distance;
     std::vector<PairSegment> segments;
-    PairFinder finder(lim, index, distance);
+    PairFinder finder(lim, index, distance), vectorFinder(lim, index, distance);
     // The untransformed vectors (CalcEnergy copies them before scoring); a
     // caller that did not falls back to the current ones.
     const std::vector<Xvec>& baseVectors =
@@ -531,9 +545,12 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
         if (scored.size() < static_cast<std::size_t>(bound)) {
             scored.resize(static_cast<std::size_t>(bound));
             pairs.resize(static_cast<std::size_t>(bound));
-            index.resize(static_cast<std::size_t>(bound));
-            distance.resize(static_cast<std::size_t>(bound));
+            // The kernels may write a few entries beyond the candidates.
+            index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+            distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
         }
+        finder.prepare(near, part.first, keep);
+        vectorFinder.prepare(near, part.vectorFirst, keep);
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             const int vi = atomI.vector;
@@ -556,10 +573,9 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
             // An atom without a vector pairs only with atoms that have one.
             const std::vector<PackedAtom>& candidates = iHasVector ? part.atoms : part.vectorAtoms;
             const CandidateArrays& arrays = iHasVector ? part.atomArrays : part.vectorArrays;
-            const std::vector<int>& firsts = iHasVector ? part.first : part.vectorFirst;
             // All of atom i's pairs first, then their values (see above).
             segments.clear();
-            const int found = finder.find(pi, near, part, arrays, firsts, keep ? &segments : nullptr);
+            const int found = (iHasVector ? finder : vectorFinder).find(pi, part, arrays, keep ? &segments : nullptr);
             for (int m = 0; m < found; ++m) {
                 const std::size_t k = static_cast<std::size_t>(index[static_cast<std::size_t>(m)]);
                 const double r = distance[static_cast<std::size_t>(m)];

@@ -79,35 +79,48 @@ struct CompressTables {
 constexpr CompressTables kCompress;
 
 // Four pairs at a time; the scoring ones moved to the front of each group
-// by a lane permutation and stored at once (a group starting at entry n
-// writes up to n + 3, and n is at most the number of candidates before the
-// group, so nothing is written beyond to - from entries).
+// by a lane permutation and stored at once.  The last, partial group is
+// read with masked loads: a scalar tail after the loop had a trip count of
+// 0 to 3 that the branch predictor could not know, once per run.
+// One group of four candidates from k on at x, y, z; `valid` marks the
+// lanes that hold candidates.  Stores the scoring ones at entry n of
+// `index` and `distance` and returns how many there are.
+__attribute__((target("avx2"), always_inline)) inline int scanGroup(int k, __m256d x, __m256d y, __m256d z, int valid,
+                                                                   const ScanOrigin& o, int* index, double* distance) {
+    const __m256d dx = _mm256_sub_pd(x, _mm256_set1_pd(o.x));
+    const __m256d dy = _mm256_sub_pd(y, _mm256_set1_pd(o.y));
+    const __m256d dz = _mm256_sub_pd(z, _mm256_set1_pd(o.z));
+    const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz));
+    const __m256d r = _mm256_sqrt_pd(d2);
+    const int hit = _mm256_movemask_pd(_mm256_cmp_pd(r, _mm256_set1_pd(o.reach), _CMP_LT_OQ)) & valid;
+    const __m256i moveDoubles = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.doubles[hit]));
+    const __m256i moveInts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.ints[hit]));
+    const __m256i ks = _mm256_add_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0));
+    _mm256_storeu_pd(distance, _mm256_castsi256_pd(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(r), moveDoubles)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(index), _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(ks, moveInts)));
+    return kCompress.count[hit];
+}
+
+// Four pairs at a time; the scoring ones moved to the front of each group
+// by a lane permutation and stored at once.  The last, partial group is
+// read with masked loads: a scalar tail after the loop had a trip count of
+// 0 to 3 that the branch predictor could not know, once per run.
 __attribute__((target("avx2"))) int scanAvx2(const CandidateArrays& c, int from, int to, const ScanOrigin& o,
                                             int* index, double* distance) {
     const double* xs = c.x.data();
     const double* ys = c.y.data();
     const double* zs = c.z.data();
-    const __m256d px = _mm256_set1_pd(o.x), py = _mm256_set1_pd(o.y), pz = _mm256_set1_pd(o.z);
-    const __m256d reach = _mm256_set1_pd(o.reach);
-    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0);
     int n = 0;
     int k = from;
-    for (; k + 4 <= to; k += 4) {
-        const __m256d dx = _mm256_sub_pd(_mm256_loadu_pd(xs + k), px);
-        const __m256d dy = _mm256_sub_pd(_mm256_loadu_pd(ys + k), py);
-        const __m256d dz = _mm256_sub_pd(_mm256_loadu_pd(zs + k), pz);
-        const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz));
-        const __m256d r = _mm256_sqrt_pd(d2);
-        const int hit = _mm256_movemask_pd(_mm256_cmp_pd(r, reach, _CMP_LT_OQ));
-        const __m256i moveDoubles = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.doubles[hit]));
-        const __m256i moveInts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.ints[hit]));
-        const __m256i ks = _mm256_add_epi32(_mm256_set1_epi32(k), lanes);
-        _mm256_storeu_pd(distance + n, _mm256_castsi256_pd(_mm256_permutevar8x32_epi32(_mm256_castpd_si256(r), moveDoubles)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(index + n),
-                         _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(ks, moveInts)));
-        n += kCompress.count[hit];
+    for (; k + 4 <= to; k += 4)
+        n += scanGroup(k, _mm256_loadu_pd(xs + k), _mm256_loadu_pd(ys + k), _mm256_loadu_pd(zs + k), 0xf, o,
+                       index + n, distance + n);
+    if (k < to) {
+        const __m256i inside = _mm256_cmpgt_epi64(_mm256_set1_epi64x(to - k), _mm256_setr_epi64x(0, 1, 2, 3));
+        n += scanGroup(k, _mm256_maskload_pd(xs + k, inside), _mm256_maskload_pd(ys + k, inside),
+                       _mm256_maskload_pd(zs + k, inside), (1 << (to - k)) - 1, o, index + n, distance + n);
     }
-    return n + scanScalar(c, k, to, o, index + n, distance + n);
+    return n;
 }
 
 bool hasAvx2() {
@@ -117,9 +130,9 @@ bool hasAvx2() {
 
 #endif
 
-using Kernel = int (*)(const CandidateArrays&, int, int, const ScanOrigin&, int*, double*);
+}  // namespace
 
-Kernel kernelOf(ScanPath path) {
+ScanKernel scanKernel(ScanPath path) {
     switch (path) {
 #ifdef DFIRE_SCAN_X86
         case ScanPath::Sse2:
@@ -132,8 +145,6 @@ Kernel kernelOf(ScanPath path) {
     }
 }
 
-}  // namespace
-
 std::vector<ScanPath> supportedScanPaths() {
     std::vector<ScanPath> paths{ScanPath::Scalar};
 #ifdef DFIRE_SCAN_X86
@@ -143,14 +154,9 @@ std::vector<ScanPath> supportedScanPaths() {
     return paths;
 }
 
-int scanRun(ScanPath path, const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index,
-            double* distance) {
-    return kernelOf(path)(c, from, to, o, index, distance);
-}
-
-int scanRun(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance) {
-    static const Kernel best = kernelOf(supportedScanPaths().back());
-    return best(c, from, to, o, index, distance);
+ScanPath bestScanPath() {
+    static const ScanPath best = supportedScanPaths().back();
+    return best;
 }
 
 int scanLeaving(const CandidateArrays& c, int from, int to, const ScanOrigin& o, double axisReach, double farAway,

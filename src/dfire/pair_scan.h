@@ -29,6 +29,10 @@ struct CandidateArrays {
     }
 };
 
+// Entries a kernel may write beyond those of its candidates: a caller's
+// buffers hold to - from + kScanSlack entries.
+constexpr int kScanSlack = 4;
+
 // An atom i, and the distance below which a pair scores.
 struct ScanOrigin {
     double x, y, z;
@@ -37,14 +41,17 @@ struct ScanOrigin {
 
 // The candidates k in [from, to) with r < reach, in order: k into `index`,
 // the distance r into `distance`; returns their number.  NaN distances do
-// not score.  Writes no more than to - from entries of either array (the
-// four-lane kernel stores whole groups, the non-scoring lanes behind the
-// scoring ones).
-int scanRun(ScanPath path, const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index,
-            double* distance);
+// not score.  May write up to kScanSlack entries of either array beyond
+// to - from (the four-lane kernel stores whole groups, the non-scoring
+// lanes behind the scoring ones).
+using ScanKernel = int (*)(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index,
+                           double* distance);
 
-// The same, with the kernel chosen once for this machine.
-int scanRun(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance);
+// The kernel of one path (the plain one for a path this build lacks).
+ScanKernel scanKernel(ScanPath path);
+
+// The fastest path this machine runs.
+ScanPath bestScanPath();
 
 // As scanRun, for one residue that may reach beyond `farAway`: the scan of
 // the residue ends at the first pair that does not score and lies more than

@@ -39,13 +39,14 @@ Found reference(const CandidateArrays& c, int from, int to, const ScanOrigin& o)
 
 const char* nameOf(ScanPath p) { return p == ScanPath::Scalar ? "scalar" : p == ScanPath::Sse2 ? "sse2" : "avx2"; }
 
-// Runs one path; checks it writes nothing beyond to - from entries.
+// Runs one path; checks it writes nothing beyond to - from + kScanSlack
+// entries.
 Found run(ScanPath path, const CandidateArrays& c, int from, int to, const ScanOrigin& o) {
-    const int room = to - from;
+    const int room = to - from + kScanSlack;
     const double mark = -7.0;
     std::vector<int> index(static_cast<std::size_t>(room) + 8, -7);
     std::vector<double> distance(static_cast<std::size_t>(room) + 8, mark);
-    const int n = scanRun(path, c, from, to, o, index.data(), distance.data());
+    const int n = scanKernel(path)(c, from, to, o, index.data(), distance.data());
     for (std::size_t k = static_cast<std::size_t>(room); k < index.size(); ++k) {
         EXPECT_EQ(index[k], -7) << nameOf(path) << " wrote past its room at " << k;
         EXPECT_EQ(distance[k], mark) << nameOf(path) << " wrote past its room at " << k;
