@@ -76,6 +76,8 @@ struct ResidueAtoms {
     // The j-side coordinates of `atoms` and of `vectorAtoms`, for the scan
     // kernels.
     CandidateArrays atomArrays, vectorArrays;
+    // Per atom, where its kind's entries start in a row of the distance table.
+    std::vector<int> distanceBase;
     std::vector<Xvec> centre, opCentre;
     std::vector<double> radius, opRadius;
 
@@ -99,6 +101,7 @@ struct ResidueAtoms {
                 const int vector = polarIndex ? (*polarIndex)[k] : -1;
                 atoms.push_back(PackedAtom{o.x, o.y, o.z, i, tables.kind(type), tables.polar(type), vector});
                 atomArrays.push(o.x, o.y, o.z);
+                distanceBase.push_back(atoms.back().kind * dDFIRETables::kDistanceBins);
                 if (vector >= 0) {
                     vectorAtoms.push_back(atoms.back());
                     vectorArrays.push(o.x, o.y, o.z);
@@ -188,6 +191,9 @@ struct PairSegment {
     int count;
 };
 
+// The distance bin of a scoring pair.
+inline int distanceBin(double r) { return static_cast<int>(2.0 * r); }
+
 // The scoring pairs of the atoms of one residue i, found run by run.
 // The residues that the residue-pair test passes without a watch for
 // leaving (on a 330-residue chain nearly all of them) are scanned whole for
@@ -203,7 +209,8 @@ struct PairSegment {
 class PairFinder {
 public:
     PairFinder(const ScanLimits& lim, std::vector<int>& index, std::vector<double>& distance)
-        : lim_(lim), index_(index), distance_(distance), kernel_(dfire_scan::scanKernel(dfire_scan::bestScanPath())) {}
+        : lim_(lim), index_(index), distance_(distance), kernel_(dfire_scan::scanKernel(dfire_scan::bestScanPath())),
+          entryKernel_(dfire_scan::entryKernel(dfire_scan::bestScanPath())) {}
 
     // The residues to scan for residue i: `near`, whose atoms are grouped
     // by `firsts`; with `separate`, each residue its own run, so that each
@@ -229,29 +236,52 @@ public:
     int find(const Xvec& pi, const ResidueAtoms& part, const CandidateArrays& arrays,
              std::vector<PairSegment>* segments) const {
         const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
-        int found = 0;
-        for (const Run& run : runs_) {
+        return walk(pi, part, segments, [&](int from, int to, bool leaving, int found) {
             int* index = index_.data() + found;
             double* distance = distance_.data() + found;
-            int n = 0;
-            if (!run.careful) {
-                n = kernel_(arrays, run.from, run.to, origin, index, distance);
-            } else {
+            return leaving ? dfire_scan::scanLeaving(arrays, from, to, origin, lim_.axisReach, lim_.farAway, index,
+                                                     distance)
+                           : kernel_(arrays, from, to, origin, index, distance);
+        });
+    }
+
+    // The same, as entries base[k] + distance bin of the pairs in `entry`.
+    int findEntries(const Xvec& pi, const ResidueAtoms& part, const CandidateArrays& arrays, const int* base,
+                    std::vector<PairSegment>* segments, int* entry) const {
+        const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
+        return walk(pi, part, segments, [&](int from, int to, bool leaving, int found) {
+            if (!leaving) return entryKernel_(arrays, base, from, to, origin, entry + found);
+            const int n = dfire_scan::scanLeaving(arrays, from, to, origin, lim_.axisReach, lim_.farAway,
+                                                  index_.data(), distance_.data());
+            for (int m = 0; m < n; ++m)
+                entry[found + m] = base[index_[static_cast<std::size_t>(m)]] + distanceBin(distance_[static_cast<std::size_t>(m)]);
+            return n;
+        });
+    }
+
+private:
+    // Calls scan(from, to, leaving, found) for each run the atom at `pi`
+    // may reach, which stores the run's pairs from entry `found` on and
+    // returns their number; returns the total.
+    template <class Scan>
+    int walk(const Xvec& pi, const ResidueAtoms& part, std::vector<PairSegment>* segments, Scan scan) const {
+        int found = 0;
+        for (const Run& run : runs_) {
+            bool leaving = false;
+            if (run.careful) {
                 const Xvec& b = part.opCentre[static_cast<std::size_t>(run.residue)];
                 const double dx = b.x - pi.x, dy = b.y - pi.y, dz = b.z - pi.z;
                 const double d2 = dx * dx + dy * dy + dz * dz;
                 if (!(d2 <= run.closest2)) continue;
-                n = d2 < run.safe2 ? kernel_(arrays, run.from, run.to, origin, index, distance)
-                                   : dfire_scan::scanLeaving(arrays, run.from, run.to, origin, lim_.axisReach,
-                                                             lim_.farAway, index, distance);
+                leaving = !(d2 < run.safe2);
             }
+            const int n = scan(run.from, run.to, leaving, found);
             found += n;
             if (segments && n > 0) segments->push_back(PairSegment{run.residue, n});
         }
         return found;
     }
 
-private:
     // Candidates [from, to): one residue when `careful`, else consecutive
     // residues from `residue` on.
     struct Run {
@@ -266,10 +296,8 @@ private:
     std::vector<double>& distance_;
     std::vector<Run> runs_;
     dfire_scan::ScanKernel kernel_;
+    dfire_scan::EntryKernel entryKernel_;
 };
-
-// The distance bin of a scoring pair.
-inline int distanceBin(double r) { return static_cast<int>(2.0 * r); }
 
 // `sum` plus the row entries of n pairs, in order.  A function of its own so
 // that the sum stays in a register: inlined into score1's loop it was kept
@@ -447,9 +475,9 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
                     bound += part.count(rj);
                 }
             }
-        if (scored.size() < static_cast<std::size_t>(bound)) {
-            scored.resize(static_cast<std::size_t>(bound));
-            // The kernels may write a few entries beyond the candidates.
+        // The kernels may write a few entries beyond the candidates.
+        if (scored.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
+            scored.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
         }
@@ -467,14 +495,9 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
                                               dDFIRETables::kDistanceBins];
             // All of atom i's pairs first, then their energies (see above).
             segments.clear();
-            const int found = finder.find(pi, part, part.atomArrays, keep ? &segments : nullptr);
-            for (int m = 0; m < found; ++m) {
-                const int entry = part.atoms[static_cast<std::size_t>(index[static_cast<std::size_t>(m)])].kind *
-                                      dDFIRETables::kDistanceBins +
-                                  distanceBin(distance[static_cast<std::size_t>(m)]);
-                scored[static_cast<std::size_t>(m)] = entry;
-                __builtin_prefetch(row + entry);
-            }
+            const int found = finder.findEntries(pi, part, part.atomArrays, part.distanceBase.data(),
+                                                 keep ? &segments : nullptr, scored.data());
+            for (int m = 0; m < found; ++m) __builtin_prefetch(row + scored[static_cast<std::size_t>(m)]);
             if (keep) {
                 const int* e = scored.data();
                 for (const PairSegment& seg : segments) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "masked_choice.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #define DFIRE_SCAN_X86 1
@@ -10,17 +12,20 @@
 namespace dfire_scan {
 namespace {
 
+// The distance of candidate k from atom i.
+inline double distanceOf(const CandidateArrays& c, int k, const ScanOrigin& o) {
+    const std::size_t at = static_cast<std::size_t>(k);
+    const double dx = c.x[at] - o.x, dy = c.y[at] - o.y, dz = c.z[at] - o.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
 // The plain form: one pair at a time, every pair's index and distance
 // written, the count advanced only by those that score (no branch on the
 // distance, which follows no pattern from pair to pair).
 int scanScalar(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance) {
-    const double* xs = c.x.data();
-    const double* ys = c.y.data();
-    const double* zs = c.z.data();
     int n = 0;
     for (int k = from; k < to; ++k) {
-        const double dx = xs[k] - o.x, dy = ys[k] - o.y, dz = zs[k] - o.z;
-        const double r = std::sqrt(dx * dx + dy * dy + dz * dz);
+        const double r = distanceOf(c, k, o);
         index[n] = k;
         distance[n] = r;
         n += r < o.reach;
@@ -28,21 +33,37 @@ int scanScalar(const CandidateArrays& c, int from, int to, const ScanOrigin& o, 
     return n;
 }
 
+int entriesScalar(const CandidateArrays& c, const int* base, int from, int to, const ScanOrigin& o, int* entry) {
+    int n = 0;
+    for (int k = from; k < to; ++k) {
+        const double r = distanceOf(c, k, o);
+        const bool hit = r < o.reach;
+        // The bin of a pair that does not score is not used; masked to 0 so
+        // that no distance beyond an int is converted.
+        entry[n] = base[k] + static_cast<int>(2.0 * maskedChoice(hit, r, 0.0));
+        n += hit;
+    }
+    return n;
+}
+
 #ifdef DFIRE_SCAN_X86
+
+// The distances of candidates k and k + 1 from atom i at p.
+inline __m128d distancesSse2(const CandidateArrays& c, int k, const __m128d (&p)[3]) {
+    const __m128d dx = _mm_sub_pd(_mm_loadu_pd(c.x.data() + k), p[0]);
+    const __m128d dy = _mm_sub_pd(_mm_loadu_pd(c.y.data() + k), p[1]);
+    const __m128d dz = _mm_sub_pd(_mm_loadu_pd(c.z.data() + k), p[2]);
+    return _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
+}
 
 // Two pairs at a time; SSE2 is part of every x86-64.
 int scanSse2(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance) {
-    const double* xs = c.x.data();
-    const double* ys = c.y.data();
-    const double* zs = c.z.data();
-    const __m128d px = _mm_set1_pd(o.x), py = _mm_set1_pd(o.y), pz = _mm_set1_pd(o.z), reach = _mm_set1_pd(o.reach);
+    const __m128d p[3] = {_mm_set1_pd(o.x), _mm_set1_pd(o.y), _mm_set1_pd(o.z)};
+    const __m128d reach = _mm_set1_pd(o.reach);
     int n = 0;
     int k = from;
     for (; k + 2 <= to; k += 2) {
-        const __m128d dx = _mm_sub_pd(_mm_loadu_pd(xs + k), px);
-        const __m128d dy = _mm_sub_pd(_mm_loadu_pd(ys + k), py);
-        const __m128d dz = _mm_sub_pd(_mm_loadu_pd(zs + k), pz);
-        const __m128d r = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
+        const __m128d r = distancesSse2(c, k, p);
         const int hit = _mm_movemask_pd(_mm_cmplt_pd(r, reach));
         index[n] = k;
         _mm_storel_pd(distance + n, r);
@@ -52,6 +73,25 @@ int scanSse2(const CandidateArrays& c, int from, int to, const ScanOrigin& o, in
         n += hit >> 1;
     }
     return n + scanScalar(c, k, to, o, index + n, distance + n);
+}
+
+int entriesSse2(const CandidateArrays& c, const int* base, int from, int to, const ScanOrigin& o, int* entry) {
+    const __m128d p[3] = {_mm_set1_pd(o.x), _mm_set1_pd(o.y), _mm_set1_pd(o.z)};
+    const __m128d reach = _mm_set1_pd(o.reach);
+    int n = 0;
+    int k = from;
+    for (; k + 2 <= to; k += 2) {
+        const __m128d r = distancesSse2(c, k, p);
+        const __m128d scoring = _mm_cmplt_pd(r, reach);
+        const int hit = _mm_movemask_pd(scoring);
+        // Lanes that do not score convert 0 (see entriesScalar).
+        const __m128i bins = _mm_cvttpd_epi32(_mm_mul_pd(_mm_and_pd(scoring, r), _mm_set1_pd(2.0)));
+        entry[n] = base[k] + _mm_cvtsi128_si32(bins);
+        n += hit & 1;
+        entry[n] = base[k + 1] + _mm_cvtsi128_si32(_mm_srli_si128(bins, 4));
+        n += hit >> 1;
+    }
+    return n + entriesScalar(c, base, k, to, o, entry + n);
 }
 
 // Lane tables of the four-lane compress: for each mask of scoring lanes,
@@ -82,16 +122,21 @@ constexpr CompressTables kCompress;
 // by a lane permutation and stored at once.  The last, partial group is
 // read with masked loads: a scalar tail after the loop had a trip count of
 // 0 to 3 that the branch predictor could not know, once per run.
+// The distances of four candidates at x, y, z from atom i.
+__attribute__((target("avx2"), always_inline)) inline __m256d distancesAvx2(__m256d x, __m256d y, __m256d z,
+                                                                           const ScanOrigin& o) {
+    const __m256d dx = _mm256_sub_pd(x, _mm256_set1_pd(o.x));
+    const __m256d dy = _mm256_sub_pd(y, _mm256_set1_pd(o.y));
+    const __m256d dz = _mm256_sub_pd(z, _mm256_set1_pd(o.z));
+    return _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
+}
+
 // One group of four candidates from k on at x, y, z; `valid` marks the
 // lanes that hold candidates.  Stores the scoring ones at entry n of
 // `index` and `distance` and returns how many there are.
 __attribute__((target("avx2"), always_inline)) inline int scanGroup(int k, __m256d x, __m256d y, __m256d z, int valid,
                                                                    const ScanOrigin& o, int* index, double* distance) {
-    const __m256d dx = _mm256_sub_pd(x, _mm256_set1_pd(o.x));
-    const __m256d dy = _mm256_sub_pd(y, _mm256_set1_pd(o.y));
-    const __m256d dz = _mm256_sub_pd(z, _mm256_set1_pd(o.z));
-    const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz));
-    const __m256d r = _mm256_sqrt_pd(d2);
+    const __m256d r = distancesAvx2(x, y, z, o);
     const int hit = _mm256_movemask_pd(_mm256_cmp_pd(r, _mm256_set1_pd(o.reach), _CMP_LT_OQ)) & valid;
     const __m256i moveDoubles = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.doubles[hit]));
     const __m256i moveInts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.ints[hit]));
@@ -123,6 +168,41 @@ __attribute__((target("avx2"))) int scanAvx2(const CandidateArrays& c, int from,
     return n;
 }
 
+// The entries of one group (see scanGroup): base[k] plus the distance bin.
+__attribute__((target("avx2"), always_inline)) inline int entryGroup(__m256d x, __m256d y, __m256d z, __m128i base,
+                                                                    int valid, const ScanOrigin& o, int* entry) {
+    const __m256d r = distancesAvx2(x, y, z, o);
+    const __m256d scoring = _mm256_cmp_pd(r, _mm256_set1_pd(o.reach), _CMP_LT_OQ);
+    const int hit = _mm256_movemask_pd(scoring) & valid;
+    // Lanes that do not score convert 0 (see entriesScalar).
+    const __m128i bins = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_and_pd(scoring, r), _mm256_set1_pd(2.0)));
+    const __m256i entries = _mm256_castsi128_si256(_mm_add_epi32(base, bins));
+    const __m256i moveInts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.ints[hit]));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entry),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(entries, moveInts)));
+    return kCompress.count[hit];
+}
+
+__attribute__((target("avx2"))) int entriesAvx2(const CandidateArrays& c, const int* base, int from, int to,
+                                               const ScanOrigin& o, int* entry) {
+    const double* xs = c.x.data();
+    const double* ys = c.y.data();
+    const double* zs = c.z.data();
+    int n = 0;
+    int k = from;
+    for (; k + 4 <= to; k += 4)
+        n += entryGroup(_mm256_loadu_pd(xs + k), _mm256_loadu_pd(ys + k), _mm256_loadu_pd(zs + k),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k)), 0xf, o, entry + n);
+    if (k < to) {
+        const __m256i inside = _mm256_cmpgt_epi64(_mm256_set1_epi64x(to - k), _mm256_setr_epi64x(0, 1, 2, 3));
+        const __m128i insideInts = _mm_cmpgt_epi32(_mm_set1_epi32(to - k), _mm_setr_epi32(0, 1, 2, 3));
+        n += entryGroup(_mm256_maskload_pd(xs + k, inside), _mm256_maskload_pd(ys + k, inside),
+                        _mm256_maskload_pd(zs + k, inside), _mm_maskload_epi32(base + k, insideInts),
+                        (1 << (to - k)) - 1, o, entry + n);
+    }
+    return n;
+}
+
 bool hasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -142,6 +222,19 @@ ScanKernel scanKernel(ScanPath path) {
 #endif
         default:
             return scanScalar;
+    }
+}
+
+EntryKernel entryKernel(ScanPath path) {
+    switch (path) {
+#ifdef DFIRE_SCAN_X86
+        case ScanPath::Sse2:
+            return entriesSse2;
+        case ScanPath::Avx2:
+            return entriesAvx2;
+#endif
+        default:
+            return entriesScalar;
     }
 }
 

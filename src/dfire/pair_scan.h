@@ -50,6 +50,15 @@ using ScanKernel = int (*)(const CandidateArrays& c, int from, int to, const Sca
 // The kernel of one path (the plain one for a path this build lacks).
 ScanKernel scanKernel(ScanPath path);
 
+// As ScanKernel, but for each scoring pair writes only base[k] plus its
+// distance bin (int)(2 r) into `entry`: the distance term needs no more,
+// and a second pass over index and distance cost some ten instructions a
+// pair.
+using EntryKernel = int (*)(const CandidateArrays& c, const int* base, int from, int to, const ScanOrigin& o,
+                            int* entry);
+
+EntryKernel entryKernel(ScanPath path);
+
 // The fastest path this machine runs.
 ScanPath bestScanPath();
 

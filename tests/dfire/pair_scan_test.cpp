@@ -57,6 +57,24 @@ Found run(ScanPath path, const CandidateArrays& c, int from, int to, const ScanO
     return f;
 }
 
+// The entries form of the same scan: base[k] plus the distance bin.
+std::vector<int> runEntries(ScanPath path, const CandidateArrays& c, const std::vector<int>& base, int from, int to,
+                            const ScanOrigin& o) {
+    const int room = to - from + kScanSlack;
+    std::vector<int> entry(static_cast<std::size_t>(room) + 8, -7);
+    const int n = entryKernel(path)(c, base.data(), from, to, o, entry.data());
+    for (std::size_t k = static_cast<std::size_t>(room); k < entry.size(); ++k)
+        EXPECT_EQ(entry[k], -7) << nameOf(path) << " wrote past its room at " << k;
+    return std::vector<int>(entry.begin(), entry.begin() + n);
+}
+
+std::vector<int> entriesOf(const Found& f, const std::vector<int>& base) {
+    std::vector<int> e;
+    for (std::size_t m = 0; m < f.index.size(); ++m)
+        e.push_back(base[static_cast<std::size_t>(f.index[m])] + static_cast<int>(2.0 * f.distance[m]));
+    return e;
+}
+
 void expectSame(const Found& expected, const Found& actual, ScanPath path) {
     ASSERT_EQ(expected.index, actual.index) << nameOf(path);
     for (std::size_t m = 0; m < expected.distance.size(); ++m) {
@@ -79,8 +97,10 @@ TEST(DfirePairScan, EveryPathFindsThePairsOfTheSimpleLoopOnRaggedRuns) {
     std::mt19937 rng(11);
     std::uniform_real_distribution<double> coord(-20.0, 20.0);
     CandidateArrays c;
+    std::vector<int> base;
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
     for (int k = 0; k < 61; ++k) {
+        base.push_back(static_cast<int>(rng() % 5000));
         double p[3] = {coord(rng), coord(rng), coord(rng)};
         // Some coordinates unusable: NaN and infinities never score.
         if (k % 13 == 5) p[k % 3] = nan;
@@ -96,40 +116,46 @@ TEST(DfirePairScan, EveryPathFindsThePairsOfTheSimpleLoopOnRaggedRuns) {
                 for (ScanPath path : supportedScanPaths()) {
                     SCOPED_TRACE(testing::Message() << nameOf(path) << " [" << from << ", " << to << ")");
                     expectSame(expected, run(path, c, from, to, o), path);
+                    EXPECT_EQ(runEntries(path, c, base, from, to, o), entriesOf(expected, base));
                 }
             }
 }
 
-// Candidates at the reach exactly, one ulp inside and outside, along each
-// axis and a diagonal: r < reach decides, as the sums' own loop did.
-TEST(DfirePairScan, APairExactlyAtTheReachDoesNotScore) {
+// Candidates along each axis (where r is the coordinate itself) at the
+// reach exactly, one ulp inside and outside, and at a bin edge and one ulp
+// below it: r < reach decides whether a pair scores, (int)(2 r) its bin.
+TEST(DfirePairScan, PairsAtTheReachAndAtBinEdges) {
     const double reach = 14.75;
+    struct Point {
+        double d;
+        int bin;  // -1: does not score
+    };
+    const Point points[] = {{reach, -1},
+                            {std::nextafter(reach, 0.0), 29},
+                            {std::nextafter(reach, 100.0), -1},
+                            {0.0, 0},
+                            {7.0, 14},
+                            {std::nextafter(7.0, 0.0), 13},
+                            {0.5, 1},
+                            {std::nextafter(0.5, 0.0), 0},
+                            {14.5, 29},
+                            {15.0, -1}};
     CandidateArrays c;
-    std::vector<bool> scores;
-    for (double d : {reach, std::nextafter(reach, 0.0), std::nextafter(reach, 100.0), 0.0, 14.5, 15.0}) {
-        c.push(d, 0, 0);
-        c.push(0, -d, 0);
-        c.push(0, 0, d);
-        for (int k = 0; k < 3; ++k) scores.push_back(d < reach);
-    }
-    // 3-4-12 scaled: exactly 13 * 14.75 / 13 away, with exact squares.
-    c.push(3.0 * reach / 13.0, 4.0 * reach / 13.0, 12.0 * reach / 13.0);
-    const double dx = 3.0 * reach / 13.0, dy = 4.0 * reach / 13.0, dz = 12.0 * reach / 13.0;
-    scores.push_back(std::sqrt((dx * dx + dy * dy) + dz * dz) < reach);
+    std::vector<int> expected, expectedEntries;
+    for (const Point& p : points)
+        for (int axis = 0; axis < 3; ++axis) {
+            if (p.bin >= 0) {
+                expected.push_back(static_cast<int>(c.x.size()));
+                expectedEntries.push_back(100 + p.bin);
+            }
+            c.push(axis == 0 ? p.d : 0.0, axis == 1 ? -p.d : 0.0, axis == 2 ? p.d : 0.0);
+        }
     const ScanOrigin o{0, 0, 0, reach};
     const int count = static_cast<int>(c.x.size());
-    std::vector<int> expected;
-    for (int k = 0; k < count; ++k)
-        if (scores[static_cast<std::size_t>(k)]) expected.push_back(k);
+    const std::vector<int> base(c.x.size(), 100);
     for (ScanPath path : supportedScanPaths()) {
-        const Found f = run(path, c, 0, count, o);
-        EXPECT_EQ(f.index, expected) << nameOf(path);
-        // The bins of the pairs just inside the reach and at 14.5 A.
-        for (std::size_t m = 0; m < f.index.size(); ++m) {
-            if (f.index[m] < 3) {
-                EXPECT_EQ(static_cast<int>(2.0 * f.distance[m]), 29) << nameOf(path);
-            }
-        }
+        EXPECT_EQ(run(path, c, 0, count, o).index, expected) << nameOf(path);
+        EXPECT_EQ(runEntries(path, c, base, 0, count, o), expectedEntries) << nameOf(path);
     }
 }
 
