@@ -80,6 +80,7 @@ struct ResidueAtoms {
     std::vector<int> distanceBase;
     std::vector<Xvec> centre, opCentre;
     std::vector<double> radius, opRadius;
+    dfire_scan::SphereArrays opSpheres;  // opCentre and opRadius, for the near-residue kernel
 
     ResidueAtoms(const VundMolecule& m, const dDFIRETables& tables, const std::vector<int>* polarIndex) {
         const VundProtein& p = m.protein;
@@ -111,27 +112,16 @@ struct ResidueAtoms {
             vectorFirst.push_back(static_cast<int>(vectorAtoms.size()));
             sphere(m.coords, from, centre[static_cast<std::size_t>(r)], radius[static_cast<std::size_t>(r)]);
             sphere(m.opCoords, from, opCentre[static_cast<std::size_t>(r)], opRadius[static_cast<std::size_t>(r)]);
+            const Xvec& c = opCentre[static_cast<std::size_t>(r)];
+            opSpheres.x.push_back(c.x);
+            opSpheres.y.push_back(c.y);
+            opSpheres.z.push_back(c.z);
+            opSpheres.radius.push_back(opRadius[static_cast<std::size_t>(r)]);
         }
     }
 
     int count(int r) const { return first[static_cast<std::size_t>(r) + 1] - first[static_cast<std::size_t>(r)]; }
 
-    // Whether residue rj (j side) must be scanned for atoms of residue ri
-    // (i side): false when every atom pair is at least `reach` apart.  With
-    // `careful` false, no pair can be more than `far` apart either, on an
-    // axis or in distance, so the scan need not watch for that.
-    bool near(int ri, int rj, double reach, double far, bool& careful) const {
-        const Xvec& a = centre[static_cast<std::size_t>(ri)];
-        const Xvec& b = opCentre[static_cast<std::size_t>(rj)];
-        const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-        const double d2 = dx * dx + dy * dy + dz * dz;
-        const double spread = radius[static_cast<std::size_t>(ri)] + opRadius[static_cast<std::size_t>(rj)] + kSphereSlack;
-        const double closest = reach + spread;
-        if (d2 > closest * closest) return false;
-        const double farthest = far - spread;
-        careful = !(farthest > 0.0 && d2 < farthest * farthest);
-        return true;
-    }
     // The j-side sphere of residue rj: its centre and the squared
     // distances from it within which an atom of the i side may reach an
     // atom of rj (`closest2`) and beyond which none of rj's atoms may lie
@@ -182,6 +172,71 @@ struct ScanLimits {
     double reach;      // a pair scores below this distance
     double axisReach;  // per-axis test of a pair that does not score
     double farAway;    // beyond this a pair ends its residue's scan
+};
+
+// The residues that residue ri must scan from residue `start` on: those
+// whose spheres may hold an atom pair within reach (every other pair is at
+// least `reach` apart), each marked careful unless no pair can be more
+// than `far` apart on an axis or in distance either (then the scan need
+// not watch for that).  Within ri's own chain only the residues after ri
+// (`after`), or before it, take part: a pair is taken once.
+class NearResidues {
+public:
+    // Where the run of residues of one chain around each residue begins
+    // and ends.
+    explicit NearResidues(const VundProtein& protein) {
+        const int residues = protein.residueCount;
+        blockFirst_.resize(static_cast<std::size_t>(std::max(residues, 0)));
+        blockEnd_.resize(blockFirst_.size());
+        for (int r = 0; r < residues; ++r)
+            blockFirst_[static_cast<std::size_t>(r)] =
+                r > 0 && chainOf(protein, r - 1) == chainOf(protein, r) ? blockFirst_[static_cast<std::size_t>(r) - 1] : r;
+        for (int r = residues - 1; r >= 0; --r)
+            blockEnd_[static_cast<std::size_t>(r)] = r + 1 < residues && chainOf(protein, r + 1) == chainOf(protein, r)
+                                                         ? blockEnd_[static_cast<std::size_t>(r) + 1]
+                                                         : r + 1;
+    }
+
+    // The most pairs an atom of ri can have with the residues found.
+    int collect(const VundProtein& protein, const ResidueAtoms& part, int ri, int start, bool after,
+                const ScanLimits& lim, std::vector<NearResidue>& near) {
+        near.clear();
+        const int residues = protein.residueCount;
+        const int from = std::max(start, 0);
+        if (from >= residues) return 0;
+        if (residue_.size() < static_cast<std::size_t>(residues + dfire_scan::kScanSlack)) {
+            residue_.resize(static_cast<std::size_t>(residues + dfire_scan::kScanSlack));
+            careful_.resize(residue_.size());
+        }
+        const int chainI = chainOf(protein, ri);
+        // The residues of ri's chain next to it on the side that does not
+        // take part are not tested at all (half the residue pairs of a
+        // one-chain molecule); any others of the chain are dropped below.
+        const int skipFrom = after ? std::max(blockFirst_[static_cast<std::size_t>(ri)], from) : ri;
+        const int skipTo = after ? ri + 1 : blockEnd_[static_cast<std::size_t>(ri)];
+        const Xvec& c = part.centre[static_cast<std::size_t>(ri)];
+        const dfire_scan::NearQuery q{c.x, c.y, c.z, part.radius[static_cast<std::size_t>(ri)], lim.reach, lim.farAway,
+                                      kSphereSlack};
+        int n = 0;
+        if (from < skipFrom) n = kernel_(part.opSpheres, from, skipFrom, q, residue_.data(), careful_.data());
+        if (std::max(from, skipTo) < residues)
+            n += kernel_(part.opSpheres, std::max(from, skipTo), residues, q, residue_.data() + n, careful_.data() + n);
+        int bound = 0;
+        for (int m = 0; m < n; ++m) {
+            const int rj = residue_[static_cast<std::size_t>(m)];
+            if ((after ? rj <= ri : rj >= ri) && chainOf(protein, rj) == chainI) continue;
+            if (part.count(rj) == 0) continue;
+            near.push_back(NearResidue{rj, careful_[static_cast<std::size_t>(m)] != 0, 0.0, 0.0});
+            part.sphereLimits(rj, lim.reach, lim.farAway, near.back().closest2, near.back().safe2);
+            bound += part.count(rj);
+        }
+        return bound;
+    }
+
+private:
+    std::vector<int> residue_, careful_;
+    std::vector<int> blockFirst_, blockEnd_;
+    dfire_scan::NearKernel kernel_ = dfire_scan::nearKernel(dfire_scan::bestScanPath());
 };
 
 // The scoring pairs of atom i with one residue j: `count` consecutive
@@ -455,6 +510,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
                          cutoff + 10.0};
     std::vector<NearResidue> near;
+    NearResidues nearResidues(protein);
     std::vector<int> scored, index;
     std::vector<double> distance;
     std::vector<PairSegment> segments;
@@ -462,19 +518,9 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     for (int ri = 0; ri < residues; ++ri) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
+        // Within a chain a pair is taken once, with the earlier atom as i.
         near.clear();
-        int bound = 0;  // the most pairs an atom of ri can have
-        if (ri >= start)
-            for (int rj = std::max(start, 0); rj < residues; ++rj) {
-                // Within a chain a pair is taken once, with the earlier atom as i.
-                if (rj <= ri && chainOf(protein, rj) == chainI) continue;
-                bool careful = true;
-                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful)) {
-                    near.push_back(NearResidue{rj, careful, 0.0, 0.0});
-                    part.sphereLimits(rj, lim.reach, lim.farAway, near.back().closest2, near.back().safe2);
-                    bound += part.count(rj);
-                }
-            }
+        const int bound = ri >= start ? nearResidues.collect(protein, part, ri, start, true, lim, near) : 0;
         // The kernels may write a few entries beyond the candidates.
         if (scored.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
             scored.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
@@ -524,6 +570,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     // A pair counts below the cutoff; the bins end at 15 A.
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
+    NearResidues nearResidues(protein);
     std::vector<OrientationTerms> scored;
     std::vector<OrientationPair> pairs;
     std::vector<int> index;
@@ -552,19 +599,9 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     for (int ri = 0; ri < residues; ++ri) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
+        // Within a chain a pair is taken once, with the later atom as i.
         near.clear();
-        int bound = 0;  // the most pairs an atom of ri can have
-        if (ri >= start)
-            for (int rj = std::max(start, 0); rj < residues; ++rj) {
-                // Within a chain a pair is taken once, with the later atom as i.
-                if (rj >= ri && chainOf(protein, rj) == chainI) continue;
-                bool careful = true;
-                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful)) {
-                    near.push_back(NearResidue{rj, careful, 0.0, 0.0});
-                    part.sphereLimits(rj, lim.reach, lim.farAway, near.back().closest2, near.back().safe2);
-                    bound += part.count(rj);
-                }
-            }
+        const int bound = ri >= start ? nearResidues.collect(protein, part, ri, start, false, lim, near) : 0;
         if (scored.size() < static_cast<std::size_t>(bound)) {
             scored.resize(static_cast<std::size_t>(bound));
             pairs.resize(static_cast<std::size_t>(bound));

@@ -46,6 +46,22 @@ int entriesScalar(const CandidateArrays& c, const int* base, int from, int to, c
     return n;
 }
 
+int nearScalar(const SphereArrays& s, int from, int to, const NearQuery& q, int* residue, int* careful) {
+    int n = 0;
+    for (int k = from; k < to; ++k) {
+        const std::size_t at = static_cast<std::size_t>(k);
+        const double dx = s.x[at] - q.x, dy = s.y[at] - q.y, dz = s.z[at] - q.z;
+        const double d2 = dx * dx + dy * dy + dz * dz;
+        const double spread = q.radius + s.radius[at] + q.slack;
+        const double closest = q.reach + spread;
+        const double farthest = q.far - spread;
+        residue[n] = k;
+        careful[n] = !(farthest > 0.0 && d2 < farthest * farthest);
+        n += !(d2 > closest * closest);
+    }
+    return n;
+}
+
 #ifdef DFIRE_SCAN_X86
 
 // The distances of candidates k and k + 1 from atom i at p.
@@ -203,6 +219,53 @@ __attribute__((target("avx2"))) int entriesAvx2(const CandidateArrays& c, const 
     return n;
 }
 
+// Four residues from k on (`valid` lanes), compressed as in scanGroup.
+__attribute__((target("avx2"), always_inline)) inline int nearGroup(int k, __m256d x, __m256d y, __m256d z,
+                                                                   __m256d radius, int valid, const NearQuery& q,
+                                                                   int* residue, int* careful) {
+    const __m256d dx = _mm256_sub_pd(x, _mm256_set1_pd(q.x));
+    const __m256d dy = _mm256_sub_pd(y, _mm256_set1_pd(q.y));
+    const __m256d dz = _mm256_sub_pd(z, _mm256_set1_pd(q.z));
+    const __m256d d2 = _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz));
+    const __m256d spread = _mm256_add_pd(_mm256_add_pd(_mm256_set1_pd(q.radius), radius), _mm256_set1_pd(q.slack));
+    const __m256d closest = _mm256_add_pd(_mm256_set1_pd(q.reach), spread);
+    const __m256d farthest = _mm256_sub_pd(_mm256_set1_pd(q.far), spread);
+    const int beyond = _mm256_movemask_pd(_mm256_cmp_pd(d2, _mm256_mul_pd(closest, closest), _CMP_GT_OQ));
+    const __m256d safe = _mm256_and_pd(_mm256_cmp_pd(farthest, _mm256_setzero_pd(), _CMP_GT_OQ),
+                                       _mm256_cmp_pd(d2, _mm256_mul_pd(farthest, farthest), _CMP_LT_OQ));
+    const int hit = ~beyond & valid;
+    const __m256i moveInts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.ints[hit]));
+    // 1 where not safe: the low half of each lane's all-ones mask, plus 1.
+    const __m256i unsafe = _mm256_add_epi32(
+        _mm256_permutevar8x32_epi32(_mm256_castpd_si256(safe), _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0)),
+        _mm256_set1_epi32(1));
+    const __m256i ks = _mm256_add_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(residue), _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(ks, moveInts)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(careful),
+                     _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(unsafe, moveInts)));
+    return kCompress.count[hit];
+}
+
+// Four residues at a time; the residue-pair test ran once per residue
+// pair of each scan, some 110,000 on a 330-residue chain, with a branch on
+// its outcome, and cost as many instructions as the atom scans.
+__attribute__((target("avx2"))) int nearAvx2(const SphereArrays& s, int from, int to, const NearQuery& q,
+                                            int* residue, int* careful) {
+    int n = 0;
+    int k = from;
+    for (; k + 4 <= to; k += 4)
+        n += nearGroup(k, _mm256_loadu_pd(s.x.data() + k), _mm256_loadu_pd(s.y.data() + k),
+                       _mm256_loadu_pd(s.z.data() + k), _mm256_loadu_pd(s.radius.data() + k), 0xf, q, residue + n,
+                       careful + n);
+    if (k < to) {
+        const __m256i inside = _mm256_cmpgt_epi64(_mm256_set1_epi64x(to - k), _mm256_setr_epi64x(0, 1, 2, 3));
+        n += nearGroup(k, _mm256_maskload_pd(s.x.data() + k, inside), _mm256_maskload_pd(s.y.data() + k, inside),
+                       _mm256_maskload_pd(s.z.data() + k, inside), _mm256_maskload_pd(s.radius.data() + k, inside),
+                       (1 << (to - k)) - 1, q, residue + n, careful + n);
+    }
+    return n;
+}
+
 bool hasAvx2() {
     __builtin_cpu_init();
     return __builtin_cpu_supports("avx2");
@@ -236,6 +299,14 @@ EntryKernel entryKernel(ScanPath path) {
         default:
             return entriesScalar;
     }
+}
+
+NearKernel nearKernel(ScanPath path) {
+#ifdef DFIRE_SCAN_X86
+    if (path == ScanPath::Avx2) return nearAvx2;
+#endif
+    (void)path;
+    return nearScalar;
 }
 
 std::vector<ScanPath> supportedScanPaths() {

@@ -69,6 +69,30 @@ ScanPath bestScanPath();
 int scanLeaving(const CandidateArrays& c, int from, int to, const ScanOrigin& o, double axisReach, double farAway,
                 int* index, double* distance);
 
+// Bounding spheres of residues (the j side) as separate arrays.
+struct SphereArrays {
+    std::vector<double> x, y, z, radius;
+};
+
+// A residue sphere of the i side, and the limits of one scan.
+struct NearQuery {
+    double x, y, z, radius;
+    double reach, far;
+    double slack;  // added to the two radii against rounding
+};
+
+// The residues k in [from, to) whose sphere may hold an atom within
+// `reach` of an atom of the query's sphere, in order, into `residue`, and
+// for each whether an atom pair may also lie more than `far` apart (on an
+// axis or in distance) into `careful` (1 or 0); returns their number.
+// With spread = (radius + radius_k) + slack and d2 the squared distance of
+// the centres (NaN passes, careful): near unless d2 > (reach + spread)^2;
+// careful unless far - spread > 0 and d2 < (far - spread)^2.  May write up
+// to kScanSlack entries beyond to - from.
+using NearKernel = int (*)(const SphereArrays& s, int from, int to, const NearQuery& q, int* residue, int* careful);
+
+NearKernel nearKernel(ScanPath path);
+
 // The paths this machine can run, `Scalar` first.
 std::vector<ScanPath> supportedScanPaths();
 

@@ -193,3 +193,54 @@ TEST(DfirePairScan, TheLeavingScanStopsAtTheFirstFarAtom) {
 }
 
 }  // namespace
+
+namespace {
+
+// The residue-pair test of every path against the rule written out: spread
+// = (radius + radius_k) + slack; near unless d2 > (reach + spread)^2;
+// careful unless far - spread > 0 and d2 < (far - spread)^2.
+TEST(DfirePairScan, EveryPathFindsTheNearResiduesOfTheRule) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-40.0, 40.0), rad(0.0, 9.0);
+    SphereArrays s;
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (int k = 0; k < 47; ++k) {
+        s.x.push_back(k % 11 == 4 ? nan : coord(rng));
+        s.y.push_back(k % 13 == 6 ? inf : coord(rng));
+        s.z.push_back(coord(rng));
+        s.radius.push_back(k % 9 == 2 ? nan : rad(rng));
+    }
+    // A sphere just touching the reach: centres 14.75 + 1 + 2 + 0.001 apart.
+    s.x.push_back(17.751);
+    s.y.push_back(0.0);
+    s.z.push_back(0.0);
+    s.radius.push_back(2.0);
+    const int count = static_cast<int>(s.x.size());
+    const NearQuery queries[] = {{0.0, 0.0, 0.0, 1.0, 14.75, 24.75, 1e-3},
+                                 {5.0, -3.0, 8.0, 4.0, 15.0, 25.5, 1e-3},
+                                 {nan, 0.0, 0.0, 1.0, 15.0, 25.5, 1e-3}};
+    for (const NearQuery& q : queries)
+        for (int from = 0; from < 6; ++from)
+            for (int to = from; to <= count; to += 1 + (to > 12 ? 5 : 0)) {
+                std::vector<int> expectedResidue, expectedCareful;
+                for (int k = from; k < to; ++k) {
+                    const double dx = s.x[k] - q.x, dy = s.y[k] - q.y, dz = s.z[k] - q.z;
+                    const double d2 = (dx * dx + dy * dy) + dz * dz;
+                    const double spread = (q.radius + s.radius[k]) + q.slack;
+                    if (d2 > (q.reach + spread) * (q.reach + spread)) continue;
+                    expectedResidue.push_back(k);
+                    const double farthest = q.far - spread;
+                    expectedCareful.push_back(farthest > 0.0 && d2 < farthest * farthest ? 0 : 1);
+                }
+                for (ScanPath path : supportedScanPaths()) {
+                    SCOPED_TRACE(testing::Message() << nameOf(path) << " [" << from << ", " << to << ")");
+                    const std::size_t room = static_cast<std::size_t>(to - from + kScanSlack);
+                    std::vector<int> residue(room, -1), careful(room, -1);
+                    const int n = nearKernel(path)(s, from, to, q, residue.data(), careful.data());
+                    EXPECT_EQ(std::vector<int>(residue.begin(), residue.begin() + n), expectedResidue);
+                    EXPECT_EQ(std::vector<int>(careful.begin(), careful.begin() + n), expectedCareful);
+                }
+            }
+}
+
+}  // namespace
