@@ -72,42 +72,50 @@ inline __m128d distancesSse2(const CandidateArrays& c, int k, const __m128d (&p)
     return _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(dx, dx), _mm_mul_pd(dy, dy)), _mm_mul_pd(dz, dz)));
 }
 
-// Two pairs at a time; SSE2 is part of every x86-64.
-int scanSse2(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance) {
+// Two pairs at a time (SSE2 is part of every x86-64): `store(k, r,
+// scoring, n)` stores the pairs k and k + 1, at distances r, from entry n
+// on and returns the new count; the last odd pair goes to `tail(k, n)`.
+template <class Store, class Tail>
+int sse2Run(const CandidateArrays& c, int from, int to, const ScanOrigin& o, Store store, Tail tail) {
     const __m128d p[3] = {_mm_set1_pd(o.x), _mm_set1_pd(o.y), _mm_set1_pd(o.z)};
     const __m128d reach = _mm_set1_pd(o.reach);
     int n = 0;
     int k = from;
     for (; k + 2 <= to; k += 2) {
         const __m128d r = distancesSse2(c, k, p);
-        const int hit = _mm_movemask_pd(_mm_cmplt_pd(r, reach));
-        index[n] = k;
-        _mm_storel_pd(distance + n, r);
-        n += hit & 1;
-        index[n] = k + 1;
-        _mm_storeh_pd(distance + n, r);
-        n += hit >> 1;
+        n = store(k, r, _mm_cmplt_pd(r, reach), n);
     }
-    return n + scanScalar(c, k, to, o, index + n, distance + n);
+    return n + tail(k, n);
+}
+
+int scanSse2(const CandidateArrays& c, int from, int to, const ScanOrigin& o, int* index, double* distance) {
+    return sse2Run(
+        c, from, to, o,
+        [&](int k, __m128d r, __m128d scoring, int n) {
+            const int hit = _mm_movemask_pd(scoring);
+            index[n] = k;
+            _mm_storel_pd(distance + n, r);
+            n += hit & 1;
+            index[n] = k + 1;
+            _mm_storeh_pd(distance + n, r);
+            return n + (hit >> 1);
+        },
+        [&](int k, int n) { return scanScalar(c, k, to, o, index + n, distance + n); });
 }
 
 int entriesSse2(const CandidateArrays& c, const int* base, int from, int to, const ScanOrigin& o, int* entry) {
-    const __m128d p[3] = {_mm_set1_pd(o.x), _mm_set1_pd(o.y), _mm_set1_pd(o.z)};
-    const __m128d reach = _mm_set1_pd(o.reach);
-    int n = 0;
-    int k = from;
-    for (; k + 2 <= to; k += 2) {
-        const __m128d r = distancesSse2(c, k, p);
-        const __m128d scoring = _mm_cmplt_pd(r, reach);
-        const int hit = _mm_movemask_pd(scoring);
-        // Lanes that do not score convert 0 (see entriesScalar).
-        const __m128i bins = _mm_cvttpd_epi32(_mm_mul_pd(_mm_and_pd(scoring, r), _mm_set1_pd(2.0)));
-        entry[n] = base[k] + _mm_cvtsi128_si32(bins);
-        n += hit & 1;
-        entry[n] = base[k + 1] + _mm_cvtsi128_si32(_mm_srli_si128(bins, 4));
-        n += hit >> 1;
-    }
-    return n + entriesScalar(c, base, k, to, o, entry + n);
+    return sse2Run(
+        c, from, to, o,
+        [&](int k, __m128d r, __m128d scoring, int n) {
+            const int hit = _mm_movemask_pd(scoring);
+            // Lanes that do not score convert 0 (see entriesScalar).
+            const __m128i bins = _mm_cvttpd_epi32(_mm_mul_pd(_mm_and_pd(scoring, r), _mm_set1_pd(2.0)));
+            entry[n] = base[k] + _mm_cvtsi128_si32(bins);
+            n += hit & 1;
+            entry[n] = base[k + 1] + _mm_cvtsi128_si32(_mm_srli_si128(bins, 4));
+            return n + (hit >> 1);
+        },
+        [&](int k, int n) { return entriesScalar(c, base, k, to, o, entry + n); });
 }
 
 // Lane tables of the four-lane compress: for each mask of scoring lanes,
@@ -134,10 +142,6 @@ struct CompressTables {
 };
 constexpr CompressTables kCompress;
 
-// Four pairs at a time; the scoring ones moved to the front of each group
-// by a lane permutation and stored at once.  The last, partial group is
-// read with masked loads: a scalar tail after the loop had a trip count of
-// 0 to 3 that the branch predictor could not know, once per run.
 // The distances of four candidates at x, y, z from atom i.
 __attribute__((target("avx2"), always_inline)) inline __m256d distancesAvx2(__m256d x, __m256d y, __m256d z,
                                                                            const ScanOrigin& o) {
@@ -162,26 +166,40 @@ __attribute__((target("avx2"), always_inline)) inline int scanGroup(int k, __m25
     return kCompress.count[hit];
 }
 
-// Four pairs at a time; the scoring ones moved to the front of each group
-// by a lane permutation and stored at once.  The last, partial group is
-// read with masked loads: a scalar tail after the loop had a trip count of
-// 0 to 3 that the branch predictor could not know, once per run.
-__attribute__((target("avx2"))) int scanAvx2(const CandidateArrays& c, int from, int to, const ScanOrigin& o,
-                                            int* index, double* distance) {
-    const double* xs = c.x.data();
-    const double* ys = c.y.data();
-    const double* zs = c.z.data();
+// Calls group(k, inside, valid, n) for each group of four candidates from
+// `from` on, n being the sum of what the calls before returned; returns the
+// sum.  `inside` marks the lanes that hold candidates for masked loads
+// (see loadLanes), `valid` the same as four bits.  The last, partial group
+// is read with masked loads: a scalar tail after the loop had a trip count
+// of 0 to 3 that the branch predictor could not know, once per run.
+template <class Group>
+__attribute__((target("avx2"), always_inline)) inline int avx2Groups(int from, int to, Group group) {
     int n = 0;
     int k = from;
-    for (; k + 4 <= to; k += 4)
-        n += scanGroup(k, _mm256_loadu_pd(xs + k), _mm256_loadu_pd(ys + k), _mm256_loadu_pd(zs + k), 0xf, o,
-                       index + n, distance + n);
-    if (k < to) {
-        const __m256i inside = _mm256_cmpgt_epi64(_mm256_set1_epi64x(to - k), _mm256_setr_epi64x(0, 1, 2, 3));
-        n += scanGroup(k, _mm256_maskload_pd(xs + k, inside), _mm256_maskload_pd(ys + k, inside),
-                       _mm256_maskload_pd(zs + k, inside), (1 << (to - k)) - 1, o, index + n, distance + n);
-    }
+    for (; k + 4 <= to; k += 4) n += group(k, _mm256_set1_epi64x(-1), 0xf, n);
+    if (k < to)
+        n += group(k, _mm256_cmpgt_epi64(_mm256_set1_epi64x(to - k), _mm256_setr_epi64x(0, 1, 2, 3)), (1 << (to - k)) - 1,
+                   n);
     return n;
+}
+
+// Four doubles from p, of those lanes only that `valid` (four bits) marks:
+// a whole group with a plain load.
+__attribute__((target("avx2"), always_inline)) inline __m256d loadLanes(const double* p, __m256i inside, int valid) {
+    return valid == 0xf ? _mm256_loadu_pd(p) : _mm256_maskload_pd(p, inside);
+}
+
+// Four pairs at a time; the scoring ones moved to the front of each group
+// by a lane permutation and stored at once.
+__attribute__((target("avx2"))) int scanAvx2(const CandidateArrays& c, int from, int to, const ScanOrigin& o,
+                                            int* index, double* distance) {
+    // The arrays' addresses held apart from `c`: the stores may alias
+    // anything, and the vectors' own pointers were read again each group.
+    const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();
+    return avx2Groups(from, to, [&](int k, __m256i inside, int valid, int n) __attribute__((target("avx2"))) {
+        return scanGroup(k, loadLanes(xs + k, inside, valid), loadLanes(ys + k, inside, valid),
+                         loadLanes(zs + k, inside, valid), valid, o, index + n, distance + n);
+    });
 }
 
 // The entries of one group (see scanGroup): base[k] plus the distance bin.
@@ -201,22 +219,15 @@ __attribute__((target("avx2"), always_inline)) inline int entryGroup(__m256d x, 
 
 __attribute__((target("avx2"))) int entriesAvx2(const CandidateArrays& c, const int* base, int from, int to,
                                                const ScanOrigin& o, int* entry) {
-    const double* xs = c.x.data();
-    const double* ys = c.y.data();
-    const double* zs = c.z.data();
-    int n = 0;
-    int k = from;
-    for (; k + 4 <= to; k += 4)
-        n += entryGroup(_mm256_loadu_pd(xs + k), _mm256_loadu_pd(ys + k), _mm256_loadu_pd(zs + k),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k)), 0xf, o, entry + n);
-    if (k < to) {
-        const __m256i inside = _mm256_cmpgt_epi64(_mm256_set1_epi64x(to - k), _mm256_setr_epi64x(0, 1, 2, 3));
-        const __m128i insideInts = _mm_cmpgt_epi32(_mm_set1_epi32(to - k), _mm_setr_epi32(0, 1, 2, 3));
-        n += entryGroup(_mm256_maskload_pd(xs + k, inside), _mm256_maskload_pd(ys + k, inside),
-                        _mm256_maskload_pd(zs + k, inside), _mm_maskload_epi32(base + k, insideInts),
-                        (1 << (to - k)) - 1, o, entry + n);
-    }
-    return n;
+    const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();  // see scanAvx2
+    return avx2Groups(from, to, [&](int k, __m256i inside, int valid, int n) __attribute__((target("avx2"))) {
+        const __m128i bases =
+            valid == 0xf ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k))
+                         : _mm_maskload_epi32(base + k, _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
+                                                            inside, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0))));
+        return entryGroup(loadLanes(xs + k, inside, valid), loadLanes(ys + k, inside, valid),
+                          loadLanes(zs + k, inside, valid), bases, valid, o, entry + n);
+    });
 }
 
 // Four residues from k on (`valid` lanes), compressed as in scanGroup.
@@ -251,19 +262,12 @@ __attribute__((target("avx2"), always_inline)) inline int nearGroup(int k, __m25
 // its outcome, and cost as many instructions as the atom scans.
 __attribute__((target("avx2"))) int nearAvx2(const SphereArrays& s, int from, int to, const NearQuery& q,
                                             int* residue, int* careful) {
-    int n = 0;
-    int k = from;
-    for (; k + 4 <= to; k += 4)
-        n += nearGroup(k, _mm256_loadu_pd(s.x.data() + k), _mm256_loadu_pd(s.y.data() + k),
-                       _mm256_loadu_pd(s.z.data() + k), _mm256_loadu_pd(s.radius.data() + k), 0xf, q, residue + n,
-                       careful + n);
-    if (k < to) {
-        const __m256i inside = _mm256_cmpgt_epi64(_mm256_set1_epi64x(to - k), _mm256_setr_epi64x(0, 1, 2, 3));
-        n += nearGroup(k, _mm256_maskload_pd(s.x.data() + k, inside), _mm256_maskload_pd(s.y.data() + k, inside),
-                       _mm256_maskload_pd(s.z.data() + k, inside), _mm256_maskload_pd(s.radius.data() + k, inside),
-                       (1 << (to - k)) - 1, q, residue + n, careful + n);
-    }
-    return n;
+    const double *xs = s.x.data(), *ys = s.y.data(), *zs = s.z.data(), *rs = s.radius.data();  // see scanAvx2
+    return avx2Groups(from, to, [&](int k, __m256i inside, int valid, int n) __attribute__((target("avx2"))) {
+        return nearGroup(k, loadLanes(xs + k, inside, valid), loadLanes(ys + k, inside, valid),
+                         loadLanes(zs + k, inside, valid), loadLanes(rs + k, inside, valid), valid, q, residue + n,
+                         careful + n);
+    });
 }
 
 bool hasAvx2() {
