@@ -118,6 +118,9 @@ struct ResidueAtoms {
             opSpheres.z.push_back(c.z);
             opSpheres.radius.push_back(opRadius[static_cast<std::size_t>(r)]);
         }
+        atomArrays.pad();
+        vectorArrays.pad();
+        distanceBase.resize(distanceBase.size() + dfire_scan::kScanSlack, 0);
     }
 
     int count(int r) const { return first[static_cast<std::size_t>(r) + 1] - first[static_cast<std::size_t>(r)]; }
@@ -252,35 +255,54 @@ inline int distanceBin(double r) { return static_cast<int>(2.0 * r); }
 // The scoring pairs of the atoms of one residue i, found run by run.
 // The residues that the residue-pair test passes without a watch for
 // leaving (on a 330-residue chain nearly all of them) are scanned whole for
-// every atom i: the candidates of residues next to each other in the index
-// lie next to each other in the arrays, so consecutive ones make one run
-// for one kernel call.  Tested per atom, about a fifth of those residues
-// would drop out as beyond reach, but the test and the branch on it cost
-// more than scanning their atoms four at a time (ten LDH chains: the
-// scans' own instructions from 100 to 67 million, fewer mispredictions).  The
+// every atom i, four candidates at a time: prepared once per residue i as
+// one list of groups of four (residues next to each other in the index lie
+// next to each other in the arrays and share groups), scanned by one kernel
+// call per atom (one call per run of residues cost a mispredicted loop exit
+// each, some five an atom).  Tested per atom, about a fifth of those
+// residues would drop out as beyond reach, but the test and the branch on
+// it cost more than scanning their atoms (ten LDH chains: the scans' own
+// instructions from 100 to 67 million, fewer mispredictions).  The
 // residues that need the watch are tested against each atom: for atom i
 // alone they mostly lie well within 25 A, and only the rest get the scan
-// that watches for leaving.
+// that watches for leaving.  With `separate` (the residue-pair cells are
+// kept), each residue is a run of its own.
 class PairFinder {
 public:
     PairFinder(const ScanLimits& lim, std::vector<int>& index, std::vector<double>& distance)
         : lim_(lim), index_(index), distance_(distance), kernel_(dfire_scan::scanKernel(dfire_scan::bestScanPath())),
-          entryKernel_(dfire_scan::entryKernel(dfire_scan::bestScanPath())) {}
+          entryKernel_(dfire_scan::entryKernel(dfire_scan::bestScanPath())),
+          groupKernel_(dfire_scan::groupKernel(dfire_scan::bestScanPath())),
+          groupEntryKernel_(dfire_scan::groupEntryKernel(dfire_scan::bestScanPath())) {}
 
     // The residues to scan for residue i: `near`, whose atoms are grouped
     // by `firsts`; with `separate`, each residue its own run, so that each
     // residue's pairs can be counted.
     void prepare(const std::vector<NearResidue>& near, const std::vector<int>& firsts, bool separate) {
         runs_.clear();
+        groups_.clear();
         for (const NearResidue& nr : near) {
             const int from = firsts[static_cast<std::size_t>(nr.residue)];
             const int to = firsts[static_cast<std::size_t>(nr.residue) + 1];
             if (from == to) continue;
-            if (!nr.careful && !separate && !runs_.empty() && !runs_.back().careful && runs_.back().to == from) {
-                runs_.back().to = to;
+            if (nr.careful || separate) {
+                runs_.push_back(Run{from, to, nr.residue, nr.careful, false, nr.closest2, nr.safe2});
                 continue;
             }
-            runs_.push_back(Run{from, to, nr.residue, nr.careful, nr.closest2, nr.safe2});
+            // Consecutive residues share their groups: four candidates of
+            // residues next to each other are read at once.
+            if (!runs_.empty() && runs_.back().grouped && lastTo_ == from) {
+                dfire_scan::CandidateGroup& last = groups_.back();
+                const int room = 4 - last.count;
+                last.count += std::min(room, to - from);
+                dfire_scan::appendGroups(groups_, from + room, to);
+            } else {
+                if (runs_.empty() || !runs_.back().grouped)
+                    runs_.push_back(Run{static_cast<int>(groups_.size()), 0, nr.residue, false, true, 0.0, 0.0});
+                dfire_scan::appendGroups(groups_, from, to);
+            }
+            runs_.back().to = static_cast<int>(groups_.size());
+            lastTo_ = to;
         }
     }
 
@@ -291,12 +313,13 @@ public:
     int find(const Xvec& pi, const ResidueAtoms& part, const CandidateArrays& arrays,
              std::vector<PairSegment>* segments) const {
         const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
-        return walk(pi, part, segments, [&](int from, int to, bool leaving, int found) {
+        return walk(pi, part, segments, [&](const Run& run, bool leaving, int found) {
             int* index = index_.data() + found;
             double* distance = distance_.data() + found;
-            return leaving ? dfire_scan::scanLeaving(arrays, from, to, origin, lim_.axisReach, lim_.farAway, index,
-                                                     distance)
-                           : kernel_(arrays, from, to, origin, index, distance);
+            if (run.grouped) return groupKernel_(arrays, groups_.data() + run.from, run.to - run.from, origin, index, distance);
+            return leaving ? dfire_scan::scanLeaving(arrays, run.from, run.to, origin, lim_.axisReach, lim_.farAway,
+                                                     index, distance)
+                           : kernel_(arrays, run.from, run.to, origin, index, distance);
         });
     }
 
@@ -304,9 +327,11 @@ public:
     int findEntries(const Xvec& pi, const ResidueAtoms& part, const CandidateArrays& arrays, const int* base,
                     std::vector<PairSegment>* segments, int* entry) const {
         const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
-        return walk(pi, part, segments, [&](int from, int to, bool leaving, int found) {
-            if (!leaving) return entryKernel_(arrays, base, from, to, origin, entry + found);
-            const int n = dfire_scan::scanLeaving(arrays, from, to, origin, lim_.axisReach, lim_.farAway,
+        return walk(pi, part, segments, [&](const Run& run, bool leaving, int found) {
+            if (run.grouped)
+                return groupEntryKernel_(arrays, base, groups_.data() + run.from, run.to - run.from, origin, entry + found);
+            if (!leaving) return entryKernel_(arrays, base, run.from, run.to, origin, entry + found);
+            const int n = dfire_scan::scanLeaving(arrays, run.from, run.to, origin, lim_.axisReach, lim_.farAway,
                                                   index_.data(), distance_.data());
             for (int m = 0; m < n; ++m)
                 entry[found + m] = base[index_[static_cast<std::size_t>(m)]] + distanceBin(distance_[static_cast<std::size_t>(m)]);
@@ -315,7 +340,7 @@ public:
     }
 
 private:
-    // Calls scan(from, to, leaving, found) for each run the atom at `pi`
+    // Calls scan(run, leaving, found) for each run the atom at `pi`
     // may reach, which stores the run's pairs from entry `found` on and
     // returns their number; returns the total.
     template <class Scan>
@@ -330,19 +355,20 @@ private:
                 if (!(d2 <= run.closest2)) continue;
                 leaving = !(d2 < run.safe2);
             }
-            const int n = scan(run.from, run.to, leaving, found);
+            const int n = scan(run, leaving, found);
             found += n;
             if (segments && n > 0) segments->push_back(PairSegment{run.residue, n});
         }
         return found;
     }
 
-    // Candidates [from, to): one residue when `careful`, else consecutive
-    // residues from `residue` on.
+    // Candidates [from, to) of one residue; or when `grouped`, the groups
+    // [from, to) of `groups_`, of residues that need no watch for leaving.
     struct Run {
         int from, to;
         int residue;
         bool careful;
+        bool grouped;
         double closest2, safe2;
     };
 
@@ -352,6 +378,10 @@ private:
     std::vector<Run> runs_;
     dfire_scan::ScanKernel kernel_;
     dfire_scan::EntryKernel entryKernel_;
+    dfire_scan::GroupKernel groupKernel_;
+    dfire_scan::GroupEntryKernel groupEntryKernel_;
+    std::vector<dfire_scan::CandidateGroup> groups_;
+    int lastTo_ = 0;  // the end of the last residue added to the groups
 };
 
 // `sum` plus the row entries of n pairs, in order.  A function of its own so

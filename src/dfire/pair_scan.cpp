@@ -1,5 +1,6 @@
 #include "pair_scan.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "masked_choice.h"
@@ -59,6 +60,24 @@ int nearScalar(const SphereArrays& s, int from, int to, const NearQuery& q, int*
         careful[n] = !(farthest > 0.0 && d2 < farthest * farthest);
         n += !(d2 > closest * closest);
     }
+    return n;
+}
+
+// The plain forms over groups: each group as a run.
+template <ScanKernel Run>
+int scanGroupsWith(const CandidateArrays& c, const CandidateGroup* groups, int count, const ScanOrigin& o, int* index,
+                   double* distance) {
+    int n = 0;
+    for (int g = 0; g < count; ++g)
+        n += Run(c, groups[g].first, groups[g].first + groups[g].count, o, index + n, distance + n);
+    return n;
+}
+
+template <EntryKernel Run>
+int entriesOfGroupsWith(const CandidateArrays& c, const int* base, const CandidateGroup* groups, int count,
+                        const ScanOrigin& o, int* entry) {
+    int n = 0;
+    for (int g = 0; g < count; ++g) n += Run(c, base, groups[g].first, groups[g].first + groups[g].count, o, entry + n);
     return n;
 }
 
@@ -230,6 +249,33 @@ __attribute__((target("avx2"))) int entriesAvx2(const CandidateArrays& c, const 
     });
 }
 
+// The group kernels: plain loads of four lanes from each group's first
+// candidate (the arrays are padded), the lanes beyond its count ignored.
+__attribute__((target("avx2"))) int scanGroupsAvx2(const CandidateArrays& c, const CandidateGroup* groups, int count,
+                                                  const ScanOrigin& o, int* index, double* distance) {
+    const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();  // see scanAvx2
+    int n = 0;
+    for (const CandidateGroup* g = groups; g != groups + count; ++g) {
+        const int k = g->first;
+        n += scanGroup(k, _mm256_loadu_pd(xs + k), _mm256_loadu_pd(ys + k), _mm256_loadu_pd(zs + k),
+                       (1 << g->count) - 1, o, index + n, distance + n);
+    }
+    return n;
+}
+
+__attribute__((target("avx2"))) int entriesOfGroupsAvx2(const CandidateArrays& c, const int* base,
+                                                       const CandidateGroup* groups, int count, const ScanOrigin& o,
+                                                       int* entry) {
+    const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();  // see scanAvx2
+    int n = 0;
+    for (const CandidateGroup* g = groups; g != groups + count; ++g) {
+        const int k = g->first;
+        n += entryGroup(_mm256_loadu_pd(xs + k), _mm256_loadu_pd(ys + k), _mm256_loadu_pd(zs + k),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k)), (1 << g->count) - 1, o, entry + n);
+    }
+    return n;
+}
+
 // Four residues from k on (`valid` lanes), compressed as in scanGroup.
 __attribute__((target("avx2"), always_inline)) inline int nearGroup(int k, __m256d x, __m256d y, __m256d z,
                                                                    __m256d radius, int valid, const NearQuery& q,
@@ -302,6 +348,36 @@ EntryKernel entryKernel(ScanPath path) {
 #endif
         default:
             return entriesScalar;
+    }
+}
+
+void appendGroups(std::vector<CandidateGroup>& groups, int from, int to) {
+    for (int k = from; k < to; k += 4) groups.push_back(CandidateGroup{k, std::min(4, to - k)});
+}
+
+GroupKernel groupKernel(ScanPath path) {
+    switch (path) {
+#ifdef DFIRE_SCAN_X86
+        case ScanPath::Sse2:
+            return scanGroupsWith<scanSse2>;
+        case ScanPath::Avx2:
+            return scanGroupsAvx2;
+#endif
+        default:
+            return scanGroupsWith<scanScalar>;
+    }
+}
+
+GroupEntryKernel groupEntryKernel(ScanPath path) {
+    switch (path) {
+#ifdef DFIRE_SCAN_X86
+        case ScanPath::Sse2:
+            return entriesOfGroupsWith<entriesSse2>;
+        case ScanPath::Avx2:
+            return entriesOfGroupsAvx2;
+#endif
+        default:
+            return entriesOfGroupsWith<entriesScalar>;
     }
 }
 

@@ -19,6 +19,10 @@ namespace dfire_scan {
 // must match.
 enum class ScanPath { Scalar, Sse2, Avx2 };
 
+// Entries a kernel may write beyond those of its candidates: a caller's
+// buffers hold to - from + kScanSlack entries.
+constexpr int kScanSlack = 4;
+
 // Candidate atoms as separate coordinate arrays.
 struct CandidateArrays {
     std::vector<double> x, y, z;
@@ -27,11 +31,24 @@ struct CandidateArrays {
         y.push_back(py);
         z.push_back(pz);
     }
+    // kScanSlack entries after the last candidate, which the group
+    // kernels may read (and ignore).
+    void pad() {
+        x.resize(x.size() + kScanSlack, 0.0);
+        y.resize(y.size() + kScanSlack, 0.0);
+        z.resize(z.size() + kScanSlack, 0.0);
+    }
 };
 
-// Entries a kernel may write beyond those of its candidates: a caller's
-// buffers hold to - from + kScanSlack entries.
-constexpr int kScanSlack = 4;
+// Up to four consecutive candidates from `first` on (`count` of them, 1
+// to 4).
+struct CandidateGroup {
+    int first;
+    int count;
+};
+
+// Appends the groups of candidates [from, to) to `groups`.
+void appendGroups(std::vector<CandidateGroup>& groups, int from, int to);
 
 // An atom i, and the distance below which a pair scores.
 struct ScanOrigin {
@@ -50,6 +67,14 @@ using ScanKernel = int (*)(const CandidateArrays& c, int from, int to, const Sca
 // The kernel of one path (the plain one for a path this build lacks).
 ScanKernel scanKernel(ScanPath path);
 
+// As ScanKernel, over the candidates of `count` groups in turn, which may
+// lie anywhere in the (padded) arrays.  One call for all of an atom's
+// runs: called once per run, the kernels' loop exits mispredicted at the
+// end of each (some five runs an atom on the LDH set).
+using GroupKernel = int (*)(const CandidateArrays& c, const CandidateGroup* groups, int count, const ScanOrigin& o,
+                            int* index, double* distance);
+GroupKernel groupKernel(ScanPath path);
+
 // As ScanKernel, but for each scoring pair writes only base[k] plus its
 // distance bin (int)(2 r) into `entry`: the distance term needs no more,
 // and a second pass over index and distance cost some ten instructions a
@@ -58,6 +83,11 @@ using EntryKernel = int (*)(const CandidateArrays& c, const int* base, int from,
                             int* entry);
 
 EntryKernel entryKernel(ScanPath path);
+
+// EntryKernel over groups, as GroupKernel (`base` padded as the arrays).
+using GroupEntryKernel = int (*)(const CandidateArrays& c, const int* base, const CandidateGroup* groups, int count,
+                                 const ScanOrigin& o, int* entry);
+GroupEntryKernel groupEntryKernel(ScanPath path);
 
 // The fastest path this machine runs.
 ScanPath bestScanPath();

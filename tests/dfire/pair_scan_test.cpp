@@ -244,3 +244,70 @@ TEST(DfirePairScan, EveryPathFindsTheNearResiduesOfTheRule) {
 }
 
 }  // namespace
+
+namespace {
+
+// The group kernels of every path against the simple loop over the same
+// candidates: groups of 1 to 4 candidates anywhere in the padded arrays, in
+// any order, and appendGroups cutting runs into groups of four.
+TEST(DfirePairScan, EveryPathScansGroupsAsTheirCandidatesInTurn) {
+    std::vector<CandidateGroup> cut;
+    appendGroups(cut, 3, 13);
+    ASSERT_EQ(cut.size(), 3u);
+    EXPECT_EQ(cut[0].first, 3);
+    EXPECT_EQ(cut[2].first, 11);
+    EXPECT_EQ(cut[2].count, 2);
+
+    std::mt19937 rng(17);
+    std::uniform_real_distribution<double> coord(-20.0, 20.0);
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    CandidateArrays c;
+    std::vector<int> base;
+    for (int k = 0; k < 40; ++k) {
+        c.push(k % 7 == 3 ? nan : coord(rng), k % 9 == 5 ? -inf : coord(rng), coord(rng));
+        base.push_back(static_cast<int>(rng() % 3000));
+    }
+    c.pad();
+    base.resize(base.size() + kScanSlack, 0);
+    for (int trial = 0; trial < 60; ++trial) {
+        std::vector<CandidateGroup> groups;
+        const int count = static_cast<int>(rng() % 12);
+        for (int g = 0; g < count; ++g) {
+            const int n = 1 + static_cast<int>(rng() % 4);
+            groups.push_back(CandidateGroup{static_cast<int>(rng() % static_cast<unsigned>(41 - n)), n});
+        }
+        // Up to the last candidate, whose group reads into the padding.
+        if (trial % 5 == 0) groups.push_back(CandidateGroup{39, 1});
+        const ScanOrigin o{coord(rng) / 2, coord(rng) / 2, coord(rng) / 2, 14.75};
+        Found expected;
+        int candidates = 0;
+        for (const CandidateGroup& g : groups) {
+            const Found part = reference(c, g.first, g.first + g.count, o);
+            expected.index.insert(expected.index.end(), part.index.begin(), part.index.end());
+            expected.distance.insert(expected.distance.end(), part.distance.begin(), part.distance.end());
+            candidates += g.count;
+        }
+        for (ScanPath path : supportedScanPaths()) {
+            SCOPED_TRACE(testing::Message() << nameOf(path) << " trial " << trial);
+            const std::size_t room = static_cast<std::size_t>(candidates + kScanSlack);
+            std::vector<int> index(room + 8, -7), entry(room + 8, -7);
+            std::vector<double> distance(room + 8, -7.0);
+            const int n = groupKernel(path)(c, groups.data(), static_cast<int>(groups.size()), o, index.data(),
+                                            distance.data());
+            Found f;
+            f.index.assign(index.begin(), index.begin() + n);
+            f.distance.assign(distance.begin(), distance.begin() + n);
+            expectSame(expected, f, path);
+            const int m = groupEntryKernel(path)(c, base.data(), groups.data(), static_cast<int>(groups.size()), o,
+                                                 entry.data());
+            EXPECT_EQ(std::vector<int>(entry.begin(), entry.begin() + m), entriesOf(expected, base));
+            for (std::size_t k = room; k < index.size(); ++k) {
+                EXPECT_EQ(index[k], -7);
+                EXPECT_EQ(distance[k], -7.0);
+                EXPECT_EQ(entry[k], -7);
+            }
+        }
+    }
+}
+
+}  // namespace
