@@ -4,11 +4,13 @@
 // Both pair scans visit, for every scored atom i, the atoms j of the other
 // residues in index order.  A residue j whose atom lies more than 25 A away
 // (on one axis, or in distance) is left at that atom: the rest of its atoms
-// are skipped.  That rule only ever cuts the scan of one residue short, so
-// the scans here walk residue by residue; before that they drop, for each
-// residue i, the residues j whose bounding spheres keep every atom pair
-// beyond the cutoff, which cannot change any sum, and then, for each atom
-// i, those whose sphere keeps every atom beyond the cutoff of atom i.
+// are skipped.  That rule only ever cuts the scan of one residue short.
+// The scans drop, for each residue i, the residues j whose bounding spheres
+// keep every atom pair beyond the cutoff, which cannot change any sum; the
+// residues whose spheres also keep every pair within 25 A need no watch for
+// the rule and are scanned four atoms at a time (pair_scan.h); the others
+// are tested per atom i, and scanned with the watch only where atom i may
+// be that far from one of their atoms.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
