@@ -283,29 +283,36 @@ public:
     void prepare(const std::vector<NearResidue>& near, const std::vector<int>& firsts, bool separate) {
         runs_.clear();
         groups_.clear();
+        // Consecutive residues make one stretch of candidates, cut into
+        // groups of four as a whole (per residue, the cutting loop's exit
+        // mispredicted for each residue).
+        int stretchFrom = 0, stretchTo = 0;
+        auto endStretch = [&] {
+            if (stretchTo == stretchFrom) return;
+            dfire_scan::appendGroups(groups_, stretchFrom, stretchTo);
+            runs_.back().to = static_cast<int>(groups_.size());
+            stretchFrom = stretchTo = 0;
+        };
         for (const NearResidue& nr : near) {
             const int from = firsts[static_cast<std::size_t>(nr.residue)];
             const int to = firsts[static_cast<std::size_t>(nr.residue) + 1];
             if (from == to) continue;
             if (nr.careful || separate) {
+                endStretch();
                 runs_.push_back(Run{from, to, nr.residue, nr.careful, false, nr.closest2, nr.safe2});
                 continue;
             }
-            // Consecutive residues share their groups: four candidates of
-            // residues next to each other are read at once.
-            if (!runs_.empty() && runs_.back().grouped && lastTo_ == from) {
-                dfire_scan::CandidateGroup& last = groups_.back();
-                const int room = 4 - last.count;
-                last.count += std::min(room, to - from);
-                dfire_scan::appendGroups(groups_, from + room, to);
-            } else {
-                if (runs_.empty() || !runs_.back().grouped)
-                    runs_.push_back(Run{static_cast<int>(groups_.size()), 0, nr.residue, false, true, 0.0, 0.0});
-                dfire_scan::appendGroups(groups_, from, to);
+            if (from == stretchTo && stretchTo > stretchFrom) {
+                stretchTo = to;
+                continue;
             }
-            runs_.back().to = static_cast<int>(groups_.size());
-            lastTo_ = to;
+            endStretch();
+            if (runs_.empty() || !runs_.back().grouped)
+                runs_.push_back(Run{static_cast<int>(groups_.size()), 0, nr.residue, false, true, 0.0, 0.0});
+            stretchFrom = from;
+            stretchTo = to;
         }
+        endStretch();
     }
 
     // The pairs of the atom at `pi` with the prepared runs, whose atoms are
@@ -383,7 +390,6 @@ private:
     dfire_scan::GroupKernel groupKernel_;
     dfire_scan::GroupEntryKernel groupEntryKernel_;
     std::vector<dfire_scan::CandidateGroup> groups_;
-    int lastTo_ = 0;  // the end of the last residue added to the groups
 };
 
 // `sum` plus the row entries of n pairs, in order.  A function of its own so
