@@ -4,11 +4,13 @@
 // Both pair scans visit, for every scored atom i, the atoms j of the other
 // residues in index order.  A residue j whose atom lies more than 25 A away
 // (on one axis, or in distance) is left at that atom: the rest of its atoms
-// are skipped.  That rule only ever cuts the scan of one residue short, so
-// the scans here walk residue by residue; before that they drop, for each
-// residue i, the residues j whose bounding spheres keep every atom pair
-// beyond the cutoff, which cannot change any sum, and then, for each atom
-// i, those whose sphere keeps every atom beyond the cutoff of atom i.
+// are skipped.  That rule only ever cuts the scan of one residue short.
+// The scans drop, for each residue i, the residues j whose bounding spheres
+// keep every atom pair beyond the cutoff, which cannot change any sum; the
+// residues whose spheres also keep every pair within 25 A need no watch for
+// the rule and are scanned four atoms at a time (pair_scan.h); the others
+// are tested per atom i, and scanned with the watch only where atom i may
+// be that far from one of their atoms.
 #include <algorithm>
 #include <cmath>
 #include <iostream>
@@ -16,9 +18,12 @@
 
 #include "ddfire.h"
 #include "dfire_text.h"
-#include "masked_choice.h"
 #include "orientation_terms.h"
+#include "pair_scan.h"
 #include "vund_molecule.h"
+
+using dfire_scan::CandidateArrays;
+using dfire_scan::ScanOrigin;
 
 namespace {
 
@@ -63,8 +68,14 @@ struct ResidueAtoms {
     std::vector<PackedAtom> atoms;
     std::vector<int> vectorFirst;  // the same for the atoms that have a polar vector
     std::vector<PackedAtom> vectorAtoms;
+    // The j-side coordinates of `atoms` and of `vectorAtoms`, for the scan
+    // kernels.
+    CandidateArrays atomArrays, vectorArrays;
+    // Per atom, where its kind's entries start in a row of the distance table.
+    std::vector<int> distanceBase;
     std::vector<Xvec> centre, opCentre;
     std::vector<double> radius, opRadius;
+    dfire_scan::SphereArrays opSpheres;  // opCentre and opRadius, for the near-residue kernel
 
     ResidueAtoms(const VundMolecule& m, const dDFIRETables& tables, const std::vector<int>* polarIndex) {
         const VundProtein& p = m.protein;
@@ -85,49 +96,40 @@ struct ResidueAtoms {
                 const Xvec& o = m.opCoords[k];
                 const int vector = polarIndex ? (*polarIndex)[k] : -1;
                 atoms.push_back(PackedAtom{o.x, o.y, o.z, i, tables.kind(type), tables.polar(type), vector});
-                if (vector >= 0) vectorAtoms.push_back(atoms.back());
+                atomArrays.push(o.x, o.y, o.z);
+                distanceBase.push_back(atoms.back().kind * dDFIRETables::kDistanceBins);
+                if (vector >= 0) {
+                    vectorAtoms.push_back(atoms.back());
+                    vectorArrays.push(o.x, o.y, o.z);
+                }
             }
             first.push_back(static_cast<int>(atoms.size()));
             vectorFirst.push_back(static_cast<int>(vectorAtoms.size()));
             sphere(m.coords, from, centre[static_cast<std::size_t>(r)], radius[static_cast<std::size_t>(r)]);
             sphere(m.opCoords, from, opCentre[static_cast<std::size_t>(r)], opRadius[static_cast<std::size_t>(r)]);
+            const Xvec& c = opCentre[static_cast<std::size_t>(r)];
+            opSpheres.x.push_back(c.x);
+            opSpheres.y.push_back(c.y);
+            opSpheres.z.push_back(c.z);
+            opSpheres.radius.push_back(opRadius[static_cast<std::size_t>(r)]);
         }
+        atomArrays.pad();
+        vectorArrays.pad();
+        distanceBase.resize(distanceBase.size() + dfire_scan::kScanSlack, 0);
     }
 
     int count(int r) const { return first[static_cast<std::size_t>(r) + 1] - first[static_cast<std::size_t>(r)]; }
 
-    // Whether residue rj (j side) must be scanned for atoms of residue ri
-    // (i side): false when every atom pair is at least `reach` apart.  With
-    // `careful` false, no pair can be more than `far` apart either, on an
-    // axis or in distance, so the scan need not watch for that.
-    bool near(int ri, int rj, double reach, double far, bool& careful) const {
-        const Xvec& a = centre[static_cast<std::size_t>(ri)];
-        const Xvec& b = opCentre[static_cast<std::size_t>(rj)];
-        const double dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
-        const double d2 = dx * dx + dy * dy + dz * dz;
-        const double spread = radius[static_cast<std::size_t>(ri)] + opRadius[static_cast<std::size_t>(rj)] + kSphereSlack;
-        const double closest = reach + spread;
-        if (d2 > closest * closest) return false;
-        const double farthest = far - spread;
-        careful = !(farthest > 0.0 && d2 < farthest * farthest);
-        return true;
-    }
-    // Whether an atom at `pi` (i side) may lie within `reach` of an atom of
-    // residue rj (j side).  The residue-pair test above passes residues
-    // whose spheres come within reach of residue i's sphere; tested again
-    // per atom, without residue i's radius, about a third of them drop out
-    // on a 330-residue chain, and their atoms were each scanned in full.
-    bool reaches(const Xvec& pi, int rj, double reach) const {
-        const Xvec& b = opCentre[static_cast<std::size_t>(rj)];
-        const double dx = b.x - pi.x, dy = b.y - pi.y, dz = b.z - pi.z;
-        const double closest = reach + opRadius[static_cast<std::size_t>(rj)] + kSphereSlack;
-        return dx * dx + dy * dy + dz * dz <= closest * closest;
-    }
-    // The most atoms one residue has.
-    int widest() const {
-        int most = 0;
-        for (std::size_t r = 0; r + 1 < first.size(); ++r) most = std::max(most, first[r + 1] - first[r]);
-        return most;
+    // The j-side sphere of residue rj: its centre and the squared
+    // distances from it within which an atom of the i side may reach an
+    // atom of rj (`closest2`) and beyond which none of rj's atoms may lie
+    // more than `far` away (`safe2`, negative when no point is that safe).
+    void sphereLimits(int rj, double reach, double far, double& closest2, double& safe2) const {
+        const double rad = opRadius[static_cast<std::size_t>(rj)];
+        const double closest = reach + rad + kSphereSlack;
+        closest2 = closest * closest;
+        const double farthest = far - rad - kSphereSlack;
+        safe2 = farthest > 0.0 ? farthest * farthest : -1.0;
     }
 
 private:
@@ -154,22 +156,13 @@ private:
     }
 };
 
-// Whether a pair beyond the scoring distance ends the scan of its residue:
-// the first axis on which the pair is more than `axisReach` apart decides
-// (more than `farAway` on it: yes); with no such axis, the distance r does.
-inline bool leavesResidue(double dx, double dy, double dz, double r, double axisReach, double farAway) {
-    const double ax = std::fabs(dx), ay = std::fabs(dy), az = std::fabs(dz);
-    if (ax > axisReach) return ax > farAway;
-    if (ay > axisReach) return ay > farAway;
-    if (az > axisReach) return az > farAway;
-    return r > farAway;
-}
-
-// A residue to scan for the atoms of one residue i, and whether its scan
-// must watch for atoms more than 25 A away.
+// A residue to scan for the atoms of one residue i, whether its scan must
+// watch for atoms more than 25 A away, and its sphere's limits (see
+// ResidueAtoms::sphereLimits).
 struct NearResidue {
     int residue;
     bool careful;
+    double closest2, safe2;
 };
 
 // Limits of one scan.
@@ -179,39 +172,218 @@ struct ScanLimits {
     double farAway;    // beyond this a pair ends its residue's scan
 };
 
-// Where atom j lies from atom i at `pi`: the difference, the distance, and
-// whether the pair scores (its distance bin, 0 when it does not).
-struct PairGeometry {
-    double dx, dy, dz, r;
-    bool hit;
-    int bin;
-
-    PairGeometry(const PackedAtom& j, const Xvec& pi, const ScanLimits& lim)
-        : dx(j.x - pi.x), dy(j.y - pi.y), dz(j.z - pi.z), r(std::sqrt(dx * dx + dy * dy + dz * dz)) {
-        // Below `reach` every axis is within the cutoff too.
-        hit = r < lim.reach;
-        // Chosen by a mask: as a choice, the compiler made it a branch on
-        // the distance (the LDH set ran about 2% faster without it).
-        bin = static_cast<int>(2.0 * maskedChoice(hit, r, 0.0));
+// The residues that residue ri must scan from residue `start` on: those
+// whose spheres may hold an atom pair within reach (every other pair is at
+// least `reach` apart), each marked careful unless no pair can be more
+// than `far` apart on an axis or in distance either (then the scan need
+// not watch for that).  Within ri's own chain only the residues after ri
+// (`after`), or before it, take part: a pair is taken once.
+class NearResidues {
+public:
+    // Where the run of residues of one chain around each residue begins
+    // and ends.
+    explicit NearResidues(const VundProtein& protein) {
+        const int residues = protein.residueCount;
+        blockFirst_.resize(static_cast<std::size_t>(std::max(residues, 0)));
+        blockEnd_.resize(blockFirst_.size());
+        for (int r = 0; r < residues; ++r)
+            blockFirst_[static_cast<std::size_t>(r)] =
+                r > 0 && chainOf(protein, r - 1) == chainOf(protein, r) ? blockFirst_[static_cast<std::size_t>(r) - 1] : r;
+        for (int r = residues - 1; r >= 0; --r)
+            blockEnd_[static_cast<std::size_t>(r)] = r + 1 < residues && chainOf(protein, r + 1) == chainOf(protein, r)
+                                                         ? blockEnd_[static_cast<std::size_t>(r) + 1]
+                                                         : r + 1;
     }
-    bool leaves(const ScanLimits& lim) const { return !hit && leavesResidue(dx, dy, dz, r, lim.axisReach, lim.farAway); }
+
+    // The most pairs an atom of ri can have with the residues found.
+    int collect(const VundProtein& protein, const ResidueAtoms& part, int ri, int start, bool after,
+                const ScanLimits& lim, std::vector<NearResidue>& near) {
+        near.clear();
+        const int residues = protein.residueCount;
+        const int from = std::max(start, 0);
+        if (from >= residues) return 0;
+        if (residue_.size() < static_cast<std::size_t>(residues + dfire_scan::kScanSlack)) {
+            residue_.resize(static_cast<std::size_t>(residues + dfire_scan::kScanSlack));
+            careful_.resize(residue_.size());
+        }
+        const int chainI = chainOf(protein, ri);
+        // The residues of ri's chain next to it on the side that does not
+        // take part are not tested at all (half the residue pairs of a
+        // one-chain molecule); any others of the chain are dropped below.
+        const int skipFrom = after ? std::max(blockFirst_[static_cast<std::size_t>(ri)], from) : ri;
+        const int skipTo = after ? ri + 1 : blockEnd_[static_cast<std::size_t>(ri)];
+        const Xvec& c = part.centre[static_cast<std::size_t>(ri)];
+        const dfire_scan::NearQuery q{c.x, c.y, c.z, part.radius[static_cast<std::size_t>(ri)], lim.reach, lim.farAway,
+                                      kSphereSlack};
+        int n = 0;
+        if (from < skipFrom) n = kernel_(part.opSpheres, from, skipFrom, q, residue_.data(), careful_.data());
+        if (std::max(from, skipTo) < residues)
+            n += kernel_(part.opSpheres, std::max(from, skipTo), residues, q, residue_.data() + n, careful_.data() + n);
+        int bound = 0;
+        for (int m = 0; m < n; ++m) {
+            const int rj = residue_[static_cast<std::size_t>(m)];
+            if ((after ? rj <= ri : rj >= ri) && chainOf(protein, rj) == chainI) continue;
+            if (part.count(rj) == 0) continue;
+            near.push_back(NearResidue{rj, careful_[static_cast<std::size_t>(m)] != 0, 0.0, 0.0});
+            part.sphereLimits(rj, lim.reach, lim.farAway, near.back().closest2, near.back().safe2);
+            bound += part.count(rj);
+        }
+        return bound;
+    }
+
+private:
+    std::vector<int> residue_, careful_;
+    std::vector<int> blockFirst_, blockEnd_;
+    dfire_scan::NearKernel kernel_ = dfire_scan::nearKernel(dfire_scan::bestScanPath());
 };
 
-// The distance term of atom i (at `pi`) against the atoms [j, end) of one
-// residue: the entries of the scoring pairs in i's row of the table, in
-// order, into `scored`; returns their number.  Nothing branches on a pair's
-// distance unless `Careful` (the residue may reach beyond `farAway`).
-template <bool Careful>
-int scanDistances(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const ScanLimits& lim, int* scored) {
-    int n = 0;
-    for (; j != end; ++j) {
-        const PairGeometry g(*j, pi, lim);
-        scored[n] = j->kind * dDFIRETables::kDistanceBins + g.bin;
-        n += g.hit;
-        if (Careful && g.leaves(lim)) break;
+// The scoring pairs of atom i with one residue j: `count` consecutive
+// entries of the atom's list.
+struct PairSegment {
+    int residue;
+    int count;
+};
+
+// The distance bin of a scoring pair.
+inline int distanceBin(double r) { return static_cast<int>(2.0 * r); }
+
+// The scoring pairs of the atoms of one residue i, found run by run.
+// The residues that the residue-pair test passes without a watch for
+// leaving (on a 330-residue chain nearly all of them) are scanned whole for
+// every atom i, four candidates at a time: prepared once per residue i as
+// one list of groups of four (residues next to each other in the index lie
+// next to each other in the arrays and share groups), scanned by one kernel
+// call per atom (one call per run of residues cost a mispredicted loop exit
+// each, some five an atom).  Tested per atom, about a fifth of those
+// residues would drop out as beyond reach, but the test and the branch on
+// it cost more than scanning their atoms (ten LDH chains: the scans' own
+// instructions from 100 to 67 million, fewer mispredictions).  The
+// residues that need the watch are tested against each atom: for atom i
+// alone they mostly lie well within 25 A, and only the rest get the scan
+// that watches for leaving.  With `separate` (the residue-pair cells are
+// kept), each residue is a run of its own.
+class PairFinder {
+public:
+    PairFinder(const ScanLimits& lim, std::vector<int>& index, std::vector<double>& distance)
+        : lim_(lim), index_(index), distance_(distance), kernel_(dfire_scan::scanKernel(dfire_scan::bestScanPath())),
+          entryKernel_(dfire_scan::entryKernel(dfire_scan::bestScanPath())),
+          groupKernel_(dfire_scan::groupKernel(dfire_scan::bestScanPath())),
+          groupEntryKernel_(dfire_scan::groupEntryKernel(dfire_scan::bestScanPath())) {}
+
+    // The residues to scan for residue i: `near`, whose atoms are grouped
+    // by `firsts`; with `separate`, each residue its own run, so that each
+    // residue's pairs can be counted.
+    void prepare(const std::vector<NearResidue>& near, const std::vector<int>& firsts, bool separate) {
+        runs_.clear();
+        groups_.clear();
+        // Consecutive residues make one stretch of candidates, cut into
+        // groups of four as a whole (per residue, the cutting loop's exit
+        // mispredicted for each residue).
+        int stretchFrom = 0, stretchTo = 0;
+        auto endStretch = [&] {
+            if (stretchTo == stretchFrom) return;
+            dfire_scan::appendGroups(groups_, stretchFrom, stretchTo);
+            runs_.back().to = static_cast<int>(groups_.size());
+            stretchFrom = stretchTo = 0;
+        };
+        for (const NearResidue& nr : near) {
+            const int from = firsts[static_cast<std::size_t>(nr.residue)];
+            const int to = firsts[static_cast<std::size_t>(nr.residue) + 1];
+            if (from == to) continue;
+            if (nr.careful || separate) {
+                endStretch();
+                runs_.push_back(Run{from, to, nr.residue, nr.careful, false, nr.closest2, nr.safe2});
+                continue;
+            }
+            if (from == stretchTo && stretchTo > stretchFrom) {
+                stretchTo = to;
+                continue;
+            }
+            endStretch();
+            if (runs_.empty() || !runs_.back().grouped)
+                runs_.push_back(Run{static_cast<int>(groups_.size()), 0, nr.residue, false, true, 0.0, 0.0});
+            stretchFrom = from;
+            stretchTo = to;
+        }
+        endStretch();
     }
-    return n;
-}
+
+    // The pairs of the atom at `pi` with the prepared runs, whose atoms are
+    // `arrays`; with `segments`, the count of each residue's pairs (when
+    // prepared `separate`).  Returns the number of pairs, whose candidate
+    // indices and distances are in `index` and `distance`.
+    int find(const Xvec& pi, const ResidueAtoms& part, const CandidateArrays& arrays,
+             std::vector<PairSegment>* segments) const {
+        const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
+        return walk(pi, part, segments, [&](const Run& run, bool leaving, int found) {
+            int* index = index_.data() + found;
+            double* distance = distance_.data() + found;
+            if (run.grouped) return groupKernel_(arrays, groups_.data() + run.from, run.to - run.from, origin, index, distance);
+            return leaving ? dfire_scan::scanLeaving(arrays, run.from, run.to, origin, lim_.axisReach, lim_.farAway,
+                                                     index, distance)
+                           : kernel_(arrays, run.from, run.to, origin, index, distance);
+        });
+    }
+
+    // The same, as entries base[k] + distance bin of the pairs in `entry`.
+    int findEntries(const Xvec& pi, const ResidueAtoms& part, const CandidateArrays& arrays, const int* base,
+                    std::vector<PairSegment>* segments, int* entry) const {
+        const ScanOrigin origin{pi.x, pi.y, pi.z, lim_.reach};
+        return walk(pi, part, segments, [&](const Run& run, bool leaving, int found) {
+            if (run.grouped)
+                return groupEntryKernel_(arrays, base, groups_.data() + run.from, run.to - run.from, origin, entry + found);
+            if (!leaving) return entryKernel_(arrays, base, run.from, run.to, origin, entry + found);
+            const int n = dfire_scan::scanLeaving(arrays, run.from, run.to, origin, lim_.axisReach, lim_.farAway,
+                                                  index_.data(), distance_.data());
+            for (int m = 0; m < n; ++m)
+                entry[found + m] = base[index_[static_cast<std::size_t>(m)]] + distanceBin(distance_[static_cast<std::size_t>(m)]);
+            return n;
+        });
+    }
+
+private:
+    // Calls scan(run, leaving, found) for each run the atom at `pi`
+    // may reach, which stores the run's pairs from entry `found` on and
+    // returns their number; returns the total.
+    template <class Scan>
+    int walk(const Xvec& pi, const ResidueAtoms& part, std::vector<PairSegment>* segments, Scan scan) const {
+        int found = 0;
+        for (const Run& run : runs_) {
+            bool leaving = false;
+            if (run.careful) {
+                const Xvec& b = part.opCentre[static_cast<std::size_t>(run.residue)];
+                const double dx = b.x - pi.x, dy = b.y - pi.y, dz = b.z - pi.z;
+                const double d2 = dx * dx + dy * dy + dz * dz;
+                if (!(d2 <= run.closest2)) continue;
+                leaving = !(d2 < run.safe2);
+            }
+            const int n = scan(run, leaving, found);
+            found += n;
+            if (segments && n > 0) segments->push_back(PairSegment{run.residue, n});
+        }
+        return found;
+    }
+
+    // Candidates [from, to) of one residue; or when `grouped`, the groups
+    // [from, to) of `groups_`, of residues that need no watch for leaving.
+    struct Run {
+        int from, to;
+        int residue;
+        bool careful;
+        bool grouped;
+        double closest2, safe2;
+    };
+
+    const ScanLimits& lim_;
+    std::vector<int>& index_;
+    std::vector<double>& distance_;
+    std::vector<Run> runs_;
+    dfire_scan::ScanKernel kernel_;
+    dfire_scan::EntryKernel entryKernel_;
+    dfire_scan::GroupKernel groupKernel_;
+    dfire_scan::GroupEntryKernel groupEntryKernel_;
+    std::vector<dfire_scan::CandidateGroup> groups_;
+};
 
 // `sum` plus the row entries of n pairs, in order.  A function of its own so
 // that the sum stays in a register: inlined into score1's loop it was kept
@@ -222,13 +394,6 @@ int scanDistances(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, co
     return sum;
 }
 
-// The scoring pairs of atom i with one residue j: `count` consecutive
-// entries of the atom's list.
-struct PairSegment {
-    int residue;
-    int count;
-};
-
 // A pair that scores, as the orientation scan keeps it.
 struct OrientationPair {
     const PackedAtom* j;
@@ -236,32 +401,13 @@ struct OrientationPair {
     int bin;
 };
 
-// The scoring pairs of atom i (at `pi`) with the atoms [j, end) of one
-// residue, in order, into `pairs`; returns their number.  Only these get
-// their angles worked out: on a 330-residue chain a good share of the
-// atoms scanned lie beyond the cutoff, and three divisions and three
-// cosines per such pair were wasted (no cosine of unit vectors can be
-// reported as outside -1 to 1, so skipping them drops no message).
-template <bool Careful>
-int findScoringPairs(const PackedAtom* j, const PackedAtom* end, const Xvec& pi, const ScanLimits& lim,
-                     OrientationPair* pairs) {
-    int n = 0;
-    for (; j != end; ++j) {
-        const PairGeometry g(*j, pi, lim);
-        pairs[n] = OrientationPair{j, g.dx, g.dy, g.dz, g.r, g.bin};
-        n += g.hit;
-        if (Careful && g.leaves(lim)) break;
-    }
-    return n;
-}
-
 // The orientation terms of atom i (vector `vecI` when `IHasVector`) for the
-// n scoring pairs of findScoringPairs, in the same order, each entry asked
-// for as soon as it is known (see score2 and orientation_terms.h).  Short
-// lists take the plain loop inline: one residue's list (about three pairs
-// on the LDH set) cost about 5% more of the scan's time through the block
-// path's call, while all of an atom's pairs at once (about 50) took some
-// 20% less.
+// n scoring pairs of atom i, all its pairs at once, in the same order, each
+// entry asked for as soon as it is known (see score2 and
+// orientation_terms.h).  Short lists take the plain loop inline: one
+// residue's list (about three pairs on the LDH set) cost about 5% more of
+// the scan's time through the block path's call, while all of an atom's
+// pairs at once (about 50) took some 20% less.
 template <bool IHasVector>
 void orientationTerms(const OrientationPair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
                       const OrientationRows& rows, OrientationTerms* scored) {
@@ -366,24 +512,24 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
                          cutoff + 10.0};
     std::vector<NearResidue> near;
-    std::vector<int> scored;
+    NearResidues nearResidues(protein);
+    std::vector<int> scored, index;
+    std::vector<double> distance;
     std::vector<PairSegment> segments;
+    PairFinder finder(lim, index, distance);
     for (int ri = 0; ri < residues; ++ri) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
+        // Within a chain a pair is taken once, with the earlier atom as i.
         near.clear();
-        int bound = 0;  // the most pairs an atom of ri can have
-        if (ri >= start)
-            for (int rj = std::max(start, 0); rj < residues; ++rj) {
-                // Within a chain a pair is taken once, with the earlier atom as i.
-                if (rj <= ri && chainOf(protein, rj) == chainI) continue;
-                bool careful = true;
-                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful)) {
-                    near.push_back(NearResidue{rj, careful});
-                    bound += part.count(rj);
-                }
-            }
-        if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
+        const int bound = ri >= start ? nearResidues.collect(protein, part, ri, start, true, lim, near) : 0;
+        // The kernels may write a few entries beyond the candidates.
+        if (scored.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
+            scored.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+            index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+            distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+        }
+        finder.prepare(near, part.first, keep);
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             // Pairs with a residue before `start` keep the value their cell holds.
@@ -397,18 +543,9 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
                                               dDFIRETables::kDistanceBins];
             // All of atom i's pairs first, then their energies (see above).
             segments.clear();
-            int found = 0;
-            for (const NearResidue& nr : near) {
-                if (!part.reaches(pi, nr.residue, lim.reach)) continue;
-                const PackedAtom* j = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue)];
-                const PackedAtom* end = part.atoms.data() + part.first[static_cast<std::size_t>(nr.residue) + 1];
-                int* to = scored.data() + found;
-                const int n = nr.careful ? scanDistances<true>(j, end, pi, lim, to) : scanDistances<false>(j, end, pi, lim, to);
-                if (n == 0) continue;
-                for (int m = 0; m < n; ++m) __builtin_prefetch(row + to[m]);
-                segments.push_back(PairSegment{nr.residue, n});
-                found += n;
-            }
+            const int found = finder.findEntries(pi, part, part.atomArrays, part.distanceBase.data(),
+                                                 keep ? &segments : nullptr, scored.data());
+            for (int m = 0; m < found; ++m) __builtin_prefetch(row + scored[static_cast<std::size_t>(m)]);
             if (keep) {
                 const int* e = scored.data();
                 for (const PairSegment& seg : segments) {
@@ -435,9 +572,13 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     // A pair counts below the cutoff; the bins end at 15 A.
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
+    NearResidues nearResidues(protein);
     std::vector<OrientationTerms> scored;
-    std::vector<OrientationPair> pairs(static_cast<std::size_t>(part.widest()) + 1);
+    std::vector<OrientationPair> pairs;
+    std::vector<int> index;
+    std::vector<double> distance;
     std::vector<PairSegment> segments;
+    PairFinder finder(lim, index, distance), vectorFinder(lim, index, distance);
     // The untransformed vectors (CalcEnergy copies them before scoring); a
     // caller that did not falls back to the current ones.
     const std::vector<Xvec>& baseVectors =
@@ -460,19 +601,18 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     for (int ri = 0; ri < residues; ++ri) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
+        // Within a chain a pair is taken once, with the later atom as i.
         near.clear();
-        int bound = 0;  // the most pairs an atom of ri can have
-        if (ri >= start)
-            for (int rj = std::max(start, 0); rj < residues; ++rj) {
-                // Within a chain a pair is taken once, with the later atom as i.
-                if (rj >= ri && chainOf(protein, rj) == chainI) continue;
-                bool careful = true;
-                if (part.count(rj) > 0 && part.near(ri, rj, lim.reach, lim.farAway, careful)) {
-                    near.push_back(NearResidue{rj, careful});
-                    bound += part.count(rj);
-                }
-            }
-        if (scored.size() < static_cast<std::size_t>(bound)) scored.resize(static_cast<std::size_t>(bound));
+        const int bound = ri >= start ? nearResidues.collect(protein, part, ri, start, false, lim, near) : 0;
+        if (scored.size() < static_cast<std::size_t>(bound)) {
+            scored.resize(static_cast<std::size_t>(bound));
+            pairs.resize(static_cast<std::size_t>(bound));
+            // The kernels may write a few entries beyond the candidates.
+            index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+            distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+        }
+        finder.prepare(near, part.first, keep);
+        vectorFinder.prepare(near, part.vectorFirst, keep);
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             const int vi = atomI.vector;
@@ -494,25 +634,21 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
                 tables.edfire_vv.data() + (iHasVector ? dDFIRETables::vvIndex(atomI.polar, 0, 0, 0) : 0)};
             // An atom without a vector pairs only with atoms that have one.
             const std::vector<PackedAtom>& candidates = iHasVector ? part.atoms : part.vectorAtoms;
-            const std::vector<int>& firsts = iHasVector ? part.first : part.vectorFirst;
+            const CandidateArrays& arrays = iHasVector ? part.atomArrays : part.vectorArrays;
             // All of atom i's pairs first, then their values (see above).
             segments.clear();
-            int found = 0;
-            for (const NearResidue& nr : near) {
-                const int rj = nr.residue;
-                const PackedAtom* j = candidates.data() + firsts[static_cast<std::size_t>(rj)];
-                const PackedAtom* end = candidates.data() + firsts[static_cast<std::size_t>(rj) + 1];
-                if (j == end || !part.reaches(pi, rj, lim.reach)) continue;
-                const int n = nr.careful ? findScoringPairs<true>(j, end, pi, lim, pairs.data())
-                                         : findScoringPairs<false>(j, end, pi, lim, pairs.data());
-                if (n == 0) continue;
-                if (iHasVector)
-                    orientationTerms<true>(pairs.data(), n, vecI, polarVectors, rows, scored.data() + found);
-                else
-                    orientationTerms<false>(pairs.data(), n, vecI, polarVectors, rows, scored.data() + found);
-                segments.push_back(PairSegment{rj, n});
-                found += n;
+            const int found = (iHasVector ? finder : vectorFinder).find(pi, part, arrays, keep ? &segments : nullptr);
+            for (int m = 0; m < found; ++m) {
+                const std::size_t k = static_cast<std::size_t>(index[static_cast<std::size_t>(m)]);
+                const double r = distance[static_cast<std::size_t>(m)];
+                pairs[static_cast<std::size_t>(m)] =
+                    OrientationPair{&candidates[k], arrays.x[k] - pi.x, arrays.y[k] - pi.y, arrays.z[k] - pi.z, r,
+                                    distanceBin(r)};
             }
+            if (iHasVector)
+                orientationTerms<true>(pairs.data(), found, vecI, polarVectors, rows, scored.data());
+            else
+                orientationTerms<false>(pairs.data(), found, vecI, polarVectors, rows, scored.data());
             addOrientationEntries(out, rows, scored.data(), found);
             if (!keep) continue;
             // Each cell keeps the value of the last pair that set it.

@@ -92,6 +92,26 @@ TEST(DfireEnergy, MatchesThePairByPairDefinition) {
     }
 }
 
+// Chains that take turns along the residues (A, B, A, ...): within a
+// chain a pair is still taken once, whichever residues lie between.
+TEST(DfireEnergy, InterleavedChainsMatchThePairByPairDefinition) {
+    dDFIRE potential = syntheticPotential();
+    for (unsigned seed = 21; seed <= 24; ++seed) {
+        SCOPED_TRACE(seed);
+        CapturedStreams quiet;
+        auto interleave = [&] {
+            auto m = randomMolecule(seed, 36, 1);
+            for (std::size_t r = 0; r < m->protein.residueChains.size(); ++r)
+                m->protein.residueChains[r] = (r / (seed - 19)) % 2 ? 'B' : 'A';
+            return m;
+        };
+        auto literal = interleave();
+        const double expected = energy_reference::literalEnergy(*literal, potential);
+        EXPECT_EQ(potential.CalcEnergy(interleave(), 0), expected);
+        EXPECT_NE(expected, 0.0);
+    }
+}
+
 // A scan from a later start adds, for pairs with an earlier residue, what
 // their cells hold from the scan before.
 TEST(DfireEnergy, LaterStartReusesTheCellsOfTheScanBefore) {
