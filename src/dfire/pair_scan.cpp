@@ -351,8 +351,17 @@ EntryKernel entryKernel(ScanPath path) {
     }
 }
 
+// Sized once, then written through a pointer: with push_back the vector's
+// end was stored and read back for every group, a chain through memory
+// that made this loop cost as much as score1's own (perf, LDH set).
 void appendGroups(std::vector<CandidateGroup>& groups, int from, int to) {
-    for (int k = from; k < to; k += 4) groups.push_back(CandidateGroup{k, std::min(4, to - k)});
+    if (from >= to) return;
+    const std::size_t at = groups.size();
+    groups.resize(at + static_cast<std::size_t>((to - from + 3) / 4));
+    CandidateGroup* g = groups.data() + at;
+    int k = from;
+    for (; k + 4 < to; k += 4) *g++ = CandidateGroup{k, 4};
+    *g = CandidateGroup{k, to - k};
 }
 
 GroupKernel groupKernel(ScanPath path) {

@@ -257,6 +257,18 @@ TEST(DfirePairScan, EveryPathScansGroupsAsTheirCandidatesInTurn) {
     EXPECT_EQ(cut[0].first, 3);
     EXPECT_EQ(cut[2].first, 11);
     EXPECT_EQ(cut[2].count, 2);
+    // Appended behind what is there; a run of a multiple of four ends in a
+    // whole group, an empty run adds none.
+    appendGroups(cut, 20, 28);
+    appendGroups(cut, 5, 5);
+    appendGroups(cut, 30, 31);
+    ASSERT_EQ(cut.size(), 6u);
+    EXPECT_EQ(cut[1].count, 4);
+    EXPECT_EQ(cut[3].first, 20);
+    EXPECT_EQ(cut[4].first, 24);
+    EXPECT_EQ(cut[4].count, 4);
+    EXPECT_EQ(cut[5].first, 30);
+    EXPECT_EQ(cut[5].count, 1);
 
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> coord(-20.0, 20.0);
