@@ -80,6 +80,19 @@ struct ResidueAtoms {
     ResidueAtoms(const VundMolecule& m, const dDFIRETables& tables, const std::vector<int>* polarIndex) {
         const VundProtein& p = m.protein;
         const int residues = p.residueCount;
+        // Sized for every atom up front: grown one push at a time, the
+        // copies and the end pointers' round trips through memory showed
+        // in the profile.
+        const std::size_t most = p.atoms.size() + dfire_scan::kScanSlack;
+        atoms.reserve(most);
+        atomArrays.reserve(most);
+        distanceBase.reserve(most);
+        if (polarIndex) {
+            vectorAtoms.reserve(most);
+            vectorArrays.reserve(most);
+        }
+        first.reserve(static_cast<std::size_t>(std::max(residues, 0)) + 1);
+        vectorFirst.reserve(static_cast<std::size_t>(std::max(residues, 0)) + 1);
         first.assign(1, 0);
         vectorFirst.assign(1, 0);
         centre.resize(static_cast<std::size_t>(residues));
@@ -181,59 +194,76 @@ struct ScanLimits {
 class NearResidues {
 public:
     // Where the run of residues of one chain around each residue begins
-    // and ends.
-    explicit NearResidues(const VundProtein& protein) {
+    // and ends, and each residue's sphere limits for `lim` (the same for
+    // every residue i: computed per residue pair, they cost a third of
+    // this class's time).
+    NearResidues(const VundProtein& protein, const ResidueAtoms& part, const ScanLimits& lim)
+        : part_(part), lim_(lim) {
         const int residues = protein.residueCount;
-        blockFirst_.resize(static_cast<std::size_t>(std::max(residues, 0)));
-        blockEnd_.resize(blockFirst_.size());
-        for (int r = 0; r < residues; ++r)
-            blockFirst_[static_cast<std::size_t>(r)] =
-                r > 0 && chainOf(protein, r - 1) == chainOf(protein, r) ? blockFirst_[static_cast<std::size_t>(r) - 1] : r;
-        for (int r = residues - 1; r >= 0; --r)
-            blockEnd_[static_cast<std::size_t>(r)] = r + 1 < residues && chainOf(protein, r + 1) == chainOf(protein, r)
-                                                         ? blockEnd_[static_cast<std::size_t>(r) + 1]
-                                                         : r + 1;
+        const std::size_t n = static_cast<std::size_t>(std::max(residues, 0));
+        blockFirst_.resize(n);
+        blockEnd_.resize(n);
+        chain_.resize(n);
+        closest2_.resize(n);
+        safe2_.resize(n);
+        for (int r = 0; r < residues; ++r) {
+            const std::size_t at = static_cast<std::size_t>(r);
+            chain_[at] = chainOf(protein, r);
+            blockFirst_[at] = r > 0 && chain_[at - 1] == chain_[at] ? blockFirst_[at - 1] : r;
+            part.sphereLimits(r, lim.reach, lim.farAway, closest2_[at], safe2_[at]);
+        }
+        for (int r = residues - 1; r >= 0; --r) {
+            const std::size_t at = static_cast<std::size_t>(r);
+            blockEnd_[at] = r + 1 < residues && chain_[at + 1] == chain_[at] ? blockEnd_[at + 1] : r + 1;
+        }
     }
 
     // The most pairs an atom of ri can have with the residues found.
-    int collect(const VundProtein& protein, const ResidueAtoms& part, int ri, int start, bool after,
-                const ScanLimits& lim, std::vector<NearResidue>& near) {
+    int collect(int ri, int start, bool after, std::vector<NearResidue>& near) {
         near.clear();
-        const int residues = protein.residueCount;
+        const int residues = static_cast<int>(chain_.size());
         const int from = std::max(start, 0);
         if (from >= residues) return 0;
         if (residue_.size() < static_cast<std::size_t>(residues + dfire_scan::kScanSlack)) {
             residue_.resize(static_cast<std::size_t>(residues + dfire_scan::kScanSlack));
             careful_.resize(residue_.size());
         }
-        const int chainI = chainOf(protein, ri);
+        const int chainI = chain_[static_cast<std::size_t>(ri)];
         // The residues of ri's chain next to it on the side that does not
         // take part are not tested at all (half the residue pairs of a
         // one-chain molecule); any others of the chain are dropped below.
         const int skipFrom = after ? std::max(blockFirst_[static_cast<std::size_t>(ri)], from) : ri;
         const int skipTo = after ? ri + 1 : blockEnd_[static_cast<std::size_t>(ri)];
-        const Xvec& c = part.centre[static_cast<std::size_t>(ri)];
-        const dfire_scan::NearQuery q{c.x, c.y, c.z, part.radius[static_cast<std::size_t>(ri)], lim.reach, lim.farAway,
-                                      kSphereSlack};
+        const Xvec& c = part_.centre[static_cast<std::size_t>(ri)];
+        const dfire_scan::NearQuery q{c.x,        c.y,          c.z, part_.radius[static_cast<std::size_t>(ri)],
+                                      lim_.reach, lim_.farAway, kSphereSlack};
         int n = 0;
-        if (from < skipFrom) n = kernel_(part.opSpheres, from, skipFrom, q, residue_.data(), careful_.data());
+        if (from < skipFrom) n = kernel_(part_.opSpheres, from, skipFrom, q, residue_.data(), careful_.data());
         if (std::max(from, skipTo) < residues)
-            n += kernel_(part.opSpheres, std::max(from, skipTo), residues, q, residue_.data() + n, careful_.data() + n);
+            n += kernel_(part_.opSpheres, std::max(from, skipTo), residues, q, residue_.data() + n, careful_.data() + n);
+        // Written through a pointer (see appendGroups).
+        near.resize(static_cast<std::size_t>(n));
+        NearResidue* out = near.data();
         int bound = 0;
         for (int m = 0; m < n; ++m) {
             const int rj = residue_[static_cast<std::size_t>(m)];
-            if ((after ? rj <= ri : rj >= ri) && chainOf(protein, rj) == chainI) continue;
-            if (part.count(rj) == 0) continue;
-            near.push_back(NearResidue{rj, careful_[static_cast<std::size_t>(m)] != 0, 0.0, 0.0});
-            part.sphereLimits(rj, lim.reach, lim.farAway, near.back().closest2, near.back().safe2);
-            bound += part.count(rj);
+            const std::size_t at = static_cast<std::size_t>(rj);
+            if ((after ? rj <= ri : rj >= ri) && chain_[at] == chainI) continue;
+            const int count = part_.count(rj);
+            if (count == 0) continue;
+            *out++ = NearResidue{rj, careful_[static_cast<std::size_t>(m)] != 0, closest2_[at], safe2_[at]};
+            bound += count;
         }
+        near.resize(static_cast<std::size_t>(out - near.data()));
         return bound;
     }
 
 private:
+    const ResidueAtoms& part_;
+    const ScanLimits& lim_;
     std::vector<int> residue_, careful_;
-    std::vector<int> blockFirst_, blockEnd_;
+    std::vector<int> blockFirst_, blockEnd_, chain_;
+    std::vector<double> closest2_, safe2_;
     dfire_scan::NearKernel kernel_ = dfire_scan::nearKernel(dfire_scan::bestScanPath());
 };
 
@@ -512,7 +542,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
                          cutoff + 10.0};
     std::vector<NearResidue> near;
-    NearResidues nearResidues(protein);
+    NearResidues nearResidues(protein, part, lim);
     std::vector<int> scored, index;
     std::vector<double> distance;
     std::vector<PairSegment> segments;
@@ -522,7 +552,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
         if (chainI != scoredChain || part.count(ri) == 0) continue;
         // Within a chain a pair is taken once, with the earlier atom as i.
         near.clear();
-        const int bound = ri >= start ? nearResidues.collect(protein, part, ri, start, true, lim, near) : 0;
+        const int bound = ri >= start ? nearResidues.collect(ri, start, true, near) : 0;
         // The kernels may write a few entries beyond the candidates.
         if (scored.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
             scored.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
@@ -572,7 +602,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
     // A pair counts below the cutoff; the bins end at 15 A.
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
-    NearResidues nearResidues(protein);
+    NearResidues nearResidues(protein, part, lim);
     std::vector<OrientationTerms> scored;
     std::vector<OrientationPair> pairs;
     std::vector<int> index;
@@ -603,7 +633,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
         if (chainI != scoredChain || part.count(ri) == 0) continue;
         // Within a chain a pair is taken once, with the later atom as i.
         near.clear();
-        const int bound = ri >= start ? nearResidues.collect(protein, part, ri, start, false, lim, near) : 0;
+        const int bound = ri >= start ? nearResidues.collect(ri, start, false, near) : 0;
         if (scored.size() < static_cast<std::size_t>(bound)) {
             scored.resize(static_cast<std::size_t>(bound));
             pairs.resize(static_cast<std::size_t>(bound));

@@ -31,6 +31,11 @@ struct CandidateArrays {
         y.push_back(py);
         z.push_back(pz);
     }
+    void reserve(std::size_t n) {
+        x.reserve(n);
+        y.reserve(n);
+        z.reserve(n);
+    }
     // kScanSlack entries after the last candidate, which the group
     // kernels may read (and ignore).
     void pad() {
