@@ -161,12 +161,21 @@ struct CompressTables {
 };
 constexpr CompressTables kCompress;
 
+// Atom i and the reach in all four lanes, set up once per kernel call: read
+// from the ScanOrigin in the loop, they were loaded again for every group,
+// as the compressed stores may alias anything.
+struct OriginAvx2 {
+    __m256d x, y, z, reach;
+    __attribute__((target("avx2"), always_inline)) explicit OriginAvx2(const ScanOrigin& o)
+        : x(_mm256_set1_pd(o.x)), y(_mm256_set1_pd(o.y)), z(_mm256_set1_pd(o.z)), reach(_mm256_set1_pd(o.reach)) {}
+};
+
 // The distances of four candidates at x, y, z from atom i.
 __attribute__((target("avx2"), always_inline)) inline __m256d distancesAvx2(__m256d x, __m256d y, __m256d z,
-                                                                           const ScanOrigin& o) {
-    const __m256d dx = _mm256_sub_pd(x, _mm256_set1_pd(o.x));
-    const __m256d dy = _mm256_sub_pd(y, _mm256_set1_pd(o.y));
-    const __m256d dz = _mm256_sub_pd(z, _mm256_set1_pd(o.z));
+                                                                           const OriginAvx2& o) {
+    const __m256d dx = _mm256_sub_pd(x, o.x);
+    const __m256d dy = _mm256_sub_pd(y, o.y);
+    const __m256d dz = _mm256_sub_pd(z, o.z);
     return _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(dx, dx), _mm256_mul_pd(dy, dy)), _mm256_mul_pd(dz, dz)));
 }
 
@@ -174,9 +183,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256d distancesAvx2(__m2
 // lanes that hold candidates.  Stores the scoring ones at entry n of
 // `index` and `distance` and returns how many there are.
 __attribute__((target("avx2"), always_inline)) inline int scanGroup(int k, __m256d x, __m256d y, __m256d z, int valid,
-                                                                   const ScanOrigin& o, int* index, double* distance) {
+                                                                   const OriginAvx2& o, int* index, double* distance) {
     const __m256d r = distancesAvx2(x, y, z, o);
-    const int hit = _mm256_movemask_pd(_mm256_cmp_pd(r, _mm256_set1_pd(o.reach), _CMP_LT_OQ)) & valid;
+    const int hit = _mm256_movemask_pd(_mm256_cmp_pd(r, o.reach, _CMP_LT_OQ)) & valid;
     const __m256i moveDoubles = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.doubles[hit]));
     const __m256i moveInts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.ints[hit]));
     const __m256i ks = _mm256_add_epi32(_mm256_set1_epi32(k), _mm256_setr_epi32(0, 1, 2, 3, 0, 0, 0, 0));
@@ -215,17 +224,18 @@ __attribute__((target("avx2"))) int scanAvx2(const CandidateArrays& c, int from,
     // The arrays' addresses held apart from `c`: the stores may alias
     // anything, and the vectors' own pointers were read again each group.
     const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();
+    const OriginAvx2 origin(o);
     return avx2Groups(from, to, [&](int k, __m256i inside, int valid, int n) __attribute__((target("avx2"))) {
         return scanGroup(k, loadLanes(xs + k, inside, valid), loadLanes(ys + k, inside, valid),
-                         loadLanes(zs + k, inside, valid), valid, o, index + n, distance + n);
+                         loadLanes(zs + k, inside, valid), valid, origin, index + n, distance + n);
     });
 }
 
 // The entries of one group (see scanGroup): base[k] plus the distance bin.
 __attribute__((target("avx2"), always_inline)) inline int entryGroup(__m256d x, __m256d y, __m256d z, __m128i base,
-                                                                    int valid, const ScanOrigin& o, int* entry) {
+                                                                    int valid, const OriginAvx2& o, int* entry) {
     const __m256d r = distancesAvx2(x, y, z, o);
-    const __m256d scoring = _mm256_cmp_pd(r, _mm256_set1_pd(o.reach), _CMP_LT_OQ);
+    const __m256d scoring = _mm256_cmp_pd(r, o.reach, _CMP_LT_OQ);
     const int hit = _mm256_movemask_pd(scoring) & valid;
     // Lanes that do not score convert 0 (see entriesScalar).
     const __m128i bins = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_and_pd(scoring, r), _mm256_set1_pd(2.0)));
@@ -239,13 +249,14 @@ __attribute__((target("avx2"), always_inline)) inline int entryGroup(__m256d x, 
 __attribute__((target("avx2"))) int entriesAvx2(const CandidateArrays& c, const int* base, int from, int to,
                                                const ScanOrigin& o, int* entry) {
     const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();  // see scanAvx2
+    const OriginAvx2 origin(o);
     return avx2Groups(from, to, [&](int k, __m256i inside, int valid, int n) __attribute__((target("avx2"))) {
         const __m128i bases =
             valid == 0xf ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k))
                          : _mm_maskload_epi32(base + k, _mm256_castsi256_si128(_mm256_permutevar8x32_epi32(
                                                             inside, _mm256_setr_epi32(0, 2, 4, 6, 0, 0, 0, 0))));
         return entryGroup(loadLanes(xs + k, inside, valid), loadLanes(ys + k, inside, valid),
-                          loadLanes(zs + k, inside, valid), bases, valid, o, entry + n);
+                          loadLanes(zs + k, inside, valid), bases, valid, origin, entry + n);
     });
 }
 
@@ -254,11 +265,12 @@ __attribute__((target("avx2"))) int entriesAvx2(const CandidateArrays& c, const 
 __attribute__((target("avx2"))) int scanGroupsAvx2(const CandidateArrays& c, const CandidateGroup* groups, int count,
                                                   const ScanOrigin& o, int* index, double* distance) {
     const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();  // see scanAvx2
+    const OriginAvx2 origin(o);
     int n = 0;
     for (const CandidateGroup* g = groups; g != groups + count; ++g) {
         const int k = g->first;
         n += scanGroup(k, _mm256_loadu_pd(xs + k), _mm256_loadu_pd(ys + k), _mm256_loadu_pd(zs + k),
-                       (1 << g->count) - 1, o, index + n, distance + n);
+                       (1 << g->count) - 1, origin, index + n, distance + n);
     }
     return n;
 }
@@ -267,11 +279,12 @@ __attribute__((target("avx2"))) int entriesOfGroupsAvx2(const CandidateArrays& c
                                                        const CandidateGroup* groups, int count, const ScanOrigin& o,
                                                        int* entry) {
     const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();  // see scanAvx2
+    const OriginAvx2 origin(o);
     int n = 0;
     for (const CandidateGroup* g = groups; g != groups + count; ++g) {
         const int k = g->first;
         n += entryGroup(_mm256_loadu_pd(xs + k), _mm256_loadu_pd(ys + k), _mm256_loadu_pd(zs + k),
-                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k)), (1 << g->count) - 1, o, entry + n);
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(base + k)), (1 << g->count) - 1, origin, entry + n);
     }
     return n;
 }
