@@ -305,15 +305,19 @@ public:
     // residue's pairs can be counted.
     void prepare(const std::vector<NearResidue>& near, const std::vector<int>& firsts, bool separate) {
         runs_.clear();
-        groups_.clear();
+        // At most one group per four candidates plus one per stretch.
+        const std::size_t most = static_cast<std::size_t>(firsts.back()) + near.size();
+        if (groups_.size() < most) groups_.resize(most);
+        groupCount_ = 0;
         // Consecutive residues make one stretch of candidates, cut into
         // groups of four as a whole (per residue, the cutting loop's exit
         // mispredicted for each residue).
         int stretchFrom = 0, stretchTo = 0;
         auto endStretch = [&] {
             if (stretchTo == stretchFrom) return;
-            dfire_scan::appendGroups(groups_, stretchFrom, stretchTo);
-            runs_.back().to = static_cast<int>(groups_.size());
+            groupCount_ = static_cast<int>(
+                dfire_scan::appendGroups(groups_.data() + groupCount_, stretchFrom, stretchTo) - groups_.data());
+            runs_.back().to = groupCount_;
             stretchFrom = stretchTo = 0;
         };
         for (const NearResidue& nr : near) {
@@ -331,7 +335,7 @@ public:
             }
             endStretch();
             if (runs_.empty() || !runs_.back().grouped)
-                runs_.push_back(Run{static_cast<int>(groups_.size()), 0, nr.residue, false, true, 0.0, 0.0});
+                runs_.push_back(Run{groupCount_, 0, nr.residue, false, true, 0.0, 0.0});
             stretchFrom = from;
             stretchTo = to;
         }
@@ -412,7 +416,8 @@ private:
     dfire_scan::EntryKernel entryKernel_;
     dfire_scan::GroupKernel groupKernel_;
     dfire_scan::GroupEntryKernel groupEntryKernel_;
-    std::vector<dfire_scan::CandidateGroup> groups_;
+    std::vector<dfire_scan::CandidateGroup> groups_;  // the first groupCount_ in use
+    int groupCount_ = 0;
 };
 
 // `sum` plus the row entries of n pairs, in order.  A function of its own so

@@ -364,17 +364,12 @@ EntryKernel entryKernel(ScanPath path) {
     }
 }
 
-// Sized once, then written through a pointer: with push_back the vector's
-// end was stored and read back for every group, a chain through memory
-// that made this loop cost as much as score1's own (perf, LDH set).
-void appendGroups(std::vector<CandidateGroup>& groups, int from, int to) {
-    if (from >= to) return;
-    const std::size_t at = groups.size();
-    groups.resize(at + static_cast<std::size_t>((to - from + 3) / 4));
-    CandidateGroup* g = groups.data() + at;
+CandidateGroup* appendGroups(CandidateGroup* groups, int from, int to) {
+    if (from >= to) return groups;
     int k = from;
-    for (; k + 4 < to; k += 4) *g++ = CandidateGroup{k, 4};
-    *g = CandidateGroup{k, to - k};
+    for (; k + 4 < to; k += 4) *groups++ = CandidateGroup{k, 4};
+    *groups++ = CandidateGroup{k, to - k};
+    return groups;
 }
 
 GroupKernel groupKernel(ScanPath path) {

@@ -52,8 +52,13 @@ struct CandidateGroup {
     int count;
 };
 
-// Appends the groups of candidates [from, to) to `groups`.
-void appendGroups(std::vector<CandidateGroup>& groups, int from, int to);
+// Writes the groups of candidates [from, to), (to - from + 3) / 4 of them,
+// from `groups` on; returns the end of what it wrote.  A caller sizes its
+// buffer beforehand: grown by push_back, the vector's end was stored and
+// read back for every group, a chain through memory that made the cutting
+// cost as much as score1's own loop (perf, LDH set), and resizing it for
+// each run zero-filled it first.
+CandidateGroup* appendGroups(CandidateGroup* groups, int from, int to);
 
 // An atom i, and the distance below which a pair scores.
 struct ScanOrigin {

@@ -251,24 +251,20 @@ namespace {
 // candidates: groups of 1 to 4 candidates anywhere in the padded arrays, in
 // any order, and appendGroups cutting runs into groups of four.
 TEST(DfirePairScan, EveryPathScansGroupsAsTheirCandidatesInTurn) {
-    std::vector<CandidateGroup> cut;
-    appendGroups(cut, 3, 13);
-    ASSERT_EQ(cut.size(), 3u);
-    EXPECT_EQ(cut[0].first, 3);
-    EXPECT_EQ(cut[2].first, 11);
-    EXPECT_EQ(cut[2].count, 2);
     // Appended behind what is there; a run of a multiple of four ends in a
     // whole group, an empty run adds none.
-    appendGroups(cut, 20, 28);
-    appendGroups(cut, 5, 5);
-    appendGroups(cut, 30, 31);
-    ASSERT_EQ(cut.size(), 6u);
-    EXPECT_EQ(cut[1].count, 4);
-    EXPECT_EQ(cut[3].first, 20);
-    EXPECT_EQ(cut[4].first, 24);
-    EXPECT_EQ(cut[4].count, 4);
-    EXPECT_EQ(cut[5].first, 30);
-    EXPECT_EQ(cut[5].count, 1);
+    std::vector<CandidateGroup> cut(8, CandidateGroup{-1, -1});
+    CandidateGroup* end = appendGroups(cut.data(), 3, 13);
+    ASSERT_EQ(end - cut.data(), 3);
+    end = appendGroups(end, 20, 28);
+    end = appendGroups(end, 5, 5);
+    end = appendGroups(end, 30, 31);
+    ASSERT_EQ(end - cut.data(), 6);
+    const std::vector<std::pair<int, int>> expected{{3, 4}, {7, 4}, {11, 2}, {20, 4}, {24, 4}, {30, 1}, {-1, -1}};
+    for (std::size_t g = 0; g < expected.size(); ++g) {
+        EXPECT_EQ(cut[g].first, expected[g].first) << g;
+        EXPECT_EQ(cut[g].count, expected[g].second) << g;
+    }
 
     std::mt19937 rng(17);
     std::uniform_real_distribution<double> coord(-20.0, 20.0);
