@@ -218,9 +218,11 @@ public:
         }
     }
 
-    // The most pairs an atom of ri can have with the residues found.
-    int collect(int ri, int start, bool after, std::vector<NearResidue>& near) {
-        near.clear();
+    // The most pairs an atom of ri can have with the residues found, which
+    // are the first `count` entries of `near` (grown as needed, never
+    // shrunk: refilled for each residue i, it was zero-filled each time).
+    int collect(int ri, int start, bool after, std::vector<NearResidue>& near, int& count) {
+        count = 0;
         const int residues = static_cast<int>(chain_.size());
         const int from = std::max(start, 0);
         if (from >= residues) return 0;
@@ -242,19 +244,19 @@ public:
         if (std::max(from, skipTo) < residues)
             n += kernel_(part_.opSpheres, std::max(from, skipTo), residues, q, residue_.data() + n, careful_.data() + n);
         // Written through a pointer (see appendGroups).
-        near.resize(static_cast<std::size_t>(n));
+        if (near.size() < static_cast<std::size_t>(n)) near.resize(static_cast<std::size_t>(n));
         NearResidue* out = near.data();
         int bound = 0;
         for (int m = 0; m < n; ++m) {
             const int rj = residue_[static_cast<std::size_t>(m)];
             const std::size_t at = static_cast<std::size_t>(rj);
             if ((after ? rj <= ri : rj >= ri) && chain_[at] == chainI) continue;
-            const int count = part_.count(rj);
-            if (count == 0) continue;
+            const int atoms = part_.count(rj);
+            if (atoms == 0) continue;
             *out++ = NearResidue{rj, careful_[static_cast<std::size_t>(m)] != 0, closest2_[at], safe2_[at]};
-            bound += count;
+            bound += atoms;
         }
-        near.resize(static_cast<std::size_t>(out - near.data()));
+        count = static_cast<int>(out - near.data());
         return bound;
     }
 
@@ -300,13 +302,14 @@ public:
           groupKernel_(dfire_scan::groupKernel(dfire_scan::bestScanPath())),
           groupEntryKernel_(dfire_scan::groupEntryKernel(dfire_scan::bestScanPath())) {}
 
-    // The residues to scan for residue i: `near`, whose atoms are grouped
-    // by `firsts`; with `separate`, each residue its own run, so that each
-    // residue's pairs can be counted.
-    void prepare(const std::vector<NearResidue>& near, const std::vector<int>& firsts, bool separate) {
+    // The residues to scan for residue i: the `count` of `near`, whose
+    // atoms are grouped by `firsts`; with `separate`, each residue its own
+    // run, so that each residue's pairs can be counted.
+    void prepare(const NearResidue* near, int count, const std::vector<int>& firsts, bool separate) {
         runs_.clear();
-        // At most one group per four candidates plus one per stretch.
-        const std::size_t most = static_cast<std::size_t>(firsts.back()) + near.size();
+        // At most one group per four candidates plus one per stretch (per
+        // residue): sized once per molecule.
+        const std::size_t most = static_cast<std::size_t>(firsts.back()) + firsts.size();
         if (groups_.size() < most) groups_.resize(most);
         groupCount_ = 0;
         // Consecutive residues make one stretch of candidates, cut into
@@ -320,7 +323,8 @@ public:
             runs_.back().to = groupCount_;
             stretchFrom = stretchTo = 0;
         };
-        for (const NearResidue& nr : near) {
+        for (int m = 0; m < count; ++m) {
+            const NearResidue& nr = near[m];
             const int from = firsts[static_cast<std::size_t>(nr.residue)];
             const int to = firsts[static_cast<std::size_t>(nr.residue) + 1];
             if (from == to) continue;
@@ -556,15 +560,15 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
         // Within a chain a pair is taken once, with the earlier atom as i.
-        near.clear();
-        const int bound = ri >= start ? nearResidues.collect(ri, start, true, near) : 0;
+        int nearCount = 0;
+        const int bound = ri >= start ? nearResidues.collect(ri, start, true, near, nearCount) : 0;
         // The kernels may write a few entries beyond the candidates.
         if (scored.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
             scored.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
         }
-        finder.prepare(near, part.first, keep);
+        finder.prepare(near.data(), nearCount, part.first, keep);
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             // Pairs with a residue before `start` keep the value their cell holds.
@@ -637,8 +641,8 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
         // Within a chain a pair is taken once, with the later atom as i.
-        near.clear();
-        const int bound = ri >= start ? nearResidues.collect(ri, start, false, near) : 0;
+        int nearCount = 0;
+        const int bound = ri >= start ? nearResidues.collect(ri, start, false, near, nearCount) : 0;
         if (scored.size() < static_cast<std::size_t>(bound)) {
             scored.resize(static_cast<std::size_t>(bound));
             pairs.resize(static_cast<std::size_t>(bound));
@@ -646,8 +650,8 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
             index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
         }
-        finder.prepare(near, part.first, keep);
-        vectorFinder.prepare(near, part.vectorFirst, keep);
+        finder.prepare(near.data(), nearCount, part.first, keep);
+        vectorFinder.prepare(near.data(), nearCount, part.vectorFirst, keep);
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             const int vi = atomI.vector;
