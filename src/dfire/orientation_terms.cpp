@@ -1,6 +1,7 @@
 #include "orientation_terms.h"
 
 #include "dfire_text.h"
+#include "pair_scan.h"
 
 namespace dfire_orientation {
 
@@ -10,8 +11,7 @@ void warnIfNoCosine(double c) {
 
 bool supports(OrientationPath path) {
     if (path != OrientationPath::Avx2) return true;
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
+    return dfire_scan::processorHasAvx2();
 }
 
 OrientationPath fastestPath() {

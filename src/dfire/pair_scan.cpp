@@ -329,14 +329,18 @@ __attribute__((target("avx2"))) int nearAvx2(const SphereArrays& s, int from, in
     });
 }
 
-bool hasAvx2() {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2");
-}
-
 #endif
 
 }  // namespace
+
+bool processorHasAvx2() {
+#ifdef DFIRE_SCAN_X86
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
+}
 
 ScanKernel scanKernel(ScanPath path) {
     switch (path) {
@@ -410,7 +414,7 @@ std::vector<ScanPath> supportedScanPaths() {
     std::vector<ScanPath> paths{ScanPath::Scalar};
 #ifdef DFIRE_SCAN_X86
     paths.push_back(ScanPath::Sse2);
-    if (hasAvx2()) paths.push_back(ScanPath::Avx2);
+    if (processorHasAvx2()) paths.push_back(ScanPath::Avx2);
 #endif
     return paths;
 }

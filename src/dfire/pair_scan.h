@@ -102,6 +102,10 @@ GroupEntryKernel groupEntryKernel(ScanPath path);
 // The fastest path this machine runs.
 ScanPath bestScanPath();
 
+// Whether the processor runs AVX2 code (the one check of the run-time
+// choices here and in orientation_terms.h).
+bool processorHasAvx2();
+
 // As scanRun, for one residue that may reach beyond `farAway`: the scan of
 // the residue ends at the first pair that does not score and lies more than
 // `farAway` away (judged on the first axis more than `axisReach` apart, or
