@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <optional>
 #include <utility>
 
 #include "ddfire.h"
@@ -31,6 +32,8 @@ using dfire_orientation::binOfCosine;
 using dfire_orientation::kVectorFloor;
 using dfire_orientation::OrientationRows;
 using dfire_orientation::OrientationTerms;
+
+const char* const kPolarAtomsWarning = "Warning, Error polar atoms";
 
 // Slack of the bounding-sphere test against rounding.
 constexpr double kSphereSlack = 1e-3;
@@ -50,6 +53,11 @@ inline double& cellAt(ScoreMatrix& m, int row, int col) {
         return m.data[static_cast<std::size_t>(row) * m.cols + col];
     return m(row, col);
 }
+
+}  // namespace
+
+// Named, so that VundMolecule can take the atoms built once for both scans.
+namespace dfire_scan {
 
 // One atom that takes part, with what the pair loops read of it.
 struct PackedAtom {
@@ -168,6 +176,13 @@ private:
         rad = std::sqrt(far2);
     }
 };
+
+}  // namespace dfire_scan
+
+namespace {
+
+using dfire_scan::PackedAtom;
+using dfire_scan::ResidueAtoms;
 
 // A residue to scan for the atoms of one residue i, whether its scan must
 // watch for atoms more than 25 A away, and its sphere's limits (see
@@ -433,12 +448,8 @@ private:
     return sum;
 }
 
-// A pair that scores, as the orientation scan keeps it.
-struct OrientationPair {
-    const PackedAtom* j;
-    double dx, dy, dz, r;
-    int bin;
-};
+// The scoring pairs of one atom i, as the orientation scan finds them.
+using OrientationPairs = dfire_orientation::ScanPairs<PackedAtom>;
 
 // The orientation terms of atom i (vector `vecI` when `IHasVector`) for the
 // n scoring pairs of atom i, all its pairs at once, in the same order, each
@@ -448,7 +459,7 @@ struct OrientationPair {
 // the scan's time through the block path's call, while all of an atom's
 // pairs at once (about 50) took some 20% less.
 template <bool IHasVector>
-void orientationTerms(const OrientationPair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
+void orientationTerms(const OrientationPairs& pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
                       const OrientationRows& rows, OrientationTerms* scored) {
     constexpr int kShortList = 8;
     static const dfire_orientation::OrientationPath path = dfire_orientation::fastestPath();
@@ -492,16 +503,20 @@ bool coordinatesReady(const VundMolecule& m) {
 
 int VundMolecule::angle2bin(double c) const { return binOfCosine(c); }
 
-void VundMolecule::buildvec(const dDFIRETables& tables) {
+int VundMolecule::buildvec(const dDFIRETables& tables) {
     const std::size_t n = protein.atoms.size();
     polarIndex.assign(n, -1);
     polarVectors.clear();
-    if (missing.size() != n || opCoords.size() != n) return;
+    int warnings = 0;
+    if (missing.size() != n || opCoords.size() != n) return warnings;
     auto known = [&](int k) { return k >= 0 && static_cast<std::size_t>(k) < n && !missing[static_cast<std::size_t>(k)]; };
     for (std::size_t i = 0; i < n; ++i) {
         const VundAtom& atom = protein.atoms[i];
         if (missing[i] || !takesPartType(atom.type) || tables.polar(atom.type) < 0) continue;
-        if (atom.neighbours.size() > 2) vund::diagnostics() << "Warning, Error polar atoms";
+        if (atom.neighbours.size() > 2) {
+            vund::diagnostics() << kPolarAtomsWarning;
+            ++warnings;
+        }
         Xvec v;
         bool complete = true;
         for (int nb : atom.neighbours) {
@@ -523,6 +538,7 @@ void VundMolecule::buildvec(const dDFIRETables& tables) {
         const double len = std::max(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), kVectorFloor);
         polarVectors.push_back(Xvec{v.x / len, v.y / len, v.z / len});
     }
+    return warnings;
 }
 
 // Both scans below follow one plan per atom i: first every atom of each
@@ -539,14 +555,15 @@ void VundMolecule::buildvec(const dDFIRETables& tables) {
 // atom's pairs are found (the LDH set: dDFIRE's CPU time over the bare read
 // from +151% to +113%, with the sums kept in registers).
 
-void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
+void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, const ResidueAtoms* shared) {
     const int residues = protein.residueCount;
     const bool keep = keepsCells(start);
     if (start == 0 && (keep || residues == 0)) distanceCells.resize(residues, residues);
     if (residues == 0) return;
     scoredChain = chainOf(protein, 0);
     if (!coordinatesReady(*this)) return;
-    const ResidueAtoms part(*this, tables, nullptr);
+    std::optional<ResidueAtoms> own;
+    const ResidueAtoms& part = shared ? *shared : own.emplace(*this, tables, nullptr);
     // A pair counts below 14.75 A (and below the cutoff); the bins end at 15 A.
     const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
                          cutoff + 10.0};
@@ -597,7 +614,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables) {
     }
 }
 
-void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
+void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, const ResidueAtoms* shared) {
     const int residues = protein.residueCount;
     const bool keep = keepsCells(start);
     if (start == 0 && (keep || residues == 0)) {
@@ -605,15 +622,15 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
         vectorAtomCells.resize(residues, residues);
         vectorVectorCells.resize(residues, residues);
     }
-    buildvec(tables);
+    if (!shared) buildvec(tables);
     if (residues == 0 || !coordinatesReady(*this)) return;
-    const ResidueAtoms part(*this, tables, &polarIndex);
+    std::optional<ResidueAtoms> own;
+    const ResidueAtoms& part = shared ? *shared : own.emplace(*this, tables, &polarIndex);
     // A pair counts below the cutoff; the bins end at 15 A.
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
     NearResidues nearResidues(protein, part, lim);
     std::vector<OrientationTerms> scored;
-    std::vector<OrientationPair> pairs;
     std::vector<int> index;
     std::vector<double> distance;
     std::vector<PairSegment> segments;
@@ -645,7 +662,6 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
         const int bound = ri >= start ? nearResidues.collect(ri, start, false, near, nearCount) : 0;
         if (scored.size() < static_cast<std::size_t>(bound)) {
             scored.resize(static_cast<std::size_t>(bound));
-            pairs.resize(static_cast<std::size_t>(bound));
             // The kernels may write a few entries beyond the candidates.
             index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
@@ -677,17 +693,13 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables) {
             // All of atom i's pairs first, then their values (see above).
             segments.clear();
             const int found = (iHasVector ? finder : vectorFinder).find(pi, part, arrays, keep ? &segments : nullptr);
-            for (int m = 0; m < found; ++m) {
-                const std::size_t k = static_cast<std::size_t>(index[static_cast<std::size_t>(m)]);
-                const double r = distance[static_cast<std::size_t>(m)];
-                pairs[static_cast<std::size_t>(m)] =
-                    OrientationPair{&candidates[k], arrays.x[k] - pi.x, arrays.y[k] - pi.y, arrays.z[k] - pi.z, r,
-                                    distanceBin(r)};
-            }
+            const OrientationPairs pairs{index.data(),     distance.data(), arrays.x.data(), arrays.y.data(),
+                                         arrays.z.data(),  candidates.data(), pi.x,         pi.y,
+                                         pi.z};
             if (iHasVector)
-                orientationTerms<true>(pairs.data(), found, vecI, polarVectors, rows, scored.data());
+                orientationTerms<true>(pairs, found, vecI, polarVectors, rows, scored.data());
             else
-                orientationTerms<false>(pairs.data(), found, vecI, polarVectors, rows, scored.data());
+                orientationTerms<false>(pairs, found, vecI, polarVectors, rows, scored.data());
             addOrientationEntries(out, rows, scored.data(), found);
             if (!keep) continue;
             // Each cell keeps the value of the last pair that set it.
@@ -715,14 +727,24 @@ std::array<double, 4> dDFIRE::score(VundMolecule& molecule, int start) {
     molecule.protein.initneib();
     molecule.initcrd();
     molecule.initcrd(0, 0, 0, 0);
-    molecule.buildvec(tables);
+    const int polarWarnings = molecule.buildvec(tables);
     molecule.basePolarVectors = molecule.polarVectors;
     // The molecule is destroyed after this one scan, so nothing reads
     // the residue-pair cells of a scan from scratch.
     molecule.keepCells = false;
+    // The atoms both scans read, built once (with the vectors, which score2
+    // would otherwise build again from the same coordinates).
+    std::optional<ResidueAtoms> part;
+    if (molecule.protein.residueCount > 0 && coordinatesReady(molecule))
+        part.emplace(molecule, tables, &molecule.polarIndex);
+    const ResidueAtoms* shared = part ? &*part : nullptr;
     std::array<double, 4> result = {0.0, 0.0, 0.0, 0.0};
-    molecule.score1(&result[0], start, tables);
-    molecule.score2(&result[1], start, tables);
+    molecule.score1(&result[0], start, tables, shared);
+    // score2 building the vectors again repeats their messages: kept, so
+    // that the output stays what the two scans on their own write.
+    if (shared)
+        for (int k = 0; k < polarWarnings; ++k) vund::diagnostics() << kPolarAtomsWarning;
+    molecule.score2(&result[1], start, tables, shared);
     return result;
 }
 

@@ -55,28 +55,78 @@ inline int binOfCosine(double c) {
     return (c > -2.0 / 3.0) + (c > -1.0 / 3.0) + (c > 0.0) + (c > 1.0 / 3.0) + (c > 2.0 / 3.0);
 }
 
+// The scoring pairs of atom i as the pair scans leave them: pair m is
+// candidate index[m] (of `atoms`, at x, y, z) at distance[m] from atom i at
+// (ox, oy, oz).  Its direction is the candidate's coordinates less atom
+// i's, its distance bin that of the distance.  Read in place: copied into a
+// list of pairs first, some 30 million 48-byte records over the LDH set
+// were written and read back, about 4% of the run.
+template <class Atom>
+struct ScanPairs {
+    const int* index;
+    const double* distance;
+    const double *x, *y, *z;
+    const Atom* atoms;
+    double ox, oy, oz;
+};
+
+// What the loops read of pair m: from a list of pairs (each with `j`
+// pointing at an atom with kind, polar type and vector index, the
+// difference dx, dy, dz from atom i, the distance r and the distance bin),
+// or from ScanPairs.
+template <class Pair>
+inline const auto& pairAtom(const Pair* p, int m) { return *p[m].j; }
+template <class Pair>
+inline double pairDx(const Pair* p, int m) { return p[m].dx; }
+template <class Pair>
+inline double pairDy(const Pair* p, int m) { return p[m].dy; }
+template <class Pair>
+inline double pairDz(const Pair* p, int m) { return p[m].dz; }
+template <class Pair>
+inline double pairDistance(const Pair* p, int m) { return p[m].r; }
+template <class Pair>
+inline int pairBin(const Pair* p, int m) { return p[m].bin; }
+template <class Pair>
+inline const Pair* pairsFrom(const Pair* p, int m) { return p + m; }
+
+template <class Atom>
+inline const Atom& pairAtom(const ScanPairs<Atom>& p, int m) { return p.atoms[p.index[m]]; }
+template <class Atom>
+inline double pairDx(const ScanPairs<Atom>& p, int m) { return p.x[p.index[m]] - p.ox; }
+template <class Atom>
+inline double pairDy(const ScanPairs<Atom>& p, int m) { return p.y[p.index[m]] - p.oy; }
+template <class Atom>
+inline double pairDz(const ScanPairs<Atom>& p, int m) { return p.z[p.index[m]] - p.oz; }
+template <class Atom>
+inline double pairDistance(const ScanPairs<Atom>& p, int m) { return p.distance[m]; }
+template <class Atom>
+inline int pairBin(const ScanPairs<Atom>& p, int m) { return static_cast<int>(2.0 * p.distance[m]); }
+template <class Atom>
+inline ScanPairs<Atom> pairsFrom(ScanPairs<Atom> p, int m) {
+    p.index += m;
+    p.distance += m;
+    return p;
+}
+
 // The three strides of the orientation rows of one atom i (see score2).
 constexpr int kAngles = dDFIRETables::kAngleBins;
 constexpr int kKindBin = dDFIRETables::kKinds * kAngles;        // one distance bin of an av row
 constexpr int kPolarBin = dDFIRETables::kPolarTypes * kAngles;  // one distance bin of a vv row
 
-// The plain loop: the entries of the n pairs (each with `j` pointing at an
-// atom with kind, polar type and vector index, the difference dx, dy, dz,
-// the distance r and the distance bin), in order, into `out`; atom i's
-// vector is `vecI` when `IHasVector`.  Diagnostics come out pair by pair,
+// The plain loop: the entries of the n pairs, in order, into `out`; atom
+// i's vector is `vecI` when `IHasVector`.  Diagnostics come out pair by pair,
 // each pair's three cosines in this order.  It still branches on whether
 // atom j has a vector: worked out with a zero vector and masked, as the
 // blocks do, the short per-residue lists took about 5% more of the
 // orientation scan's time (809 against 764 ms, least of six runs).
-template <bool IHasVector, class Pair>
-void orientationTermsPlain(const Pair* pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
+template <bool IHasVector, class Pairs>
+void orientationTermsPlain(const Pairs& pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
                            const OrientationRows& rows, OrientationTerms* out) {
     for (int m = 0; m < n; ++m) {
-        const Pair& g = pairs[m];
-        const auto* j = g.j;
-        const int bin = g.bin;
-        const double len = std::max(g.r, kVectorFloor);
-        const double ux = g.dx / len, uy = g.dy / len, uz = g.dz / len;
+        const auto* j = &pairAtom(pairs, m);
+        const int bin = pairBin(pairs, m);
+        const double len = std::max(pairDistance(pairs, m), kVectorFloor);
+        const double ux = pairDx(pairs, m) / len, uy = pairDy(pairs, m) / len, uz = pairDz(pairs, m) / len;
         OrientationTerms& t = out[m];
         t.atomVector = t.vectorAtom = t.vectorVector = -1;
         if (IHasVector) {
@@ -129,8 +179,8 @@ typedef int Ints4 __attribute__((vector_size(16)));
 // The blocks: four pairs at a time, the rest by the plain loop.  A block
 // with a cosine that needs a diagnostic is done again by the plain loop,
 // so that the messages come out exactly as it writes them.
-template <bool IHasVector, class Pair>
-[[gnu::always_inline]] inline void orientationTermsBlocks(const Pair* pairs, int n, const Xvec& vecI,
+template <bool IHasVector, class Pairs>
+[[gnu::always_inline]] inline void orientationTermsBlocks(const Pairs& pairs, int n, const Xvec& vecI,
                                                           const std::vector<Xvec>& polarVectors,
                                                           const OrientationRows& rows, OrientationTerms* out) {
     static const Xvec none;  // the vector of an atom without one: masked below
@@ -146,23 +196,24 @@ template <bool IHasVector, class Pair>
     const Doubles4 distanceBins = {b, b, b, b};
     int m = 0;
     for (; m + 4 <= n; m += 4) {
-        const Pair& p0 = pairs[m];
-        const Pair& p1 = pairs[m + 1];
-        const Pair& p2 = pairs[m + 2];
-        const Pair& p3 = pairs[m + 3];
-        const Doubles4 dx = {p0.dx, p1.dx, p2.dx, p3.dx};
-        const Doubles4 dy = {p0.dy, p1.dy, p2.dy, p3.dy};
-        const Doubles4 dz = {p0.dz, p1.dz, p2.dz, p3.dz};
-        const Doubles4 r = {p0.r, p1.r, p2.r, p3.r};
-        const Ints4 vec = {p0.j->vector, p1.j->vector, p2.j->vector, p3.j->vector};
-        const Ints4 binInt = {p0.bin, p1.bin, p2.bin, p3.bin};
-        const Ints4 polarInt = {p0.j->polar, p1.j->polar, p2.j->polar, p3.j->polar};
+        const auto& j0 = pairAtom(pairs, m);
+        const auto& j1 = pairAtom(pairs, m + 1);
+        const auto& j2 = pairAtom(pairs, m + 2);
+        const auto& j3 = pairAtom(pairs, m + 3);
+        const Doubles4 dx = {pairDx(pairs, m), pairDx(pairs, m + 1), pairDx(pairs, m + 2), pairDx(pairs, m + 3)};
+        const Doubles4 dy = {pairDy(pairs, m), pairDy(pairs, m + 1), pairDy(pairs, m + 2), pairDy(pairs, m + 3)};
+        const Doubles4 dz = {pairDz(pairs, m), pairDz(pairs, m + 1), pairDz(pairs, m + 2), pairDz(pairs, m + 3)};
+        const Doubles4 r = {pairDistance(pairs, m), pairDistance(pairs, m + 1), pairDistance(pairs, m + 2),
+                            pairDistance(pairs, m + 3)};
+        const Ints4 vec = {j0.vector, j1.vector, j2.vector, j3.vector};
+        const Ints4 binInt = {pairBin(pairs, m), pairBin(pairs, m + 1), pairBin(pairs, m + 2), pairBin(pairs, m + 3)};
+        const Ints4 polarInt = {j0.polar, j1.polar, j2.polar, j3.polar};
         const Doubles4 bin = __builtin_convertvector(binInt, Doubles4);
         const Doubles4 polar = __builtin_convertvector(polarInt, Doubles4);
-        const Xvec& v0 = p0.j->vector >= 0 ? vectors[p0.j->vector] : none;
-        const Xvec& v1 = p1.j->vector >= 0 ? vectors[p1.j->vector] : none;
-        const Xvec& v2 = p2.j->vector >= 0 ? vectors[p2.j->vector] : none;
-        const Xvec& v3 = p3.j->vector >= 0 ? vectors[p3.j->vector] : none;
+        const Xvec& v0 = j0.vector >= 0 ? vectors[j0.vector] : none;
+        const Xvec& v1 = j1.vector >= 0 ? vectors[j1.vector] : none;
+        const Xvec& v2 = j2.vector >= 0 ? vectors[j2.vector] : none;
+        const Xvec& v3 = j3.vector >= 0 ? vectors[j3.vector] : none;
         const Doubles4 vjx = {v0.x, v1.x, v2.x, v3.x};
         const Doubles4 vjy = {v0.y, v1.y, v2.y, v3.y};
         const Doubles4 vjz = {v0.z, v1.z, v2.z, v3.z};
@@ -179,7 +230,7 @@ template <bool IHasVector, class Pair>
         const Ints4 vectorAtom = __builtin_convertvector((polar * distanceBins + bin) * kindBin + angle, Ints4) | absent;
         Ints4 atomVector = {-1, -1, -1, -1}, vectorVector = {-1, -1, -1, -1};
         if (IHasVector) {
-            const Ints4 kindInt = {p0.j->kind, p1.j->kind, p2.j->kind, p3.j->kind};
+            const Ints4 kindInt = {j0.kind, j1.kind, j2.kind, j3.kind};
             const Doubles4 kind = __builtin_convertvector(kindInt, Doubles4);
             const Doubles4 cosI = ux * vix + uy * viy + uz * viz;
             const Doubles4 cosIJ = vix * vjx + viy * vjy + viz * vjz;
@@ -191,7 +242,7 @@ template <bool IHasVector, class Pair>
             vectorVector = __builtin_convertvector(bin * polarBin + polar * angles + angle, Ints4) | absent;
         }
         if (__builtin_expect((warn[0] | warn[1] | warn[2] | warn[3]) != 0, 0)) {
-            orientationTermsPlain<IHasVector>(pairs + m, 4, vecI, polarVectors, rows, out + m);
+            orientationTermsPlain<IHasVector>(pairsFrom(pairs, m), 4, vecI, polarVectors, rows, out + m);
             continue;
         }
         // An absent term asks for entry 0, which costs less than a branch.
@@ -210,7 +261,7 @@ template <bool IHasVector, class Pair>
     // The last pairs, fewer than four: the per-residue lists of the scan
     // are mostly that short, and a block padded with copies of its last
     // pair cost more than the plain loop on them.
-    orientationTermsPlain<IHasVector>(pairs + m, n - m, vecI, polarVectors, rows, out + m);
+    orientationTermsPlain<IHasVector>(pairsFrom(pairs, m), n - m, vecI, polarVectors, rows, out + m);
 }
 
 // The ways of computing the entries; each gives the same bits.  The block
@@ -224,16 +275,16 @@ bool supports(OrientationPath path);
 // The fastest path this machine runs.
 OrientationPath fastestPath();
 
-template <bool IHasVector, class Pair>
-__attribute__((target("avx2"))) void orientationTermsAvx2(const Pair* pairs, int n, const Xvec& vecI,
+template <bool IHasVector, class Pairs>
+__attribute__((target("avx2"))) void orientationTermsAvx2(const Pairs& pairs, int n, const Xvec& vecI,
                                                            const std::vector<Xvec>& polarVectors,
                                                            const OrientationRows& rows, OrientationTerms* out) {
     orientationTermsBlocks<IHasVector>(pairs, n, vecI, polarVectors, rows, out);
 }
 
 // The entries of n pairs by `path` (which the machine must support).
-template <bool IHasVector, class Pair>
-inline void orientationTermsBy(OrientationPath path, const Pair* pairs, int n, const Xvec& vecI,
+template <bool IHasVector, class Pairs>
+inline void orientationTermsBy(OrientationPath path, const Pairs& pairs, int n, const Xvec& vecI,
                                const std::vector<Xvec>& polarVectors, const OrientationRows& rows,
                                OrientationTerms* out) {
     if (path == OrientationPath::Avx2)

@@ -18,6 +18,9 @@
 class Protpl;
 struct dDFIRETables;
 struct Restype;
+namespace dfire_scan {
+struct ResidueAtoms;
+}
 
 // A three-component vector of doubles.
 struct Xvec {
@@ -151,9 +154,12 @@ public:
     bool initcrd(int op, int a, int b, int c);
 
     // The energy (tables from the dDFIRE object that scores the molecule).
-    void buildvec(const dDFIRETables& tables);
-    void score1(double* out, int start, const dDFIRETables& tables);
-    void score2(double* out, int start, const dDFIRETables& tables);
+    // buildvec returns how many polar atoms it warned about.  The scans
+    // take `shared`, the atoms they read, when the caller built them once
+    // for both (after buildvec; score2 then leaves the vectors as they are).
+    int buildvec(const dDFIRETables& tables);
+    void score1(double* out, int start, const dDFIRETables& tables, const dfire_scan::ResidueAtoms* shared = nullptr);
+    void score2(double* out, int start, const dDFIRETables& tables, const dfire_scan::ResidueAtoms* shared = nullptr);
     int angle2bin(double c) const;
 
     // Crystal symmetry from the remark and CRYST1 records that precede the

@@ -279,6 +279,69 @@ TEST(OrientationTerms, NaNAndInfiniteGeometryMatchThePlainLoop) {
     }
 }
 
+// The pairs as the scans leave them (candidate indices into coordinate
+// arrays, distances, atom i's position) give the entries of the same pairs
+// written out as differences, on every path: candidates out of order and
+// repeated, a block after the first redone for its message, the tail.
+TEST(OrientationTerms, ScanPairsGiveTheEntriesOfTheSamePairsWrittenOut) {
+    std::mt19937 rng(5);
+    const std::vector<Xvec> vectors = someVectors(rng);
+    const Xvec origin{3.25, -7.5, 11.0};
+    std::vector<Atom> atoms;
+    std::vector<double> x, y, z;
+    std::uniform_real_distribution<double> coord(-12.0, 12.0);
+    for (int k = 0; k < 30; ++k) {
+        atoms.push_back(Atom{(k * 7) % dDFIRETables::kKinds, k % 11, k % 4 == 0 ? -1 : k % static_cast<int>(vectors.size())});
+        x.push_back(origin.x + coord(rng));
+        y.push_back(origin.y + coord(rng));
+        z.push_back(origin.z + coord(rng));
+    }
+    // Candidate 0 lies 2 A from atom i along i's vector (vectors[0], the x
+    // axis); given as 1 A away, its cosine is 2, which is reported.
+    x[0] = origin.x + 2.0;
+    y[0] = origin.y;
+    z[0] = origin.z;
+    const Tables tables;
+    std::uniform_int_distribution<int> pick(1, static_cast<int>(atoms.size()) - 1);
+    for (OrientationPath path : supportedPaths())
+        for (int n = 0; n <= 13; ++n)
+            for (bool iHasVector : {true, false}) {
+                std::vector<int> index;
+                std::vector<double> distance;
+                std::vector<Pair> written;
+                for (int m = 0; m < n; ++m) {
+                    const int k = m == 5 ? 0 : pick(rng);
+                    const std::size_t at = static_cast<std::size_t>(k);
+                    const double dx = x[at] - origin.x, dy = y[at] - origin.y, dz = z[at] - origin.z;
+                    const double r = m == 5 ? 1.0 : std::sqrt((dx * dx + dy * dy) + dz * dz);
+                    index.push_back(k);
+                    distance.push_back(r);
+                    written.push_back(Pair{&atoms[at], dx, dy, dz, r, static_cast<int>(2.0 * r)});
+                }
+                const ScanPairs<Atom> pairs{index.data(), distance.data(), x.data(), y.data(), z.data(),
+                                            atoms.data(), origin.x,        origin.y, origin.z};
+                const Xvec vecI = iHasVector ? vectors[0] : Xvec();
+                const OrientationRows rows = tables.rowsOf(100, iHasVector ? 3 : 0);
+                std::vector<OrientationTerms> terms(static_cast<std::size_t>(n) + 1, OrientationTerms{7, 7, 7});
+                CapturedStreams captured;
+                if (iHasVector)
+                    orientationTermsBy<true>(path, pairs, n, vecI, vectors, rows, terms.data());
+                else
+                    orientationTermsBy<false>(path, pairs, n, vecI, vectors, rows, terms.data());
+                const std::string messages = captured.err();
+                const Outcome expected = run(OrientationPath::Plain, iHasVector, written, vecI, vectors, rows);
+                const std::string where = std::string(nameOf(path)) + " n=" + std::to_string(n) +
+                                          (iHasVector ? " with" : " without") + " a vector";
+                EXPECT_EQ(messages, expected.messages) << where;
+                if (iHasVector && n > 5) {
+                    EXPECT_EQ(messages, "Warning, error angle: 2.000000\n") << where;
+                }
+                for (int m = 0; m <= n; ++m)
+                    expectSame(terms[static_cast<std::size_t>(m)], expected.terms[static_cast<std::size_t>(m)],
+                               where + " pair " + std::to_string(m));
+            }
+}
+
 TEST(OrientationTerms, ThePlainLoopRunsEverywhereAndTheFastestIsSupported) {
     EXPECT_TRUE(supports(OrientationPath::Plain));
     EXPECT_TRUE(supports(fastestPath()));

@@ -119,6 +119,26 @@ TEST(ScoringBydDFIRE, PlaceholdersAndUnknownResiduesAreLeftOut) {
     EXPECT_EQ(err.rfind("Unrecognized residue name: MSE\nERROR: fail to addres MSE1\nWarning", 0), 0u) << err;
 }
 
+// Each proline N (three neighbours) is reported once by each of the two
+// scans' building of the polar vectors: twice per proline, however the
+// scans share their work.
+TEST(ScoringBydDFIRE, EachProlineNitrogenIsReportedOncePerScan) {
+    TempDir dir;
+    ScoringBydDFIRE term;
+    initTerm(term, dir, countsByAtomName());
+    std::vector<RESIDUE> chain = completedStructure(testing_support::dataFile("bpti.pdb"));
+    chain.resize(20);
+    std::size_t prolines = 0;
+    for (const RESIDUE& r : chain) prolines += r.name == "PRO";
+    ASSERT_GT(prolines, 0u);
+    std::string err;
+    score(term, chain, &err);
+    std::size_t reported = 0;
+    const std::string message = "Warning, Error polar atoms";
+    for (std::size_t at = err.find(message); at != std::string::npos; at = err.find(message, at + 1)) ++reported;
+    EXPECT_EQ(reported, 2 * prolines) << err;
+}
+
 TEST(ScoringBydDFIRE, PerResidueEnergiesAreZerosOnePerResidue) {
     TempDir dir;
     ScoringBydDFIRE term;
