@@ -490,6 +490,33 @@ void orientationTerms(const OrientationPairs& pairs, int n, const Xvec& vecI, co
     out[2] = s2;
 }
 
+// The entries of one atom i whose sum waits while the next atom's pairs are
+// found: `wait` keeps them (in one of two buffers, the other `free`), and
+// `take` hands them over once, then forgets them.
+template <class Entry, class Rows = const float*>
+class DeferredSum {
+public:
+    int free() const { return 1 - buffer_; }
+    void wait(const Entry* entries, int n, const Rows& rows) {
+        entries_ = entries;
+        n_ = n;
+        rows_ = rows;
+        buffer_ = 1 - buffer_;
+    }
+    template <class Add>
+    void take(Add add) {
+        if (!entries_) return;
+        add(entries_, n_, rows_);
+        entries_ = nullptr;
+    }
+
+private:
+    const Entry* entries_ = nullptr;
+    int n_ = 0;
+    Rows rows_{};
+    int buffer_ = 1;  // the buffer of the waiting entries
+};
+
 // The derived coordinate lists must match the atoms (initcrd and
 // initcrd(op, ...) have run); otherwise nothing is scored.
 bool coordinatesReady(const VundMolecule& m) {
@@ -553,7 +580,11 @@ int VundMolecule::buildvec(const dDFIRETables& tables) {
 // still being found (a residue's few pairs at a time), they waited one
 // after another; asked for ahead, they mostly arrive while the rest of the
 // atom's pairs are found (the LDH set: dDFIRE's CPU time over the bare read
-// from +151% to +113%, with the sums kept in registers).
+// from +151% to +113%, with the sums kept in registers).  The sum of atom i
+// waits until atom i + 1's entries are asked for: added right after its own
+// were asked for, it still waited on the last of them (the two sums' share
+// of the run from 6.0% to 4.3%).  The sums stay in the definition's order:
+// a waiting sum is added before anything else the next atom adds.
 
 void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, const ResidueAtoms* shared) {
     const int residues = protein.residueCount;
@@ -569,10 +600,17 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
                          cutoff + 10.0};
     std::vector<NearResidue> near;
     NearResidues nearResidues(protein, part, lim);
-    std::vector<int> scored, index;
+    std::vector<int> index;
     std::vector<double> distance;
     std::vector<PairSegment> segments;
     PairFinder finder(lim, index, distance);
+    // Atom i's entries are added once atom i + 1's are found (see above):
+    // two buffers, the one in use and the one whose sum waits.
+    std::vector<int> scoredBuffers[2];
+    DeferredSum<int> deferred;
+    auto addDeferred = [&] {
+        deferred.take([&](const int* entries, int n, const float* row) { out[0] = addEntries(out[0], row, entries, n); });
+    };
     for (int ri = 0; ri < residues; ++ri) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
@@ -580,15 +618,18 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
         int nearCount = 0;
         const int bound = ri >= start ? nearResidues.collect(ri, start, true, near, nearCount) : 0;
         // The kernels may write a few entries beyond the candidates.
-        if (scored.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
-            scored.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+        if (index.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
+            addDeferred();  // before its buffer moves
+            for (std::vector<int>& b : scoredBuffers) b.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
         }
         finder.prepare(near.data(), nearCount, part.first, keep);
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
-            // Pairs with a residue before `start` keep the value their cell holds.
+            // Pairs with a residue before `start` keep the value their cell
+            // holds, added after the atom before's entries.
+            if (start > 0) addDeferred();
             for (int rj = 0; rj < residues && (ri < start || rj < start); ++rj) {
                 const int atomsOfRj = protein.residueFirstAtom[static_cast<std::size_t>(rj) + 1] -
                                       protein.residueFirstAtom[static_cast<std::size_t>(rj)];
@@ -599,6 +640,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
                                               dDFIRETables::kDistanceBins];
             // All of atom i's pairs first, then their energies (see above).
             segments.clear();
+            std::vector<int>& scored = scoredBuffers[deferred.free()];
             const int found = finder.findEntries(pi, part, part.atomArrays, part.distanceBase.data(),
                                                  keep ? &segments : nullptr, scored.data());
             for (int m = 0; m < found; ++m) __builtin_prefetch(row + scored[static_cast<std::size_t>(m)]);
@@ -609,9 +651,11 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
                     cellAt(distanceCells, ri, seg.residue) = row[e[-1]];
                 }
             }
-            out[0] = addEntries(out[0], row, scored.data(), found);
+            addDeferred();
+            deferred.wait(scored.data(), found, row);
         }
     }
+    addDeferred();
 }
 
 void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, const ResidueAtoms* shared) {
@@ -630,11 +674,18 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
     const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
     NearResidues nearResidues(protein, part, lim);
-    std::vector<OrientationTerms> scored;
     std::vector<int> index;
     std::vector<double> distance;
     std::vector<PairSegment> segments;
     PairFinder finder(lim, index, distance), vectorFinder(lim, index, distance);
+    // Atom i's terms are added once atom i + 1's are found (see score1).
+    std::vector<OrientationTerms> scoredBuffers[2];
+    DeferredSum<OrientationTerms, OrientationRows> deferred;
+    auto addDeferred = [&] {
+        deferred.take([&](const OrientationTerms* terms, int n, const OrientationRows& rows) {
+            addOrientationEntries(out, rows, terms, n);
+        });
+    };
     // The untransformed vectors (CalcEnergy copies them before scoring); a
     // caller that did not falls back to the current ones.
     const std::vector<Xvec>& baseVectors =
@@ -660,8 +711,9 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
         // Within a chain a pair is taken once, with the later atom as i.
         int nearCount = 0;
         const int bound = ri >= start ? nearResidues.collect(ri, start, false, near, nearCount) : 0;
-        if (scored.size() < static_cast<std::size_t>(bound)) {
-            scored.resize(static_cast<std::size_t>(bound));
+        if (index.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
+            addDeferred();  // before its buffer moves
+            for (std::vector<OrientationTerms>& b : scoredBuffers) b.resize(static_cast<std::size_t>(bound));
             // The kernels may write a few entries beyond the candidates.
             index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
@@ -671,6 +723,9 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
         for (int k = part.first[static_cast<std::size_t>(ri)]; k < part.first[static_cast<std::size_t>(ri) + 1]; ++k) {
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             const int vi = atomI.vector;
+            // The cells of pairs with a residue before `start` come after
+            // the atom before's terms.
+            if (start > 0) addDeferred();
             for (int rj = 0; rj < residues && (ri < start || rj < start); ++rj)
                 for (int j = protein.residueFirstAtom[static_cast<std::size_t>(rj)];
                      j < protein.residueFirstAtom[static_cast<std::size_t>(rj) + 1]; ++j) {
@@ -692,6 +747,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
             const CandidateArrays& arrays = iHasVector ? part.atomArrays : part.vectorArrays;
             // All of atom i's pairs first, then their values (see above).
             segments.clear();
+            std::vector<OrientationTerms>& scored = scoredBuffers[deferred.free()];
             const int found = (iHasVector ? finder : vectorFinder).find(pi, part, arrays, keep ? &segments : nullptr);
             const OrientationPairs pairs{index.data(),     distance.data(), arrays.x.data(), arrays.y.data(),
                                          arrays.z.data(),  candidates.data(), pi.x,         pi.y,
@@ -700,7 +756,8 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
                 orientationTerms<true>(pairs, found, vecI, polarVectors, rows, scored.data());
             else
                 orientationTerms<false>(pairs, found, vecI, polarVectors, rows, scored.data());
-            addOrientationEntries(out, rows, scored.data(), found);
+            addDeferred();
+            deferred.wait(scored.data(), found, rows);
             if (!keep) continue;
             // Each cell keeps the value of the last pair that set it.
             const OrientationTerms* t = scored.data();
@@ -718,6 +775,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
             }
         }
     }
+    addDeferred();
 }
 
 std::array<double, 4> dDFIRE::score(VundMolecule& molecule, int start) {

@@ -134,6 +134,48 @@ TEST(DfireEnergy, LaterStartReusesTheCellsOfTheScanBefore) {
     for (int k = 0; k < 4; ++k) EXPECT_EQ(actual[k], expected[k]) << k;
 }
 
+// The same over several molecules and starts, with chains interleaved in
+// blocks: the scored chain's residues after `start` then have cells with
+// the other chain's residues before it, which a later start adds between
+// the pairs of one atom and the next (each atom's cells, then its pairs, as
+// the definition orders them).  Table values of magnitudes from 2^-20 to
+// 2^20 make the sums round, so that another order of the same additions
+// shows (with values of one magnitude, floats added into a double are
+// exact in any order).
+TEST(DfireEnergy, LaterStartsAddCellsAndPairsInTheDefinitionsOrder) {
+    dDFIRE potential = syntheticPotential();
+    for (dDFIRETables::Table* table : {&potential.tables.edfire, &potential.tables.edfire_av, &potential.tables.edfire_vv})
+        for (std::size_t k = 0; k < table->size(); ++k)
+            (*table)[k] = std::ldexp((*table)[k], static_cast<int>(k * 7 % 41) - 20);
+    CapturedStreams quiet;
+    for (unsigned seed = 1; seed <= 8; ++seed)
+        for (int start : {1, 9, 20}) {
+            SCOPED_TRACE(std::to_string(seed) + " from " + std::to_string(start));
+            auto interleaved = [&] {
+                auto m = randomMolecule(seed, 28, 1);
+                const std::size_t block = 2 + seed % 4;
+                for (std::size_t r = 0; r < m->protein.residueChains.size(); ++r)
+                    m->protein.residueChains[r] = (r / block) % 2 ? 'B' : 'A';
+                return m;
+            };
+            auto m = interleaved();
+            auto r = interleaved();
+            for (VundMolecule* x : {m.get(), r.get()}) energy_reference::prepare(*x, potential.tables);
+            double actual[4] = {0, 0, 0, 0}, expected[4] = {0, 0, 0, 0};
+            m->score1(&actual[0], 0, potential.tables);
+            m->score2(&actual[1], 0, potential.tables);
+            m->score1(&actual[0], start, potential.tables);
+            m->score2(&actual[1], start, potential.tables);
+            ScoreMatrix cells[4];
+            energy_reference::literalScore1(*r, potential.tables, 0, cells[0], &expected[0]);
+            r->scoredChain = energy_reference::chainOf(*r, 0);
+            energy_reference::literalScore2(*r, potential.tables, 0, &cells[1], &expected[1]);
+            energy_reference::literalScore1(*r, potential.tables, start, cells[0], &expected[0]);
+            energy_reference::literalScore2(*r, potential.tables, start, &cells[1], &expected[1]);
+            for (int k = 0; k < 4; ++k) EXPECT_EQ(actual[k], expected[k]) << k;
+        }
+}
+
 // With counts by atom name: CA kind 1, N kind 0 (polar 0), O kind 3 (polar 1).
 class DfireSmallCases : public ::testing::Test {
 protected:
