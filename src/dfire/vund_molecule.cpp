@@ -41,9 +41,6 @@ VundAtom::VundAtom(int atomSerial, int atomType, std::string atomName)
     : name(std::move(atomName)), type(atomType), serial(atomSerial) {}
 
 void VundAtom::addneib(int n) {
-    // Four is the most bonds a heavy atom has: one allocation per atom
-    // instead of three as the list grows (2,500 atoms per decoy).
-    if (neighbours.capacity() == 0) neighbours.reserve(4);
     auto at = std::lower_bound(neighbours.begin(), neighbours.end(), n);
     if (at != neighbours.end() && *at == n) vund::die("Duplicate neib: %d\n", n);
     neighbours.insert(at, n);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/container/small_vector.hpp>
+
 #include "score_matrix.h"
 
 class Protpl;
@@ -47,7 +49,10 @@ public:
     std::string name;
     int type = -1;
     int serial = 0;
-    std::vector<int> neighbours;
+    // Sorted.  Held in the atom: four is the most bonds a heavy atom has,
+    // and one heap list per atom (2,500 a decoy) cost more to allocate and
+    // free than finding all the bonds.
+    boost::container::small_vector<int, 4> neighbours;
     int zAtoms[3] = {-1, -1, -1};
     int zChirality = 0;
     double zValues[3] = {0.0, 0.0, 0.0};

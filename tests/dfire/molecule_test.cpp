@@ -13,6 +13,9 @@ using dfire_fixtures::atomIndex;
 
 namespace {
 
+// An atom's neighbours as a plain list, to compare with a literal one.
+std::vector<int> neighboursOf(const VundAtom& atom) { return {atom.neighbours.begin(), atom.neighbours.end()}; }
+
 TEST(VundProtein, ResiduesGetEveryTopologyAtomAbsent) {
     VundProtein p;
     p.addRes("ALA", 32, 0, 7);
@@ -108,10 +111,10 @@ TEST(VundProtein, NeighboursFromTopologyAndPeptideBonds) {
     p.initneib();
     const int c0 = atomIndex(p, 0, "C"), n1 = atomIndex(p, 1, "N"), ca1 = atomIndex(p, 1, "CA");
     const int cd1 = atomIndex(p, 1, "CD"), c1 = atomIndex(p, 1, "C"), n2 = atomIndex(p, 2, "N");
-    EXPECT_EQ(p.atoms[n1].neighbours, (std::vector<int>{c0, ca1, cd1}));  // sorted
-    EXPECT_EQ(p.atoms[c0].neighbours, (std::vector<int>{atomIndex(p, 0, "CA"), atomIndex(p, 0, "O"), n1}));
-    EXPECT_EQ(p.atoms[n2].neighbours, (std::vector<int>{c1, atomIndex(p, 2, "CA")}));
-    EXPECT_EQ(p.atoms[atomIndex(p, 2, "OG")].neighbours, (std::vector<int>{atomIndex(p, 2, "CB")}));
+    EXPECT_EQ(neighboursOf(p.atoms[n1]), (std::vector<int>{c0, ca1, cd1}));  // sorted
+    EXPECT_EQ(neighboursOf(p.atoms[c0]), (std::vector<int>{atomIndex(p, 0, "CA"), atomIndex(p, 0, "O"), n1}));
+    EXPECT_EQ(neighboursOf(p.atoms[n2]), (std::vector<int>{c1, atomIndex(p, 2, "CA")}));
+    EXPECT_EQ(neighboursOf(p.atoms[atomIndex(p, 2, "OG")]), (std::vector<int>{atomIndex(p, 2, "CB")}));
     // Rebuilding gives the same lists, not doubled ones.
     p.initneib();
     EXPECT_EQ(p.atoms[n1].neighbours.size(), 3u);
@@ -131,19 +134,19 @@ TEST(VundProtein, EditedResiduesFindTheirBondsByName) {
     p.atoms[static_cast<std::size_t>(cb1)].name = "XX";
     p.initneib();
     const auto at = [&](int r, const char* name) { return atomIndex(p, r, name); };
-    EXPECT_EQ(p.atoms[at(0, "CB")].neighbours, (std::vector<int>{at(0, "CA")}));
-    EXPECT_EQ(p.atoms[at(1, "CB")].neighbours, (std::vector<int>{at(1, "CA"), at(1, "OG")}));
-    EXPECT_EQ(p.atoms[at(1, "XX")].neighbours, (std::vector<int>{}));
-    EXPECT_EQ(p.atoms[at(1, "N")].neighbours, (std::vector<int>{at(0, "C"), at(1, "CA")}));
-    EXPECT_EQ(p.atoms[at(2, "CB")].neighbours, (std::vector<int>{at(2, "CA"), at(2, "OG")}));
-    EXPECT_EQ(p.atoms[at(2, "C")].neighbours, (std::vector<int>{at(2, "CA"), at(2, "O")}));
+    EXPECT_EQ(neighboursOf(p.atoms[at(0, "CB")]), (std::vector<int>{at(0, "CA")}));
+    EXPECT_EQ(neighboursOf(p.atoms[at(1, "CB")]), (std::vector<int>{at(1, "CA"), at(1, "OG")}));
+    EXPECT_EQ(neighboursOf(p.atoms[at(1, "XX")]), (std::vector<int>{}));
+    EXPECT_EQ(neighboursOf(p.atoms[at(1, "N")]), (std::vector<int>{at(0, "C"), at(1, "CA")}));
+    EXPECT_EQ(neighboursOf(p.atoms[at(2, "CB")]), (std::vector<int>{at(2, "CA"), at(2, "OG")}));
+    EXPECT_EQ(neighboursOf(p.atoms[at(2, "C")]), (std::vector<int>{at(2, "CA"), at(2, "O")}));
 }
 
 TEST(VundProtein, DuplicateNeighbourEndsTheRun) {
     VundAtom a(0, 0, "N");
     a.addneib(3);
     a.addneib(1);
-    EXPECT_EQ(a.neighbours, (std::vector<int>{1, 3}));
+    EXPECT_EQ(neighboursOf(a), (std::vector<int>{1, 3}));
     EXPECT_EXIT(a.addneib(3), ::testing::ExitedWithCode(1), "^Duplicate neib: 3\n$");
 }
 
