@@ -27,7 +27,11 @@ namespace {
 // zero fill) cost some 4,000 page faults, about a third of the start-up
 // time on the virtual machine we measured; the advice comes before that
 // first touch.
-dDFIRETables::Table zeroedTable(std::size_t count) { return dDFIRETables::Table(count, 0.0f); }
+// `count` zeros; the allocator's memory comes zeroed, and pages no data
+// file fills are never touched.
+dDFIRETables::Table zeroedTable(std::size_t count) { return dDFIRETables::Table(count); }
+
+void rezero(dDFIRETables::Table& table) { vund::rezeroHugePages(table.data(), table.size() * sizeof(float)); }
 
 }  // namespace
 
@@ -41,9 +45,9 @@ dDFIRETables::dDFIRETables()
 void dDFIRETables::clear() {
     std::fill(iskind.begin(), iskind.end(), 0);
     std::fill(ispolar.begin(), ispolar.end(), 0);
-    std::fill(edfire.begin(), edfire.end(), 0.0f);
-    std::fill(edfire_av.begin(), edfire_av.end(), 0.0f);
-    std::fill(edfire_vv.begin(), edfire_vv.end(), 0.0f);
+    rezero(edfire);
+    rezero(edfire_av);
+    rezero(edfire_vv);
 }
 
 namespace {

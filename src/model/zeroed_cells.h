@@ -9,6 +9,20 @@
 
 #include <cstddef>
 
+// `bytes` of zero-filled memory in a mapping of its own, starting on a
+// huge-page boundary and marked for huge pages; nullptr when `bytes` is 0
+// or absurdly large, or the system refuses.  The last partial huge page
+// stays on small pages, unless `wholeHugePages`: then the mapping is
+// rounded up to whole huge pages (a table whose every part is touched
+// takes fewer page faults that way).  Released by unmapZeroed with the
+// same `bytes` and `wholeHugePages`.
+void* mapZeroed(std::size_t bytes, bool wholeHugePages = false);
+void unmapZeroed(void* p, std::size_t bytes, bool wholeHugePages = false);
+// Sets mapped memory back to zero: its pages are given back and read as
+// zero when next touched (written zeros only where the system declines),
+// so that untouched parts still cost nothing.
+void rezeroMapped(void* p, std::size_t bytes);
+
 class ZeroedCells {
 public:
     // Size of a huge page: only whole, aligned ranges of it can be huge pages.

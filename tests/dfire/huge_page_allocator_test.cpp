@@ -1,6 +1,6 @@
-// The allocator of the orientation tables: aligned memory that holds what
-// is written, copies and frees like any vector's, and refuses sizes it
-// cannot round.
+// The allocator of the lookup tables: aligned, zeroed memory that holds
+// what is written, copies and frees like any vector's, goes back to zero on
+// request, and refuses sizes it cannot round.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -31,9 +31,28 @@ TEST(HugePageAllocator, TablesStartOnTwoMegabyteBoundariesAndKeepTheirValues) {
 TEST(HugePageAllocator, ZeroBytesGiveMemoryToFreeAndImpossibleSizesThrow) {
     void* p = vund::allocateHugePages(0);
     EXPECT_NE(p, nullptr);
-    vund::freeHugePages(p);
+    vund::freeHugePages(p, 0);
     EXPECT_THROW(vund::allocateHugePages(std::numeric_limits<std::size_t>::max()), std::bad_alloc);
     EXPECT_THROW(vund::allocateHugePages(std::numeric_limits<std::size_t>::max() - 100), std::bad_alloc);
+}
+
+// Value-initialised tables read zero without being written; written ones go
+// back to zero, all of them (one element past a huge page, the last one),
+// and stay usable; a table too large to count in bytes is refused.
+TEST(HugePageAllocator, TablesComeZeroedAndGoBackToZero) {
+    const std::size_t n = (std::size_t(2) << 20) / sizeof(float) + 5;
+    Table t(n);
+    for (std::size_t k = 0; k < n; k += 4093) EXPECT_EQ(t[k], 0.0f) << k;
+    EXPECT_EQ(t.back(), 0.0f);
+    for (std::size_t k = 0; k < n; ++k) t[k] = 1.0f + static_cast<float>(k % 7);
+    vund::rezeroHugePages(t.data(), t.size() * sizeof(float));
+    std::size_t nonzero = 0;
+    for (float v : t) nonzero += v != 0.0f;
+    EXPECT_EQ(nonzero, 0u);
+    t[n - 1] = 3.0f;
+    EXPECT_EQ(t[n - 1], 3.0f);
+    vund::HugePageAllocator<double> doubles;
+    EXPECT_THROW(doubles.allocate(std::numeric_limits<std::size_t>::max() / 4), std::bad_alloc);
 }
 
 }  // namespace
