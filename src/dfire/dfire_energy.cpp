@@ -469,26 +469,39 @@ void orientationTerms(const OrientationPairs& pairs, int n, const Xvec& vecI, co
         dfire_orientation::orientationTermsBy<IHasVector>(path, pairs, n, vecI, polarVectors, rows, scored);
 }
 
-// Adds the orientation terms of n pairs, in order, to the sums s0, s1, s2
-// in `out`.  A function of its own for the reason of addEntries.
+// Adds the orientation terms of n pairs of an atom i with a vector
+// (`IHasVector`) or without, in order, to the sums s0, s1, s2 in `out`.  A
+// function of its own for the reason of addEntries.  With a vector, every
+// pair has i's term, and a pair whose atom j has a vector has all three;
+// without, every pair (atom j always has one) has j's term alone.  A term
+// that does not apply is not added: adding +0.0 changes no sum (none is
+// ever -0.0: each starts at +0.0, and a sum of two numbers only rounds to
+// -0.0 when both are).  The entries were asked for an atom earlier (see
+// score1), so the reads mostly hit the cache: reading all three entries
+// of every pair without a branch, as when they did not, cost more.
+template <bool IHasVector>
 [[gnu::noinline]] void addOrientationEntries(double* out, const OrientationRows& rows, const OrientationTerms* t, int n) {
     double s0 = out[0], s1 = out[1], s2 = out[2];
     for (int m = 0; m < n; ++m) {
-        // Reads without branches, so that the reads of several pairs are in
-        // flight at once (an absent term reads entry 0 and counts nothing:
-        // adding +0 changes no sum).
-        const double av = rows.av[std::max(t[m].atomVector, 0)];
-        const double va = rows.va[std::max(t[m].vectorAtom, 0)];
-        const double vv = rows.vv[std::max(t[m].vectorVector, 0)];
-        const bool both = t[m].vectorVector >= 0;
-        s1 += both ? av + va : 0.0;
-        s2 += both ? vv : 0.0;
-        s0 += both ? 0.0 : (t[m].atomVector >= 0 ? av : va);
+        if (!IHasVector) {
+            s0 += rows.va[t[m].vectorAtom];
+        } else if (t[m].vectorVector >= 0) {
+            s1 += static_cast<double>(rows.av[t[m].atomVector]) + static_cast<double>(rows.va[t[m].vectorAtom]);
+            s2 += rows.vv[t[m].vectorVector];
+        } else {
+            s0 += rows.av[t[m].atomVector];
+        }
     }
     out[0] = s0;
     out[1] = s1;
     out[2] = s2;
 }
+
+// The rows of one atom i, and whether it has a vector.
+struct AtomRows {
+    OrientationRows rows;
+    bool hasVector;
+};
 
 // The entries of one atom i whose sum waits while the next atom's pairs are
 // found: `wait` keeps them (in one of two buffers, the other `free`), and
@@ -680,10 +693,13 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
     PairFinder finder(lim, index, distance), vectorFinder(lim, index, distance);
     // Atom i's terms are added once atom i + 1's are found (see score1).
     std::vector<OrientationTerms> scoredBuffers[2];
-    DeferredSum<OrientationTerms, OrientationRows> deferred;
+    DeferredSum<OrientationTerms, AtomRows> deferred;
     auto addDeferred = [&] {
-        deferred.take([&](const OrientationTerms* terms, int n, const OrientationRows& rows) {
-            addOrientationEntries(out, rows, terms, n);
+        deferred.take([&](const OrientationTerms* terms, int n, const AtomRows& atom) {
+            if (atom.hasVector)
+                addOrientationEntries<true>(out, atom.rows, terms, n);
+            else
+                addOrientationEntries<false>(out, atom.rows, terms, n);
         });
     };
     // The untransformed vectors (CalcEnergy copies them before scoring); a
@@ -757,7 +773,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
             else
                 orientationTerms<false>(pairs, found, vecI, polarVectors, rows, scored.data());
             addDeferred();
-            deferred.wait(scored.data(), found, rows);
+            deferred.wait(scored.data(), found, AtomRows{rows, iHasVector});
             if (!keep) continue;
             // Each cell keeps the value of the last pair that set it.
             const OrientationTerms* t = scored.data();
