@@ -65,6 +65,14 @@ public:
         return BALL::PDBFile::interpretRecord(copy);
     }
 
+    // Secondary-structure records are not read: nothing here uses them, and
+    // BALL leaks the objects it makes for helices and sheets whose residues
+    // it then cannot find (a fuzzed decoy: HELIX and SHEET records over
+    // mangled atom records).
+    bool interpretRecord(const BALL::PDB::RecordHELIX&) override { return true; }
+    bool interpretRecord(const BALL::PDB::RecordSHEET&) override { return true; }
+    bool interpretRecord(const BALL::PDB::RecordTURN&) override { return true; }
+
 private:
     // `line` holds `size` bytes as BALL read them: the line, then (unless it
     // filled BALL's buffer) a terminating NUL.

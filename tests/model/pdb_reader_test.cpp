@@ -398,4 +398,32 @@ TEST(PdbReaderTest, ALineLongerThanBallReadsIsReported) {
         << r.err;
 }
 
+// Secondary-structure records change nothing read: a file reads as it does
+// without them.  BALL leaked what it made of them in some malformed files
+// (a sheet record before a matrix record: a fuzzed decoy), which the
+// sanitizer build of this test would report.
+TEST(PdbReaderTest, SecondaryStructureRecordsAreIgnored) {
+    const std::string chain = PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone).text();
+    struct Case {
+        std::string records, without;
+    };
+    const std::vector<Case> cases = {
+        {"HELIX    1  H1 ALA A    1  GLY A    2  1\n"
+         "SHEET    1  S1 2 ALA A   1  GLY A   2  0\n"
+         "TURN     1  T1 ALA A   1  GLY A   2\n",
+         ""},
+        {"SHEET \nMTRIX3\n", "MTRIX3\n"},
+        {"HELIX \nMTRIX3\n", "MTRIX3\n"},
+        {"TURN  \nMTRIX3\n", "MTRIX3\n"},
+    };
+    for (const Case& c : cases) {
+        const Read with = readPdb(c.records + chain), without = readPdb(c.without + chain);
+        EXPECT_EQ(names(with.residues), names(without.residues)) << c.records;
+        ASSERT_EQ(with.residues.size(), without.residues.size()) << c.records;
+        for (std::size_t k = 0; k < with.residues.size(); ++k)
+            EXPECT_EQ(with.residues[k].getAtom("CA").x, without.residues[k].getAtom("CA").x) << c.records;
+    }
+    EXPECT_EQ(names(readPdb(cases[0].records + chain).residues), (std::vector<std::string>{"ALA", "GLY"}));
+}
+
 }  // namespace
