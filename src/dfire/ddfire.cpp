@@ -23,14 +23,13 @@ using vund::strprintf;
 namespace {
 
 // `count` zeros on huge pages (see huge_page_allocator.h).  The three
-// tables of a full set take 17 MB; in 4 KB pages their first touch (the
-// zero fill) cost some 4,000 page faults, about a third of the start-up
-// time on the virtual machine we measured; the advice comes before that
-// first touch.
-// `count` zeros; the allocator's memory comes zeroed, and pages no data
-// file fills are never touched.
+// tables of a full set take 17 MB; in 4 KB pages their first touch cost
+// some 4,000 page faults, about a third of the start-up time on the virtual
+// machine we measured.  The memory comes zeroed: nothing is written here,
+// and pages no data file fills are never touched (4 MB less at the peak).
 dDFIRETables::Table zeroedTable(std::size_t count) { return dDFIRETables::Table(count); }
 
+// Back to zero without touching the pages (see rezeroMapped).
 void rezero(dDFIRETables::Table& table) { vund::rezeroHugePages(table.data(), table.size() * sizeof(float)); }
 
 }  // namespace

@@ -60,7 +60,7 @@ inline int binOfCosine(double c) {
 // (ox, oy, oz).  Its direction is the candidate's coordinates less atom
 // i's, its distance bin that of the distance.  Read in place: copied into a
 // list of pairs first, some 30 million 48-byte records over the LDH set
-// were written and read back, about 4% of the run.
+// were written and read back, about 2% of the run.
 template <class Atom>
 struct ScanPairs {
     const int* index;

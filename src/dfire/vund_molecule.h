@@ -50,8 +50,8 @@ public:
     int type = -1;
     int serial = 0;
     // Sorted.  Held in the atom: four is the most bonds a heavy atom has,
-    // and one heap list per atom (2,500 a decoy) cost more to allocate and
-    // free than finding all the bonds.
+    // and allocating and freeing one heap list per atom (2,500 a decoy) was
+    // some 3% of dDFIRE's instructions per decoy.
     boost::container::small_vector<int, 4> neighbours;
     int zAtoms[3] = {-1, -1, -1};
     int zChirality = 0;
