@@ -39,6 +39,13 @@ std::vector<RESIDUE> completedStructure(const std::string& path) {
     return residues;
 }
 
+// The first 20 residues of BPTI, completed (four prolines among them).
+std::vector<RESIDUE> bptiHead() {
+    std::vector<RESIDUE> chain = completedStructure(testing_support::dataFile("bpti.pdb"));
+    chain.resize(20);
+    return chain;
+}
+
 double score(ScoringBydDFIRE& term, std::vector<RESIDUE>& residues, std::string* err = nullptr) {
     CapturedStreams captured;
     std::string seq, ss;
@@ -96,8 +103,7 @@ TEST(ScoringBydDFIRE, PlaceholdersAndUnknownResiduesAreLeftOut) {
     TempDir dir;
     ScoringBydDFIRE term;
     initTerm(term, dir, countsByAtomName());
-    std::vector<RESIDUE> chain = completedStructure(testing_support::dataFile("bpti.pdb"));
-    chain.resize(20);
+    std::vector<RESIDUE> chain = bptiHead();
     const double plain = score(term, chain);
 
     std::vector<RESIDUE> gapped = chain;
@@ -126,8 +132,7 @@ TEST(ScoringBydDFIRE, EachProlineNitrogenIsReportedOncePerScan) {
     TempDir dir;
     ScoringBydDFIRE term;
     initTerm(term, dir, countsByAtomName());
-    std::vector<RESIDUE> chain = completedStructure(testing_support::dataFile("bpti.pdb"));
-    chain.resize(20);
+    std::vector<RESIDUE> chain = bptiHead();
     std::size_t prolines = 0;
     for (const RESIDUE& r : chain) prolines += r.name == "PRO";
     ASSERT_GT(prolines, 0u);
