@@ -1,4 +1,5 @@
 #include "decoy_loop.h"
+#include "result_line.h"
 
 #include <iostream>
 
@@ -119,6 +120,7 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
         }
 
         std::cout << name << " ";
+        ResultLine line(std::cout);
         double total = 0.0;
         for (const auto& entry : mScoringFunctionList) {
             ScoringFunction* term = entry.first.get();
@@ -132,6 +134,7 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
         std::cout << "Energy= " << total << " ";
         if (settings.energyNumber == kCombinedEnergy)
             std::cout << "#" << mScoringFunctionList.size() << ":" << n << " ";
+        line.finish();
         std::cout << std::endl;
     }
 }

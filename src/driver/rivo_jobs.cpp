@@ -10,7 +10,7 @@
 namespace {
 
 const char* const kRivoConfig = "./config/rivo.cfg";
-// The jobs' masks enable this many leading positions.
+// The distribution job's mask enables this many leading positions.
 const int kJobMaskLength = 900;
 
 // Runs a job; a file the model cannot use ends the run with status 1.
@@ -32,7 +32,9 @@ void runContactNumberJob() {
         ScoringByRIVO term(RivoProfile::strucscore());
         term.startResidue = 1;
         term.endResidue = 9999;
-        term.residueMask.assign(kJobMaskLength, 1);
+        // Every residue of the protein, however long (a mask of fixed
+        // length left the residues past it without contact numbers).
+        term.maskWholeProtein = true;
         term.subFunction = 5;
         term.Init(std::string(kRivoConfig), additional_f);
         term.evaluate(g_backbone, 0, -1);

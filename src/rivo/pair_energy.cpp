@@ -138,14 +138,16 @@ double RIVO::CalculatePairEnergyS12(int i, int j, double d, double rg, int s, in
 
     const bool fills = s != 9 && !(s == 12 && profile_->skipsBackboneCacheForSubFunction12);
     if (fills && conditional_backbone_weight > 0 && !seq.backboneFlag(i, j)) {
-        if (profile_->backboneFillSetsErrorFormat) std::cerr << std::fixed << std::setprecision(4);
+        if (profile_->backboneFillSetsErrorFormat) {
+            saveErrorFormat();
+            std::cerr << std::fixed << std::setprecision(4);
+        }
         seq.fillBackboneCache(i, j, typeI, typeJ);
     }
 
     // The decoded label of the pair, for the statistics.  A pair without
     // one (-1, dropped by a quota) counts nowhere.
-    const double decoded = seq.dist_pred.data[cell];
-    const int u = decoded > -2 && decoded < 100 ? truncated(decoded) : -1;
+    const int u = seq.decodedLabel(i, j);
     const int tabled = std::min(num_labels, 40);
     const bool inTable = u >= 0 && u < tabled && y >= 0 && y < tabled;
     if (inTable) ++seq.confusion_counts[u][y];
@@ -191,9 +193,8 @@ double RIVO::CalculatePairEnergyS12(int i, int j, double d, double rg, int s, in
         ref = logReferenceState(dRef, rg, cutoff, 0);
     }
 
-    const double* forward = seq.forward.data.data();
-    const std::size_t pairs = static_cast<std::size_t>(seq.len_contact);
-    double E = seq.log_z[static_cast<std::size_t>(p)] - forward[static_cast<std::size_t>(y) * pairs + p] + ref;
+    const PairRecord& scores = seq.pairRecord(p);
+    double E = scores.logZ - scores.score[y] + ref;
     E = std::min(E, forbidden_value);
 
     if (neff < 0 && profile_->table14ForNegativeNeff && std::isfinite(ref)) {
@@ -263,7 +264,9 @@ double RIVO::CalculateConditionalPairEnergyS12(int i, int j, double d, double rg
         w2 = truncated(2 * (d - 1.5));
     }
     const double v = seq.condBackbone(a, b, t, i, j);
-    double E = 0.0;
+    // A cached value of -1000 or less is missing: no information, I = 0,
+    // which the cap still bounds (a negative forbidden value caps it).
+    double E = 0.0 > forbidden_value ? forbidden_value : 0.0;
     if (v > -1000) {
         const double cutoff = L < 70 ? 14.0 : L <= 94 ? 14.6 : 15.2;
         // Every pair beyond 15 A is referenced at 15.4 A with the decoy's

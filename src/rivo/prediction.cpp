@@ -68,112 +68,122 @@ void SEQUENCE::writeDistribution(std::ostream& out, int minSep) {
         for (int j = i + minSep; j < L; ++j) {
             const int k = pair_index[static_cast<std::size_t>(i) * L + j];
             if (k == -1) continue;
+            const PairRecord& record = pairRecord(k);
             out << i << ' ' << j << ' ';
-            for (int y = 0; y < Y; ++y)
-                out << 100 * std::exp(forward.data[static_cast<std::size_t>(y) * len_contact + k] -
-                                      log_z[static_cast<std::size_t>(k)])
-                    << ' ';
+            for (int y = 0; y < Y; ++y) out << 100 * std::exp(record.score[y] - record.logZ) << ' ';
             out << '\n';
         }
     out.flush();
 }
 
-void SEQUENCE::PredictDistances(int subFunction) {
+void SEQUENCE::correctRange() {
+    if (model->range_start < 0) model->range_start = 1;
+    if (model->range_end < 1) model->range_end = seq_length;
+}
+
+void SEQUENCE::PredictDistances(int subFunction) { predict(subFunction, true, false); }
+
+void SEQUENCE::predictForDecoy(int subFunction, bool firstOfRun) { predict(subFunction, firstOfRun, true); }
+
+void SEQUENCE::predict(int subFunction, bool firstOfRun, bool decoy) {
     const RivoProfile& profile = model->profile();
     if (profile.fullDecoding) {
         if (subFunction < 0 || subFunction > 11) return;
         if (subFunction == 6) {
-            PredictContactNumber();
+            if (firstOfRun) PredictContactNumber();
             return;
         }
     }
     const int minSep = subFunction == 4 ? 12 : 6;
     const int L = seq_length, Y = model->num_labels;
-    std::cerr << "Making features..." << std::endl;
-    makeFeatures(minSep);
-    if (profile.fullDecoding)
-        std::cerr << "\t--------- Got len_contact=" << len_contact << std::endl;
-    else
-        std::cerr << "  --------- Got len_contact=" << len_contact << "; num_labels=" << Y << std::endl;
-    ComputeGates();
-    ComputeVi();
-    CalcPartition();
+    // A decoy with the last decoy's range and residues has the last
+    // decoy's list, scores and labels.
+    const bool build = firstOfRun || !(currentKey(minSep) == listKey_);
+    if (firstOfRun) std::cerr << "Making features..." << std::endl;
+    if (build) makeFeatures(minSep);
+    if (firstOfRun) {
+        reportEmptyTables(decoy, true);
+        if (profile.fullDecoding)
+            std::cerr << "\t--------- Got len_contact=" << len_contact << std::endl;
+        else
+            std::cerr << "  --------- Got len_contact=" << len_contact << "; num_labels=" << Y << std::endl;
+        reportEmptyTables(decoy, false);
+    }
+    if (build) {
+        reportProgress_ = firstOfRun;
+        CalcPartition();
+        reportProgress_ = true;
+    }
 
     if (!profile.fullDecoding && subFunction == 11) {
-        writeDistribution(std::cout, minSep);
+        if (firstOfRun && !decoy) writeDistribution(std::cout, minSep);
         return;
     }
-    if (model->range_start < 0) model->range_start = 1;
-    if (model->range_end < 1) model->range_end = L;
+    correctRange();
     const int n = rangeSize();
 
     if (!profile.fullDecoding) {
-        if (len_contact > 0) MAP(0, len_contact, -1);
+        if (build && len_contact > 0) decode(0, len_contact, -1, firstOfRun);
         clearStatistics();
-        for (int k = 0; k < len_contact; ++k) {
-            const int a = pair_first[static_cast<std::size_t>(k)], b = pair_second[static_cast<std::size_t>(k)];
-            dist_pred(a, b) = dist_pred(b, a) = pred_label[static_cast<std::size_t>(k)];
-        }
         return;
     }
 
     int quota = len_contact, passes = 1, quota2 = -1;
-    bool decode = len_contact > 0;
+    bool decodes = len_contact > 0;
     switch (subFunction) {
         case 11:
-            writeDistribution(std::cout, minSep);
+            if (firstOfRun && !decoy) writeDistribution(std::cout, minSep);
             return;
         case 0:
             quota = n / 5;
             passes = 2;
-            decode = quota > 0;
+            decodes = quota > 0;
             break;
         case 1:
             quota = n / 10;
             passes = 2;
-            decode = quota > 0;
+            decodes = quota > 0;
             break;
         case 2:
             quota = 5;
             passes = 2;
-            decode = true;
+            decodes = true;
             break;
         case 7:
             quota = n;
             quota2 = clampedProduct(n, n) / 5;
-            decode = n > 0;
+            decodes = n > 0;
             break;
         default:
             break;
     }
-    if (decode)
+    if (build && decodes)
         for (int pass = 0; pass < passes; ++pass)
-            if (MAP(pass, quota, quota2) >= quota) break;
+            if (decode(pass, quota, quota2, firstOfRun) >= quota) break;
     clearStatistics();
-
-    std::vector<int> c8(static_cast<std::size_t>(L), 0), c14(static_cast<std::size_t>(L), 0);
-    for (int k = 0; k < len_contact; ++k) {
-        const int a = pair_first[static_cast<std::size_t>(k)], b = pair_second[static_cast<std::size_t>(k)];
-        const int y = pred_label[static_cast<std::size_t>(k)];
-        dist_pred(a, b) = dist_pred(b, a) = y;
-        if (contact_flag[static_cast<std::size_t>(k)] == 1) {
-            ++c8[static_cast<std::size_t>(a)];
-            ++c8[static_cast<std::size_t>(b)];
-        } else if (y < Y - 1) {
-            ++c14[static_cast<std::size_t>(a)];
-            ++c14[static_cast<std::size_t>(b)];
-        }
-        if (subFunction == 7 && y > 0 && y < Y - 2) dist_pred(a, b) = dist_pred(b, a) = 2;
-    }
+    contactMapLabels_ = subFunction == 7;
+    if (!firstOfRun || decoy || (subFunction != 5 && subFunction != 7)) return;
 
     if (subFunction == 5) {
+        std::vector<int> c8(static_cast<std::size_t>(L), 0), c14(static_cast<std::size_t>(L), 0);
+        for (int k = 0; k < len_contact; ++k) {
+            const int a = pair_first[static_cast<std::size_t>(k)], b = pair_second[static_cast<std::size_t>(k)];
+            const int y = pred_label[static_cast<std::size_t>(k)];
+            if (contact_flag[static_cast<std::size_t>(k)] == 1) {
+                ++c8[static_cast<std::size_t>(a)];
+                ++c8[static_cast<std::size_t>(b)];
+            } else if (y < Y - 1) {
+                ++c14[static_cast<std::size_t>(a)];
+                ++c14[static_cast<std::size_t>(b)];
+            }
+        }
         std::cerr << formatted("\n>Prediction of Contact Number %s (length of sequence=%d)\n", seq_name.c_str(), L)
                   << ">residueNo\t<8A\t<14A\n";
         for (int r = 1; r <= L; ++r)
             std::cerr << formatted(">%9d%9d%9d\n", r, c8[static_cast<std::size_t>(r - 1)],
                                    c14[static_cast<std::size_t>(r - 1)]);
         std::cerr.flush();
-    } else if (subFunction == 7) {
+    } else {
         const std::vector<int>& mask = model->residue_mask;
         auto enabled = [&](int p) { return static_cast<std::size_t>(p) < mask.size() && mask[p] != 0; };
         std::cerr << formatted("\n>Prediction of ContactMap %s (length of sequence=%d)\n", seq_name.c_str(), L);
@@ -181,14 +191,33 @@ void SEQUENCE::PredictDistances(int subFunction) {
             if (!enabled(i)) continue;
             std::cerr << formatted(">%3d", i);
             for (int j = 0; j < L; ++j)
-                if (enabled(j)) std::cerr << formatted(" %4.0f", j >= i + 6 ? dist_pred(i, j) : 99.0);
+                if (enabled(j)) std::cerr << formatted(" %4.0f", j >= i + 6 ? static_cast<double>(decodedLabel(i, j)) : 99.0);
             std::cerr << '\n';
         }
         std::cerr.flush();
     }
 }
 
-int SEQUENCE::MAP(int pass, int quota, int quota2) {
+// The decoding of a pair on its own, with one slot: its best label (the
+// first of equal scores) and whether the mass of the labels below 8 A
+// reaches the best score.  A pass with one slot reads this; other passes
+// and the quotas start from it.
+void SEQUENCE::decodeOnePair(PairRecord& record) {
+    const double* f = record.score;
+    double best = -99999.0;
+    int label = 0;
+    for (int y = 0; y < kPairLabels; ++y)
+        if (best < f[y]) {
+            best = f[y];
+            label = y;
+        }
+    record.label = static_cast<std::int8_t>(label);
+    record.contact = logMass(f, 4) >= best ? 1 : 0;
+}
+
+int SEQUENCE::MAP(int pass, int quota, int quota2) { return decode(pass, quota, quota2, true); }
+
+int SEQUENCE::decode(int pass, int quota, int quota2, bool report) {
     const int Y = model->num_labels;
     for (int& v : label_histogram) v = 0;
     ++decodeCount;
@@ -196,58 +225,60 @@ int SEQUENCE::MAP(int pass, int quota, int quota2) {
     const int slotCount = std::max(pass, 0) + 1;
     std::vector<double> slotScore(static_cast<std::size_t>(slotCount));
     std::vector<int> slotLabel(static_cast<std::size_t>(slotCount));
-    std::vector<double> f(static_cast<std::size_t>(Y));
-    auto cell = [&](int y, int k) -> double& {
-        return forward.data[static_cast<std::size_t>(y) * len_contact + k];
-    };
     for (int k = len_contact - 1; k >= 0; --k) {
-        for (int y = 0; y < Y; ++y) f[static_cast<std::size_t>(y)] = cell(y, k);
-        cell(Y, k) = logMass(f.data(), 4);
-        cell(Y + 1, k) = logMass(f.data() + Y - 2, 2);
-
-        std::fill(slotScore.begin(), slotScore.end(), -99999.0);
-        std::fill(slotLabel.begin(), slotLabel.end(), 0);
-        for (int y = 0; y < Y; ++y) {
-            const double score = f[static_cast<std::size_t>(y)];
-            int s = 0;
-            while (s < slotCount && !(slotScore[static_cast<std::size_t>(s)] < score)) ++s;
-            if (s == slotCount) continue;
-            for (int t = slotCount - 1; t > s; --t) {
-                slotScore[static_cast<std::size_t>(t)] = slotScore[static_cast<std::size_t>(t - 1)];
-                slotLabel[static_cast<std::size_t>(t)] = slotLabel[static_cast<std::size_t>(t - 1)];
+        const PairRecord& record = pairRecord(k);
+        int label = record.label;
+        if (slotCount > 1) {
+            // The pass + 1 best labels: each label takes the first slot
+            // whose score is below its own, so ties keep the lower label in
+            // front; label 0 among them wins.
+            std::fill(slotScore.begin(), slotScore.end(), -99999.0);
+            std::fill(slotLabel.begin(), slotLabel.end(), 0);
+            for (int y = 0; y < Y; ++y) {
+                const double score = record.score[y];
+                int s = 0;
+                while (s < slotCount && !(slotScore[static_cast<std::size_t>(s)] < score)) ++s;
+                if (s == slotCount) continue;
+                for (int t = slotCount - 1; t > s; --t) {
+                    slotScore[static_cast<std::size_t>(t)] = slotScore[static_cast<std::size_t>(t - 1)];
+                    slotLabel[static_cast<std::size_t>(t)] = slotLabel[static_cast<std::size_t>(t - 1)];
+                }
+                slotScore[static_cast<std::size_t>(s)] = score;
+                slotLabel[static_cast<std::size_t>(s)] = y;
             }
-            slotScore[static_cast<std::size_t>(s)] = score;
-            slotLabel[static_cast<std::size_t>(s)] = y;
+            label = slotLabel[0];
+            if (label != 0 && std::find(slotLabel.begin(), slotLabel.end(), 0) != slotLabel.end()) label = 0;
         }
-        if (cell(Y, k) >= slotScore[0]) {
+        // The first slot holds the best score whatever the pass.
+        if (record.contact) {
             ++label_histogram[Y];
             contact_flag[static_cast<std::size_t>(k)] = 1;
         }
-        int label = slotLabel[0];
-        if (label != 0 && std::find(slotLabel.begin(), slotLabel.end(), 0) != slotLabel.end()) label = 0;
         pred_label[static_cast<std::size_t>(k)] = label;
         if (label == 0) contacts.push_back(k);
         if (label == Y - 1) far.push_back(k);
         ++label_histogram[label];
     }
 
-    std::cerr << " ** ** Found " << contacts.size() << " contacts, need " << quota << " and " << far.size()
-              << " noncontacts, needed " << quota2 << ".";
-    std::cerr << " ** ** Others:";
-    for (int y = 0; y <= Y - 2; ++y) std::cerr << label_histogram[y] << ", ";
-    std::cerr << label_histogram[Y] << std::endl;
+    if (report) {
+        std::cerr << " ** ** Found " << contacts.size() << " contacts, need " << quota << " and " << far.size()
+                  << " noncontacts, needed " << quota2 << ".";
+        std::cerr << " ** ** Others:";
+        for (int y = 0; y <= Y - 2; ++y) std::cerr << label_histogram[y] << ", ";
+        std::cerr << label_histogram[Y] << std::endl;
+    }
 
     int found = static_cast<int>(contacts.size());
     if (quota < found) {
         std::vector<double> scores;
-        for (int k : contacts) scores.push_back(cell(0, k));
+        for (int k : contacts) scores.push_back(pairRecord(k).score[0]);
         for (int k : contacts) pred_label[static_cast<std::size_t>(k)] = 1;
         for (int k : keptByQuota(contacts, quota, scores)) pred_label[static_cast<std::size_t>(k)] = 0;
         found = quota;
     }
     if (quota2 > 0) {
         std::vector<double> scores;
-        for (int k : far) scores.push_back(cell(Y - 1, k));
+        for (int k : far) scores.push_back(pairRecord(k).score[Y - 1]);
         for (int k : far) pred_label[static_cast<std::size_t>(k)] = -1;
         for (int k : keptByQuota(far, quota2, scores)) pred_label[static_cast<std::size_t>(k)] = Y - 1;
     }
@@ -258,9 +289,9 @@ void SEQUENCE::PredictContactNumber() {
     const int L = seq_length, Y = model->num_labels;
     std::cerr << "Making features..." << std::endl;
     makeFeatures(6);
+    reportEmptyTables(false, true);
     std::cerr << "\t--------- Got len_contact=" << len_contact << std::endl;
-    ComputeGates();
-    ComputeVi();
+    reportEmptyTables(false, false);
     CalcPartition();
 
     int s = model->range_start, e = model->range_end;

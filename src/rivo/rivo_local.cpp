@@ -284,20 +284,27 @@ void RIVOLocal::readLabels(std::istream& in, const std::string& source) {
     const int n = values.integer("the label count");
     std::cerr << num_states << "label file(" << source << "): " << key << n << std::endl;
     if (key != "num_label:") return;
-    // Each label of the model has a name; more names than labels would
-    // name nothing (and a huge count must not size the table).
-    if (n < 0 || n > num_states)
-        values.fail("num_label: " + std::to_string(n) + " names for a model of " + std::to_string(num_states) +
-                    " labels");
-    labelNames.assign(static_cast<std::size_t>(n), std::string());
-    labelIndex.clear();
+    if (n < 0) values.fail("num_label: " + std::to_string(n) + " is not a count of labels");
+    // The pairs are read before the list is sized: a count the file does
+    // not hold must not size anything.
+    std::vector<std::pair<int, std::string>> pairs;
     for (int k = 0; k < n; ++k) {
         const int index = values.integer("the index of label pair " + std::to_string(k + 1));
         std::string name;
         if (!values.next(name)) values.fail("the file ends before the name of label pair " + std::to_string(k + 1));
-        if (index < 0 || index >= n) continue;
-        labelNames[static_cast<std::size_t>(index)] = name;
-        labelIndex.insert(std::make_pair(name, index));
+        pairs.emplace_back(index, name);
+    }
+    // Names play no part in the energy: more of them than the model has
+    // labels name nothing, which is worth a word, not the run.
+    if (n > num_states)
+        std::cerr << "WARNING: " << source << ": num_label: " << n << " names for a model of " << num_states
+                  << " labels; the names past label " << num_states - 1 << " name nothing" << std::endl;
+    labelNames.assign(static_cast<std::size_t>(n), std::string());
+    labelIndex.clear();
+    for (const auto& pair : pairs) {
+        if (pair.first < 0 || pair.first >= n) continue;
+        labelNames[static_cast<std::size_t>(pair.first)] = pair.second;
+        labelIndex.insert(std::make_pair(pair.second, pair.first));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "rivo_model.h"
 #include "text_lines.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <fstream>
@@ -31,11 +33,17 @@ double configNumber(const std::string& source, const std::string& key, const std
     return v;
 }
 
-double physicalMemoryBytes() {
+// The memory this process can have: the machine's, or less where a limit
+// on the address space is set (ulimit -v), as batch systems do.
+double availableMemoryBytes() {
     long pages = ::sysconf(_SC_PHYS_PAGES);
     long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pages <= 0 || pageSize <= 0) return 64.0 * 1024 * 1024 * 1024;
-    return static_cast<double>(pages) * static_cast<double>(pageSize);
+    double bytes = pages <= 0 || pageSize <= 0 ? 64.0 * 1024 * 1024 * 1024
+                                               : static_cast<double>(pages) * static_cast<double>(pageSize);
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        bytes = std::min(bytes, static_cast<double>(limit.rlim_cur));
+    return bytes;
 }
 
 std::string megabytes(double bytes) { return std::to_string(static_cast<long long>(bytes / (1024 * 1024))); }
@@ -237,13 +245,16 @@ void RIVO::validateModelSizes(const std::string& source) const {
 double RIVO::tableBytesFor(long long length) const {
     const double L = static_cast<double>(length);
     const double pairs = (param_mode ? 1.0 : 0.5) * L * (L - 1);
-    const double perCell = 8 + 4 + 2;  // dist_pred, pair_index, backbone state
-    const double perPair = 4 * 5 + 8.0 * (num_labels + 2) + 8 + 8.0 * num_gates + 16.0 * num_labels;
-    return L * L * perCell + pairs * perPair + 32.0 * num_gates2 * L + 8.0 * dim_one_pos * L;
+    // pair_index, the store's chain heads, the backbone-fill states
+    const double perCell = 4 + 4 + 2;
+    // a store record, and the list's residues, record, label and flag
+    const double perPair = sizeof(PairRecord) + 5 * 4;
+    return L * L * perCell + pairs * perPair + 16.0 * num_gates2 * L + 8.0 * dim_one_pos * L;
 }
 
 void RIVO::LoadData(const std::string& path) {
     if (path.empty()) throw RivoInputError("feature file", 0, "none given (option -A)");
+    feature_path = path;
     std::ifstream in = openRivoInput(path, "feature file");
     readFeatures(in, path);
 }
@@ -264,11 +275,11 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
     const std::streamoff at = header.tellg();
     if (at >= 0 && static_cast<std::size_t>(at) < first.size()) name = first.substr(static_cast<std::size_t>(at));
     if (length < 1) throw RivoInputError(source, 1, "length " + std::to_string(length) + ": no residue to predict");
-    const double need = tableBytesFor(length), have = physicalMemoryBytes();
+    const double need = tableBytesFor(length), have = availableMemoryBytes();
     if (need > have)
         throw RivoInputError(source, 1, "a protein of " + std::to_string(length) + " residues needs about " +
                                             megabytes(need) + " MB for the model's tables, more than the " +
-                                            megabytes(have) + " MB of memory of this machine");
+                                            megabytes(have) + " MB of memory this process can have");
     std::cerr << " *** " << source << ":" << length << ", " << name << std::endl;
 
     FeatureRows rows;
@@ -288,7 +299,11 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
         values.fail("more values than " + std::to_string(length) + " positions of " + std::to_string(F - 1) +
                     " (the model's dim_one_pos - 1): the feature file does not fit the model");
 
-    sequence.reset(new SEQUENCE(length, this, name, profile_->readsConfigParam ? param_mode : 0));
+    try {
+        sequence.reset(new SEQUENCE(length, this, name, profile_->readsConfigParam ? param_mode : 0));
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory(source);
+    }
     sequence->features = std::move(rows);
 
     double sum = 0.0;
@@ -308,8 +323,30 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
     }
 }
 
+RivoInputError RIVO::outOfMemory(const std::string& source) const {
+    const int length = sequence ? sequence->seq_length : 0;
+    return RivoInputError(source, 0,
+                          "the model's tables for this protein" +
+                              (length > 0 ? " of " + std::to_string(length) + " residues" : std::string()) +
+                              " need more memory than this process can have");
+}
+
+void RIVO::saveErrorFormat() {
+    if (errorFormatSaved_) return;
+    errorFlags_ = std::cerr.flags();
+    errorPrecision_ = std::cerr.precision();
+    errorFormatSaved_ = true;
+}
+
+void RIVO::restoreErrorFormat() {
+    if (!errorFormatSaved_) return;
+    std::cerr.flags(errorFlags_);
+    std::cerr.precision(errorPrecision_);
+}
+
 void RIVO::reset(int start, int end, const std::vector<int>& mask) {
     energy_pair_count = 0;
+    if (sequence) sequence->clearBackboneFills();
     referenceWarned_ = false;
     farReferenceRadius_ = std::numeric_limits<double>::quiet_NaN();
     if (sequence) {

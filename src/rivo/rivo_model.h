@@ -17,12 +17,14 @@
 // missing (they then read 0).
 #pragma once
 
+#include <ios>
 #include <istream>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "rivo_input.h"
 #include "rivo_profile.h"
 #include "rivo_tables.h"
 #include "score_matrix.h"
@@ -98,6 +100,16 @@ public:
     // Bytes the per-protein tables of an L-residue protein would take with
     // this model's sizes (an upper bound: every pair in the list).
     double tableBytesFor(long long length) const;
+    // The error that a failed allocation of the protein's tables becomes:
+    // the feature file named, as for any input the model cannot use.
+    RivoInputError outOfMemory(const std::string& source) const;
+
+    // Filling a backbone cache sets standard error to fixed notation with
+    // 4 decimals (strucscore's build).  So that a decoy's lines do not
+    // depend on the decoys before it, each evaluation starts from the
+    // format that stood before the run's first fill.
+    void saveErrorFormat();
+    void restoreErrorFormat();
 
     int num_labels = 0;
     int num_gates = 0;
@@ -127,6 +139,7 @@ public:
     int ifs = 0;
     std::vector<double> weights;
     std::string model_path;
+    std::string feature_path;
     std::string config_param;
     int model_type = kModelTypeUnset;
     double forbidden_value = 2.0;
@@ -160,4 +173,7 @@ private:
     int ignoredBinsDecoding_ = -1;
 
     const RivoProfile* profile_;
+    bool errorFormatSaved_ = false;
+    std::ios_base::fmtflags errorFlags_{};
+    std::streamsize errorPrecision_ = 6;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <new>
 #include <iostream>
 
 #include "rivo_input.h"
@@ -17,28 +18,34 @@ ScoringByRIVO::ScoringByRIVO(const RivoProfile& profile) : rivo(profile) {
 
 ScoringByRIVO::~ScoringByRIVO() = default;
 
+template <typename Work>
+void ScoringByRIVO::withMemory(Work work) {
+    try {
+        work();
+    } catch (const std::bad_alloc&) {
+        // A protein too long for this process's memory is an input the
+        // model cannot use, named like any other.
+        throw rivo.outOfMemory(rivo.feature_path);
+    }
+}
+
 int ScoringByRIVO::Init(std::string configFile, std::string featureFile) {
     return Init(configFile, featureFile, std::string());
 }
 
 int ScoringByRIVO::Init(std::string configFile, std::string featureFile, std::string targetFile) {
     rivo.Initialize(configFile, featureFile, targetFile);
+    if (maskWholeProtein) residueMask.assign(static_cast<std::size_t>(rivo.sequence->seq_length), 1);
     rivo.reset(startResidue, endResidue, residueMask);
     modelType = rivo.model_type;
     sequenceNeff = rivo.neff;
     const bool reportJob = subFunction == 11 || (subFunction == 12 && profile().predictsForSubFunction12);
     if ((startResidue >= 0 && endResidue >= 0) || reportJob) {
-        rivo.sequence->PredictDistances(subFunction);
+        withMemory([&] { rivo.sequence->PredictDistances(subFunction); });
         predicted = true;
+        predictedAtInit_ = true;
     }
     return 1;
-}
-
-void ScoringByRIVO::predictFromDecoy(const std::vector<RESIDUE>& residues) {
-    rivo.residue_mask.clear();
-    for (const RESIDUE& residue : residues) rivo.residue_mask.push_back(residue.name.empty() ? 0 : 1);
-    rivo.sequence->PredictDistances(subFunction);
-    predicted = true;
 }
 
 int ScoringByRIVO::minimumSeparation(const RivoProfile& profile, int subFunction, int residueCount) {
@@ -73,13 +80,29 @@ double ScoringByRIVO::evaluate(std::string&, std::string&, std::vector<RESIDUE>&
 double ScoringByRIVO::evaluate(std::vector<RESIDUE>& residues) { return evaluate(residues, 0, -1); }
 
 double ScoringByRIVO::evaluate(std::vector<RESIDUE>& residues, int start, int end) {
+    double energy = 0.0;
+    withMemory([&] { energy = evaluateDecoy(residues, start, end); });
+    return energy;
+}
+
+double ScoringByRIVO::evaluateDecoy(std::vector<RESIDUE>& residues, int start, int end) {
     const RivoProfile& prof = profile();
     const int n = static_cast<int>(residues.size());
     if (residueOutput != 0) residueEnergies.resize(residues.size(), 0.0);
     if (end < start) end = n;
     endResidue = end;
+    rivo.restoreErrorFormat();
     rivo.reset(startResidue, end, residueMask);
-    if (!predicted) predictFromDecoy(residues);
+    // Without a native structure every decoy is scored against the
+    // prediction for its own residues (the pairs its numbering leaves out
+    // are not listed), as it would be alone: what earlier decoys needed is
+    // kept and reused, never imposed.
+    if (!predictedAtInit_) {
+        rivo.residue_mask.clear();
+        for (const RESIDUE& residue : residues) rivo.residue_mask.push_back(residue.name.empty() ? 0 : 1);
+        rivo.sequence->predictForDecoy(subFunction, !predicted);
+        predicted = true;
+    }
     const int minSep = minimumSeparation(prof, subFunction, n);
     if (minSep < 0) return 0.0;
 

@@ -1,7 +1,8 @@
 // ScoringByRIVO: the scoring term of the RIVO potential.  It owns the RIVO
-// model, runs its prediction once per run (at Init when the scored range is
-// known or for the report jobs, otherwise at the first evaluation from the
-// first decoy's residues) and scores every decoy against that prediction.
+// model and scores every decoy against the model's prediction: the one Init
+// makes when the scored range is known (a native structure) or for the
+// report jobs, otherwise the prediction for the decoy's own residues, so
+// that a decoy's energy never depends on the other decoys of the run.
 #pragma once
 
 #include <string>
@@ -39,17 +40,26 @@ public:
     // `residueCount` entries, or -1 when the sub-function scores nothing.
     static int minimumSeparation(const RivoProfile& profile, int subFunction, int residueCount);
 
-    // The prediction of the run, from a decoy's residue presence: the model's
-    // mask becomes one entry per residue, 0 for a numbering-gap placeholder.
-    void predictFromDecoy(const std::vector<RESIDUE>& residues);
-
     const RivoProfile& profile() const { return rivo.profile(); }
 
     int subFunction = 4;
     RIVO rivo;
     bool predicted = false;
+    // Init enables every residue of the feature file, whatever residueMask
+    // held (the contact-number job: a protein of any length).
+    bool maskWholeProtein = false;
 
 private:
+    // Runs a prediction; a failed allocation becomes the feature file's error.
+    template <typename Work>
+    void withMemory(Work work);
+    // Init predicted (a native structure or a report job fixed the range):
+    // every decoy is scored against that prediction.
+    bool predictedAtInit_ = false;
+    // The energy of a decoy (evaluate's work, under withMemory).  Without a
+    // native structure the model's mask becomes the decoy's residue
+    // presence, 0 for a numbering-gap placeholder.
+    double evaluateDecoy(std::vector<RESIDUE>& residues, int start, int end);
     // Radius of gyration of the decoy's CA atoms (a missing CA at the origin).
     double decoyRadius(std::vector<RESIDUE>& residues) const;
     // Sum of the CA-CA (or CB-CB) pair energies of pairs `minSep` or more

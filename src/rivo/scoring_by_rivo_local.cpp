@@ -67,12 +67,15 @@ double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues, int start, i
     if (end < start || end > n) end = n;
     double E = 0.0;
     // Positions 2 .. end - 3 are labelled and 3 .. end - 4 scored: fewer
-    // than 7 residues leave no position to score.
-    if (end >= 7) {
+    // than 7 residues leave no position to score, though from 2 residues
+    // on the labelling runs (and says so).
+    if (end >= 2) {
         labels_.assign(static_cast<std::size_t>(end), 0);
         labels_[static_cast<std::size_t>(end - 2)] = 5;
         labels_[static_cast<std::size_t>(end - 1)] = 5;
         ReLabel(2, end - 3, residues, labels_);
+    }
+    if (end >= 7) {
         E = rivoLocal.Calculate1orderEnergy(labels_, 3, end - 4);
         // An impossible path (infinite) or an undefined one (not a number).
         if (E > 1e20 || !std::isfinite(E)) E = 0.0;

@@ -54,36 +54,28 @@ void accumulateRows(const double* x, const double* W, std::size_t stride, int ro
 
 }  // namespace
 
+// A table that is no longer kept whole still reports a zero size as the
+// model's other tables do (and, with strict matrices, ends the run).
+static void reportEmptyTable(ScoreMatrixRevision revision, const char* name, int rows, int cols) {
+    if (rows != 0 && cols != 0) return;
+    ScoreMatrix probe(revision);
+    probe.name = name;
+    probe.resize(rows, cols);
+}
+
 SEQUENCE::SEQUENCE(int length, RIVO* owner, std::string name, int mode)
-    : forward(owner->profile().matrices),
-      dist_pred(owner->profile().matrices),
-      len_contact(length * length),
+    : len_contact(length * length),
       seq_length(length),
       param_mode(mode),
       rg_estimate(2.2 * std::pow(static_cast<double>(length), 0.38)),
       model(owner),
-      seq_name(std::move(name)),
-      isbuffered_output_center(owner->profile().matrices),
-      output_center(owner->profile().matrices),
-      isbuffered_output_cofactor(owner->profile().matrices),
-      output_cofactor(owner->profile().matrices),
-      gates(owner->profile().matrices),
-      arrVi(owner->profile().matrices) {
-    forward.name = "forward";
-    dist_pred.name = "dist_pred";
-    isbuffered_output_center.name = "isbuffered_output_center";
-    output_center.name = "output_center";
-    isbuffered_output_cofactor.name = "isbuffered_output_cofactor";
-    output_cofactor.name = "output_cofactor";
-    gates.name = "gates";
-    arrVi.name = "arrVi";
-
+      seq_name(std::move(name)) {
     const std::size_t cells = static_cast<std::size_t>(length) * length;
-    dist_pred.resize(length, length);
-    // The backbone cache is marked per ordered pair, as the pair energies
-    // fill it (backboneFlag, fillBackboneCache).
-    backboneState_.assign(cells, -1);
+    // Reported as the decoded-label table of a protein of no residues was.
+    if (length == 0) reportEmptyTable(owner->profile().matrices, "dist_pred", 0, 0);
     pair_index.assign(cells, -1);
+    backboneState_.assign(cells, -1);
+    store_.reset(length);
     ss_label.assign(static_cast<std::size_t>(length), 0);
     for (auto& row : confusion_counts)
         for (int& v : row) v = 0;
@@ -95,46 +87,38 @@ SEQUENCE::SEQUENCE(int length, RIVO* owner, std::string name, int mode)
     for (double& v : cond_energy_by_separation) v = 0.0;
 }
 
-void SEQUENCE::resizeTable(ScoreMatrix& m, int rows, int cols, double fill) {
-    m.resize(rows, cols);
-    m.Fill(fill);
-}
-
-// A table that is no longer kept whole still reports a zero size as the
-// model's other tables do (and, with strict matrices, ends the run).
-static void reportEmptyTable(ScoreMatrixRevision revision, const char* name, int rows, int cols) {
-    if (rows != 0 && cols != 0) return;
-    ScoreMatrix probe(revision);
-    probe.name = name;
-    probe.resize(rows, cols);
-}
 
 void SEQUENCE::makeFeatures(int minSep) {
     const int L = seq_length;
-    for (int p = 0; p < L; ++p) {
-        const double c = features[p][0], h = features[p][1], e = features[p][2];
-        // A tie for the largest value gives strand.
-        ss_label[static_cast<std::size_t>(p)] = (c > h && c > e) ? 0 : (h > c && h > e) ? 1 : 2;
+    if (!classified_) {
+        for (int p = 0; p < L; ++p) {
+            const double c = features[p][0], h = features[p][1], e = features[p][2];
+            // A tie for the largest value gives strand.
+            ss_label[static_cast<std::size_t>(p)] = (c > h && c > e) ? 0 : (h > c && h > e) ? 1 : 2;
+        }
+        constraints.getSecondaryStructure(L, ss_label.data(),
+                                          model->profile().printsSecondaryStructureElements ? &std::cerr : nullptr);
+        classified_ = true;
     }
-    constraints.getSecondaryStructure(L, ss_label.data(),
-                                      model->profile().printsSecondaryStructureElements ? &std::cerr : nullptr);
+    listKey_ = currentKey(minSep);
 
-    const int hw = model->window_size / 2;
-    const std::vector<int>& mask = model->residue_mask;
-    auto enabled = [&](int p) { return static_cast<std::size_t>(p) < mask.size() && mask[p] != 0; };
-    pair_index.assign(static_cast<std::size_t>(L) * L, -1);
+    // Only the cells of the last list are set: clearing them is cheaper
+    // than clearing all L x L for every decoy of a long protein.
+    for (std::size_t k = 0; k < pair_first.size(); ++k) {
+        const std::size_t a = static_cast<std::size_t>(pair_first[k]), b = static_cast<std::size_t>(pair_second[k]);
+        pair_index[a * L + b] = -1;
+        pair_index[b * L + a] = -1;
+    }
     pair_first.clear();
     pair_second.clear();
-    window_starts.clear();
+    const std::vector<int>& mask = model->residue_mask;
+    auto enabled = [&](int p) { return static_cast<std::size_t>(p) < mask.size() && mask[p] != 0; };
     auto addPair = [&](int first, int second) {
         pair_index[static_cast<std::size_t>(first) * L + second] = static_cast<int>(pair_first.size());
         pair_first.push_back(first);
         pair_second.push_back(second);
-        window_starts.push_back(first - hw);
-        window_starts.push_back(second - hw);
     };
-    const int s0 = model->range_start > 1 ? model->range_start - 1 : 0;
-    const int E = std::min(L, model->range_end);
+    const int s0 = listKey_.start, E = listKey_.end;
     for (int u = s0; u < E - minSep; ++u) {
         if (!enabled(u)) continue;
         for (int c = u + minSep; c < E; ++c) {
@@ -149,26 +133,43 @@ void SEQUENCE::makeFeatures(int minSep) {
                 if (enabled(i)) addPair(u, i);
     }
     len_contact = static_cast<int>(pair_first.size());
+    const std::size_t n = pair_first.size();
 
-    const ScoreMatrixRevision revision = model->profile().matrices;
-    reportEmptyTable(revision, "buffer2", model->num_gates2, len_contact);
-    reportEmptyTable(revision, "isbuffered2", model->num_gates2, len_contact);
-    pred_label.assign(static_cast<std::size_t>(len_contact), 0);
-    contact_flag.assign(static_cast<std::size_t>(len_contact), 0);
-    bufferedPair_ = -1;
-    featuresPair_ = -1;
-    labelProb_.clear();
-    farBackbone_.clear();
+    firstPartner_.assign(static_cast<std::size_t>(L), -1);
+    secondPartner_.assign(static_cast<std::size_t>(L), -1);
+    for (std::size_t k = 0; k < n; ++k) {
+        int& first = firstPartner_[static_cast<std::size_t>(pair_first[k])];
+        if (first < 0) first = pair_second[k];
+        int& second = secondPartner_[static_cast<std::size_t>(pair_second[k])];
+        if (second < 0) second = pair_first[k];
+    }
+    workOutPartDependence();
+
+    pred_label.assign(n, 0);
+    contact_flag.assign(n, 0);
+    listRecord_.assign(n, -1);
+    for (int& v : label_histogram) v = 0;
+    ++decodeCount;
+    contactMapLabels_ = false;
+    secondPair_ = -1;
 }
 
-double SEQUENCE::getFeatures(int k, int a) const {
+SEQUENCE::ListKey SEQUENCE::currentKey(int minSep) const {
+    ListKey key;
+    key.minSep = minSep;
+    key.start = model->range_start > 1 ? model->range_start - 1 : 0;
+    key.end = std::min(seq_length, model->range_end);
+    key.mode = param_mode;
+    key.mask = model->residue_mask;
+    return key;
+}
+
+double SEQUENCE::featureValue(int i, int j, int a) const {
     const int L = seq_length;
     const int F = model->dim_one_pos;
     const int w = model->window_size;
     const int hw = w / 2;
     const int D = model->dim_features;
-    const int i = pair_first[static_cast<std::size_t>(k)];
-    const int j = pair_second[static_cast<std::size_t>(k)];
     if (a < 2 * hw) {
         // Terminal indicators: residue i is the a-th position from the
         // start, residue j the (2 hw - a)-th from the end.
@@ -195,12 +196,17 @@ double SEQUENCE::getFeatures(int k, int a) const {
     return (p < 0 || p >= L) ? 0.0 : features[p][s];
 }
 
-const double* SEQUENCE::pairFeatures(int k) {
-    if (featuresPair_ != k) {
+double SEQUENCE::getFeatures(int k, int a) const {
+    return featureValue(pair_first[static_cast<std::size_t>(k)], pair_second[static_cast<std::size_t>(k)], a);
+}
+
+const double* SEQUENCE::pairFeatures(int i, int j) {
+    if (featuresFirst_ != i || featuresSecond_ != j) {
         const int D = model->dim_features;
         featureBuffer_.resize(static_cast<std::size_t>(D));
-        for (int a = 0; a < D; ++a) featureBuffer_[static_cast<std::size_t>(a)] = getFeatures(k, a);
-        featuresPair_ = k;
+        for (int a = 0; a < D; ++a) featureBuffer_[static_cast<std::size_t>(a)] = featureValue(i, j, a);
+        featuresFirst_ = i;
+        featuresSecond_ = j;
     }
     return featureBuffer_.data();
 }
@@ -213,6 +219,12 @@ const double* SEQUENCE::pairFeatures(int k) {
 // later pair of the first residue reuses the value of the pair that filled
 // the cache.  The trained weights were fitted with exactly this split:
 // keep it.  It is the one place the split is defined.
+//
+// It makes a pair's scores depend on which pair of its residues came first
+// in the list: a decoy without residue i + 12 gives residue i another first
+// partner, and all of residue i's pairs other scores.  Such parts are kept
+// per context (the partner they were computed with), so that every decoy
+// gets the scores it would get alone.
 void SEQUENCE::residueRanges(bool first, int ranges[4]) const {
     const int D = model->dim_features, hw = model->window_size / 2, split = hw + D / 2 - 1;
     if (first) {
@@ -222,83 +234,86 @@ void SEQUENCE::residueRanges(bool first, int ranges[4]) const {
     }
 }
 
-double SEQUENCE::residuePart(bool first, int h, int k) {
-    ScoreMatrix& flags = first ? isbuffered_output_center : isbuffered_output_cofactor;
-    ScoreMatrix& cache = first ? output_center : output_cofactor;
-    const int residue = first ? pair_first[static_cast<std::size_t>(k)] : pair_second[static_cast<std::size_t>(k)];
-    const std::size_t cell = static_cast<std::size_t>(h) * seq_length + residue;
-    if (flags.data[cell] > 0.5) return cache.data[cell];
+void SEQUENCE::workOutPartDependence() {
+    const int D = model->dim_features, w = model->window_size, hw = w / 2, F = model->dim_one_pos;
+    // Which residue feature a reads, as featureValue decides it: bit 1 the
+    // pair's first residue, bit 2 its second.
+    auto reads = [&](int a) {
+        if (a < 2 * hw) {
+            const int own = a < hw ? 1 : 2;
+            return param_mode == 1 ? 3 : own;
+        }
+        if (F > 0 && (a - 2 * hw) / F < w) return 1;
+        return a >= D - 4 ? 0 : 2;
+    };
+    int dependence = 0;
     int ranges[4];
-    residueRanges(first, ranges);
-    const std::size_t D = static_cast<std::size_t>(model->dim_features);
-    const double* W = model->weights.data() + model->ifs + static_cast<std::size_t>(h) * D;
-    double sum = 0.0;
-    accumulateRows(pairFeatures(k), W, D, 1, ranges[0], ranges[1], &sum);
-    accumulateRows(pairFeatures(k), W, D, 1, ranges[2], ranges[3], &sum);
-    cache.data[cell] = sum;
-    flags.data[cell] = 1.0;
-    return sum;
-}
-
-// All H units' part of one residue at once, for the units not cached yet.
-void SEQUENCE::fillResidueParts(bool first, int k) {
-    ScoreMatrix& flags = first ? isbuffered_output_center : isbuffered_output_cofactor;
-    ScoreMatrix& cache = first ? output_center : output_cofactor;
-    const int residue = first ? pair_first[static_cast<std::size_t>(k)] : pair_second[static_cast<std::size_t>(k)];
-    const int H = model->num_gates2;
-    bool missing = false;
-    for (int h = 0; h < H && !missing; ++h) missing = flags.data[static_cast<std::size_t>(h) * seq_length + residue] <= 0.5;
-    if (!missing) return;
-    int ranges[4];
-    residueRanges(first, ranges);
-    const std::size_t D = static_cast<std::size_t>(model->dim_features);
-    partScratch_.assign(static_cast<std::size_t>(H), 0.0);
-    const double* x = pairFeatures(k);
-    const double* W = model->weights.data() + model->ifs;
-    accumulateRows(x, W, D, H, ranges[0], ranges[1], partScratch_.data());
-    accumulateRows(x, W, D, H, ranges[2], ranges[3], partScratch_.data());
-    for (int h = 0; h < H; ++h) {
-        const std::size_t cell = static_cast<std::size_t>(h) * seq_length + residue;
-        if (flags.data[cell] > 0.5) continue;
-        cache.data[cell] = partScratch_[static_cast<std::size_t>(h)];
-        flags.data[cell] = 1.0;
+    residueRanges(true, ranges);
+    for (int r = 0; r < 4; r += 2)
+        for (int a = ranges[r]; a < ranges[r + 1]; ++a)
+            if (reads(a) & 2) dependence |= 1;
+    residueRanges(false, ranges);
+    for (int r = 0; r < 4; r += 2)
+        for (int a = ranges[r]; a < ranges[r + 1]; ++a)
+            if (reads(a) & 1) dependence |= 2;
+    if (dependence != partDependence_) {
+        partIndex_.clear();
+        partValues_.clear();
+        partDependence_ = dependence;
     }
 }
 
-void SEQUENCE::bufferPair(int k) {
-    if (bufferedPair_ == k) return;
-    const std::size_t H = static_cast<std::size_t>(model->num_gates2);
-    buffer2_.assign(H, 0.0);
-    isbuffered2_.assign(H, 0);
-    bufferedCount_ = 0;
-    bufferedPair_ = k;
+int SEQUENCE::contextFirst(int k) const {
+    return (partDependence_ & 1) ? firstPartner_[static_cast<std::size_t>(pair_first[static_cast<std::size_t>(k)])] : -1;
 }
 
-double SEQUENCE::secondLayerUnit(int h, int k) {
-    bufferPair(k);
-    const std::size_t slot = static_cast<std::size_t>(h);
-    if (isbuffered2_[slot]) return buffer2_[slot];
-    const int D = model->dim_features;
-    const double A = residuePart(true, h, k);
-    const double B = residuePart(false, h, k);
-    const double* W = model->weights.data() + model->ifs + slot * D;
-    // The two pair-only features are never cached.
-    const double t = ((A + B) + W[D - 2] * getFeatures(k, D - 2)) + W[D - 1] * getFeatures(k, D - 1);
-    buffer2_[slot] = logistic(t);
-    isbuffered2_[slot] = 1;
-    ++bufferedCount_;
-    return buffer2_[slot];
+int SEQUENCE::contextSecond(int k) const {
+    return (partDependence_ & 2) ? secondPartner_[static_cast<std::size_t>(pair_second[static_cast<std::size_t>(k)])]
+                                 : -1;
+}
+
+const double* SEQUENCE::residueParts(bool first, int residue, int context, int partner) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(first) << 63) |
+                              (static_cast<std::uint64_t>(static_cast<std::uint32_t>(residue)) << 32) |
+                              static_cast<std::uint32_t>(context + 1);
+    const int H = model->num_gates2;
+    auto found = partIndex_.find(key);
+    if (found == partIndex_.end()) {
+        int ranges[4];
+        residueRanges(first, ranges);
+        const int with = context >= 0 ? context : partner;
+        const double* x = first ? pairFeatures(residue, with) : pairFeatures(with, residue);
+        const std::size_t at = partValues_.size();
+        partValues_.resize(at + static_cast<std::size_t>(H), 0.0);
+        const std::size_t D = static_cast<std::size_t>(model->dim_features);
+        const double* W = model->weights.data() + model->ifs;
+        accumulateRows(x, W, D, H, ranges[0], ranges[1], partValues_.data() + at);
+        accumulateRows(x, W, D, H, ranges[2], ranges[3], partValues_.data() + at);
+        found = partIndex_.emplace(key, at).first;
+    }
+    return partValues_.data() + found->second;
 }
 
 const double* SEQUENCE::secondLayer(int k) {
-    const int H = model->num_gates2;
-    bufferPair(k);
-    if (bufferedCount_ < H) {
-        fillResidueParts(true, k);
-        fillResidueParts(false, k);
-        for (int h = 0; h < H; ++h) secondLayerUnit(h, k);
+    if (secondPair_ == k) return secondScratch_.data();
+    const int i = pair_first[static_cast<std::size_t>(k)], j = pair_second[static_cast<std::size_t>(k)];
+    const int H = model->num_gates2, D = model->dim_features;
+    // Both parts first: the second may grow the parts' storage.
+    residueParts(true, i, contextFirst(k), j);
+    residueParts(false, j, contextSecond(k), i);
+    const double* A = residueParts(true, i, contextFirst(k), j);
+    const double* B = residueParts(false, j, contextSecond(k), i);
+    // The two pair-only features are never cached.
+    const double separation = featureValue(i, j, D - 2), relative = featureValue(i, j, D - 1);
+    secondScratch_.resize(static_cast<std::size_t>(H));
+    const double* W = model->weights.data() + model->ifs;
+    for (int h = 0; h < H; ++h) {
+        const double* row = W + static_cast<std::size_t>(h) * D;
+        const double t = ((A[h] + B[h]) + row[D - 2] * separation) + row[D - 1] * relative;
+        secondScratch_[static_cast<std::size_t>(h)] = logistic(t);
     }
-    return buffer2_.data();
+    secondPair_ = k;
+    return secondScratch_.data();
 }
 
 void SEQUENCE::firstLayer(int k, double* out) {
@@ -324,7 +339,7 @@ double SEQUENCE::GetGateOutput2(int h, int k) {
     const int H = model->num_gates2;
     if (h < 0 || h >= H || k < 0 || k >= len_contact)
         return outsideAccess(model->profile().matrices, "buffer2", h, H, k, len_contact);
-    return secondLayerUnit(h, k);
+    return secondLayer(k)[h];
 }
 
 double SEQUENCE::GetGateOutput(int g, int k) {
@@ -337,80 +352,101 @@ double SEQUENCE::GetGateOutput(int g, int k) {
     return logistic(s);
 }
 
-void SEQUENCE::ClearBuffer() { bufferedPair_ = -1; }
-
-void SEQUENCE::ComputeGates() {
-    const int G = model->num_gates, H = model->num_gates2, L = seq_length;
-    resizeTable(gates, G, len_contact, -2e20);
-    resizeTable(output_center, H, L, 0.0);
-    resizeTable(isbuffered_output_center, H, L, 0.0);
-    resizeTable(output_cofactor, H, L, 0.0);
-    resizeTable(isbuffered_output_cofactor, H, L, 0.0);
-    ClearBuffer();
-    featuresPair_ = -1;
-    const bool progress = model->profile().reportsGateProgress;
-    // Pairs in blocks, so that each gate's row of the table is written in
-    // runs rather than one cell per pair.
-    const int kBlock = 256;
-    std::vector<double> block(static_cast<std::size_t>(kBlock) * G);
-    for (int first = 0; first < len_contact; first += kBlock) {
-        const int count = std::min(kBlock, len_contact - first);
-        for (int n = 0; n < count; ++n) firstLayer(first + n, block.data() + static_cast<std::size_t>(n) * G);
-        for (int g = 0; g < G; ++g) {
-            double* row = gates.data.data() + static_cast<std::size_t>(g) * len_contact + first;
-            for (int n = 0; n < count; ++n) row[n] = block[static_cast<std::size_t>(n) * G + g];
-        }
-        if (progress)
-            for (int k = first; k < first + count; ++k)
-                if (k % 10000 == 0) std::cerr << " computing gates for item " << k << " / " << len_contact << std::endl;
-    }
-}
-
-void SEQUENCE::ComputeVi() {
-    const int Y = model->num_labels, G = model->num_gates;
-    resizeTable(arrVi, Y, len_contact, -2e20);
+void SEQUENCE::scorePair(int k, PairRecord& record) {
+    const int G = model->num_gates, Y = model->num_labels;
+    gateScratch_.resize(static_cast<std::size_t>(G));
+    firstLayer(k, gateScratch_.data());
     const double* W = model->weights.data() + model->gateStart;
-    const std::size_t n = static_cast<std::size_t>(len_contact);
-    // Row by row: each score still adds its gates in order of g.
+    // Each label score adds its gates in order of g; no bias, no
+    // normalisation.
+    double z = -2e20;
     for (int y = 0; y < Y; ++y) {
-        double* score = arrVi.data.data() + static_cast<std::size_t>(y) * n;
-        for (std::size_t k = 0; k < n; ++k) score[k] = 0.0;
-        for (int g = 0; g < G; ++g) {
-            const double w = W[static_cast<std::size_t>(y) * G + g];
-            const double* gate = gates.data.data() + static_cast<std::size_t>(g) * n;
-            for (std::size_t k = 0; k < n; ++k) score[k] += gate[k] * w;
-        }
+        double score = 0.0;
+        for (int g = 0; g < G; ++g) score += gateScratch_[static_cast<std::size_t>(g)] * W[static_cast<std::size_t>(y) * G + g];
+        record.score[y] = score;
+        z = logadd(z, score);
     }
+    record.logZ = z;
+    decodeOnePair(record);
 }
 
 void SEQUENCE::CalcPartition() {
-    const int Y = model->num_labels;
-    if (forward.rows != Y + 2 || forward.cols != len_contact) forward.resize(Y + 2, len_contact);
-    const std::size_t n = static_cast<std::size_t>(len_contact);
-    log_z.assign(n, -2e20);
-    for (int y = 0; y < Y; ++y) {
-        const double* score = arrVi.data.data() + static_cast<std::size_t>(y) * n;
-        double* row = forward.data.data() + static_cast<std::size_t>(y) * n;
-        for (std::size_t k = 0; k < n; ++k) {
-            row[k] = score[k];
-            log_z[k] = logadd(log_z[k], score[k]);
+    const bool progress = model->profile().reportsGateProgress && reportProgress_;
+    const std::size_t n = pair_first.size();
+    listRecord_.assign(n, -1);
+    for (std::size_t k = 0; k < n; ++k) {
+        const int i = pair_first[k], j = pair_second[k];
+        const int a = contextFirst(static_cast<int>(k)), b = contextSecond(static_cast<int>(k));
+        int id = store_.find(i, j, a, b);
+        if (id < 0) {
+            PairRecord scored;
+            scorePair(static_cast<int>(k), scored);
+            id = store_.add(i, j, a, b);
+            PairRecord& record = store_[id];
+            std::copy(scored.score, scored.score + kPairLabels, record.score);
+            record.logZ = scored.logZ;
+            record.label = scored.label;
+            record.contact = scored.contact;
         }
+        listRecord_[k] = id;
+        if (progress && k % 10000 == 0)
+            std::cerr << " computing gates for item " << k << " / " << len_contact << std::endl;
     }
-    labelProb_.clear();
-    farBackbone_.clear();
 }
 
-const double* SEQUENCE::labelProbabilities(int k) {
+int SEQUENCE::recordId(int k) const {
+    if (k < 0 || static_cast<std::size_t>(k) >= listRecord_.size() || listRecord_[static_cast<std::size_t>(k)] < 0)
+        return -1;
+    return listRecord_[static_cast<std::size_t>(k)];
+}
+
+const PairRecord& SEQUENCE::pairRecord(int k) const { return store_[listRecord_[static_cast<std::size_t>(k)]]; }
+
+double SEQUENCE::forward(int y, int k) const {
     const int Y = model->num_labels;
-    if (labelProb_.empty() && len_contact > 0) {
-        labelProb_.resize(static_cast<std::size_t>(len_contact) * Y);
-        for (int p = 0; p < len_contact; ++p)
-            for (int y = 0; y < Y; ++y)
-                labelProb_[static_cast<std::size_t>(p) * Y + y] =
-                    std::exp(forward.data[static_cast<std::size_t>(y) * len_contact + p] -
-                             log_z[static_cast<std::size_t>(p)]);
+    if (y < 0 || y >= Y || recordId(k) < 0) return outsideAccess(model->profile().matrices, "forward", y, Y, k, len_contact);
+    return pairRecord(k).score[y];
+}
+
+double SEQUENCE::logZ(int k) const {
+    if (recordId(k) < 0) return outsideAccess(model->profile().matrices, "log_z", 0, 1, k, len_contact);
+    return pairRecord(k).logZ;
+}
+
+void SEQUENCE::setPairScores(int k, const std::vector<double>& scores) {
+    const int i = pair_first[static_cast<std::size_t>(k)], j = pair_second[static_cast<std::size_t>(k)];
+    // Scores given by hand belong to no context of the model: a context
+    // no list can have keeps them apart from the model's own.
+    const int id = store_.add(i, j, -2 - k, -2);
+    PairRecord& record = store_[id];
+    double z = -2e20;
+    for (int y = 0; y < kPairLabels; ++y) {
+        record.score[y] = y < static_cast<int>(scores.size()) ? scores[static_cast<std::size_t>(y)] : -2e20;
+        z = logadd(z, record.score[y]);
     }
-    return labelProb_.data() + static_cast<std::size_t>(k) * Y;
+    record.logZ = z;
+    decodeOnePair(record);
+    if (listRecord_.size() < pair_first.size()) listRecord_.resize(pair_first.size(), -1);
+    listRecord_[static_cast<std::size_t>(k)] = id;
+}
+
+const double* SEQUENCE::labelProbabilities(int k) { return store_.probabilities(listRecord_[static_cast<std::size_t>(k)]); }
+
+int SEQUENCE::decodedLabel(int i, int j) const {
+    const int L = seq_length;
+    if (i < 0 || j < 0 || i >= L || j >= L) return 0;
+    const int k = std::max(pair_index[static_cast<std::size_t>(i) * L + j], pair_index[static_cast<std::size_t>(j) * L + i]);
+    if (k < 0 || static_cast<std::size_t>(k) >= pred_label.size()) return 0;
+    const int y = pred_label[static_cast<std::size_t>(k)];
+    return contactMapLabels_ && y > 0 && y < model->num_labels - 2 ? 2 : y;
+}
+
+std::size_t SEQUENCE::tableBytes() const {
+    return store_.bytes() + pair_index.capacity() * sizeof(int) + backboneState_.capacity() * sizeof(std::int16_t) +
+           (pair_first.capacity() + pair_second.capacity() + listRecord_.capacity() + pred_label.capacity() +
+            contact_flag.capacity()) *
+               sizeof(int) +
+           partValues_.capacity() * sizeof(double) + features.values().capacity() * sizeof(double);
 }
 
 bool SEQUENCE::backboneFlag(int i, int j) const {
@@ -421,24 +457,37 @@ bool SEQUENCE::backboneFlag(int i, int j) const {
 void SEQUENCE::fillBackboneCache(int i, int j, int typeI, int typeJ) {
     if (i < 0 || j < 0 || i >= seq_length || j >= seq_length) return;
     const bool typed = typeI >= 0 && typeI < 20 && typeJ >= 0 && typeJ < 20;
-    backboneState_[static_cast<std::size_t>(i) * seq_length + j] =
-        static_cast<std::int16_t>(typed ? typeI * 20 + typeJ : 400);
-    std::int16_t& reverse = backboneState_[static_cast<std::size_t>(j) * seq_length + i];
-    if (reverse == -1) reverse = -2;
+    const std::size_t cell = static_cast<std::size_t>(i) * seq_length + j;
+    backboneState_[cell] = static_cast<std::int16_t>(typed ? typeI * 20 + typeJ : 400);
+    filledCells_.push_back(cell);
+    const std::size_t reverseCell = static_cast<std::size_t>(j) * seq_length + i;
+    std::int16_t& reverse = backboneState_[reverseCell];
+    if (reverse == -1) {
+        reverse = -2;
+        filledCells_.push_back(reverseCell);
+    }
+}
+
+void SEQUENCE::clearBackboneFills() {
+    for (std::size_t cell : filledCells_) backboneState_[cell] = -1;
+    filledCells_.clear();
 }
 
 namespace {
-// Slots of the far-bin memo: the atom-kind pairs of the conditional sum
-// (an O against CA, CB or O; a CA, CB or N against an O); -1 elsewhere.
+// The atom-kind pairs of the conditional sum (an O against CA, CB or O; a
+// CA, CB or N against an O), whose last-bin values a record keeps.
+const int kFarKinds[6][2] = {{0, 2}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 2}};
 int farSlot(int kindA, int kindB) {
-    static const int kSlots[5][5] = {{-1, -1, 0, -1, -1},
-                                     {-1, -1, 1, -1, -1},
-                                     {2, 3, 4, -1, -1},
-                                     {-1, -1, 5, -1, -1},
-                                     {-1, -1, -1, -1, -1}};
-    return kSlots[kindA][kindB];
+    for (int s = 0; s < 6; ++s)
+        if (kFarKinds[s][0] == kindA && kFarKinds[s][1] == kindB) return s;
+    return -1;
 }
-const int kFarSlots = 6;
+
+double marginal(const double* prob, const double* table, int labels) {
+    double q = 0.0;
+    for (int y = 0; y < labels; ++y) q += prob[y] * table[y];
+    return q > 0 ? std::log(q) : -10000;
+}
 }  // namespace
 
 double SEQUENCE::condBackbone(int kindA, int kindB, int bin, int i, int j) {
@@ -449,23 +498,47 @@ double SEQUENCE::condBackbone(int kindA, int kindB, int bin, int i, int j) {
     const int state = backboneState_[cell];
     if (state < 0) return 0.0;
     const int p = pair_index[cell];
-    const double* table = state < 400 ? model->cond_all_atom.labels(state / 20, kindA, state % 20, kindB, bin) : nullptr;
-    if (p < 0 || !table) return -10000;
+    const CondAllAtomTable& tables = model->cond_all_atom;
+    const double* table = state < 400 ? tables.labels(state / 20, kindA, state % 20, kindB, bin) : nullptr;
+    const int id = recordId(p);
+    if (id < 0 || !table) return -10000;
+    const int labels = model->num_labels;
     // Most pairs of a decoy lie in the last bin (15 A and more), decoy after
-    // decoy: their values are kept once computed (only one order of a pair
-    // is ever filled, so the pair number is the key).
+    // decoy: a record keeps the six values of that bin, for the residue
+    // types it was last asked with.
     const int slot = bin == CondAllAtomTable::kBins - 1 ? farSlot(kindA, kindB) : -1;
-    double* memo = nullptr;
-    if (slot >= 0) {
-        if (farBackbone_.empty())
-            farBackbone_.assign(static_cast<std::size_t>(len_contact) * kFarSlots, std::numeric_limits<double>::quiet_NaN());
-        memo = &farBackbone_[static_cast<std::size_t>(p) * kFarSlots + slot];
-        if (!std::isnan(*memo)) return *memo;
+    if (slot < 0) return marginal(store_.probabilities(id), table, labels);
+    PairRecord& record = store_[id];
+    if (record.farTypes != state) {
+        // The probabilities once, for the six values, without keeping them:
+        // only pairs that come near need them kept.
+        double prob[kPairLabels];
+        for (int y = 0; y < labels; ++y) prob[y] = std::exp(record.score[y] - record.logZ);
+        for (int s = 0; s < 6; ++s)
+            record.farBackbone[s] = marginal(
+                prob, tables.labels(state / 20, kFarKinds[s][0], state % 20, kFarKinds[s][1], bin), labels);
+        record.farTypes = static_cast<std::int16_t>(state);
     }
-    const double* prob = labelProbabilities(p);
-    double q = 0.0;
-    for (int y = 0; y < model->num_labels; ++y) q += prob[y] * table[y];
-    const double value = q > 0 ? std::log(q) : -10000;
-    if (memo) *memo = value;
-    return value;
+    return record.farBackbone[slot];
+}
+
+void SEQUENCE::reportEmptyTables(bool decoy, bool listTables) {
+    const ScoreMatrixRevision revision = model->profile().matrices;
+    // A decoy without pairs scores 0 in either program; only the model's
+    // own sizes can make a table empty that must stop the strict build.
+    const bool strict = revision != ScoreMatrixRevision::Strucscore;
+    const int pairs = decoy && strict && len_contact == 0 ? 1 : len_contact;
+    const int G = model->num_gates, H = model->num_gates2, Y = model->num_labels, L = seq_length;
+    if (listTables) {
+        reportEmptyTable(revision, "buffer2", H, pairs);
+        reportEmptyTable(revision, "isbuffered2", H, pairs);
+        return;
+    }
+    reportEmptyTable(revision, "gates", G, pairs);
+    reportEmptyTable(revision, "output_center", H, L);
+    reportEmptyTable(revision, "isbuffered_output_center", H, L);
+    reportEmptyTable(revision, "output_cofactor", H, L);
+    reportEmptyTable(revision, "isbuffered_output_cofactor", H, L);
+    reportEmptyTable(revision, "arrVi", Y, pairs);
+    reportEmptyTable(revision, "forward", Y + 2, pairs);
 }

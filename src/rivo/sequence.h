@@ -1,20 +1,30 @@
 // SEQUENCE: one protein's data for the RIVO model and the inference over
 // its residue pairs.
 //
-// A prediction (PredictDistances) builds the pair list (makeFeatures),
-// evaluates the two hidden layers of logistic units (ComputeGates), the
-// linear score of every distance label (ComputeVi) and each pair's log
-// partition function (CalcPartition), then decodes one label per pair
-// (MAP) and prints the report of its sub-function.  The pair energies read
-// the results for every decoy of the run.
+// A prediction lists the residue pairs of the model's range and mask
+// (makeFeatures), scores every listed pair with the two hidden layers of
+// logistic units and the linear label scores, with its log partition
+// function (CalcPartition), then decodes one label per pair (MAP) and
+// prints the report of its sub-function.  The pair energies read the
+// results.
+//
+// A run scores many decoys against one protein, and each decoy's energy
+// must be the energy it has alone: a decoy that lacks residues lists other
+// pairs, and its pairs' scores can differ (see residueRanges).  So the list,
+// the decoded labels and their histogram belong to the decoy being scored
+// (predictForDecoy rebuilds them when its residues differ from the last
+// decoy's), while the scores of a pair are computed once per run for each
+// context some decoy needs and kept in the pair store.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "constraints.h"
+#include "pair_store.h"
 #include "score_matrix.h"
 
 class RIVO;
@@ -30,6 +40,7 @@ public:
     double* operator[](int p) { return values_.data() + static_cast<std::size_t>(p) * width_; }
     const double* operator[](int p) const { return values_.data() + static_cast<std::size_t>(p) * width_; }
     std::vector<double>& values() { return values_; }
+    const std::vector<double>& values() const { return values_; }
     void setWidth(int width) { width_ = width; }
 
 private:
@@ -42,25 +53,39 @@ public:
     // `param_mode` non-zero lists both orders of each pair.
     SEQUENCE(int length, RIVO* model, std::string name, int param_mode = 0);
 
-    // Secondary-structure classes, elements, the pair list (separation of
-    // at least minSep within the model's range and mask) and the buffers.
+    // Secondary-structure classes and elements (at the first call), then
+    // the pair list: separation of at least minSep within the model's range
+    // and mask.  The list's decoded labels start at 0.
     void makeFeatures(int minSep);
-    // Feature a (0 .. D-1) of pair k.
+    // Feature a (0 .. D-1) of listed pair k.
     double getFeatures(int k, int a) const;
-    void ComputeGates();
+    // Output of second-layer unit h / first-layer unit g for listed pair k.
     double GetGateOutput2(int h, int k);
     double GetGateOutput(int g, int k);
-    void ComputeVi();
-    double ComputeScore(int y, int k) { return arrVi(y, k); }
+    // The label scores and log partition function of every listed pair:
+    // taken from the store when a decoy before needed the same pair in the
+    // same context, computed otherwise.  A pair's gate values live only
+    // while its scores are computed.
     void CalcPartition();
-    // Forgets the second-layer outputs of the buffered pair.
-    void ClearBuffer();
+    // Label score y and log partition function of listed pair k.
+    double forward(int y, int k) const;
+    double logZ(int k) const;
+    // Puts label scores of listed pair k in place of the model's (for lists
+    // whose scores come from elsewhere); its one-slot decoding follows.
+    void setPairScores(int k, const std::vector<double>& scores);
 
-    // Runs the model and decodes by sub-function (reports: 5 contact
+    // Runs the model over the range and mask and decodes by sub-function,
+    // with the progress lines and the sub-function's report (5 contact
     // numbers, 7 contact map, 11 the label distribution of every pair on
-    // standard output).
+    // standard output).  The report jobs and the run's first decoy call it.
     void PredictDistances(int subFunction);
-    // Decodes every pair; returns the number of pairs labelled 0.
+    // The prediction for a decoy, from the model's range and mask (the
+    // decoy's residues): the run's first decoy prints the progress lines,
+    // later ones print nothing and find nothing to do when their range and
+    // mask are the last decoy's.  No report; an empty list is no error in
+    // either program (a decoy without pairs scores 0).
+    void predictForDecoy(int subFunction, bool firstOfRun);
+    // Decodes every listed pair; returns the number of pairs labelled 0.
     int MAP(int pass, int quota, int quota2);
     // Per-residue contact numbers on standard output (sub-function 6).
     void PredictContactNumber();
@@ -68,26 +93,34 @@ public:
     // with separation minSep or more, probabilities in percent.
     void writeDistribution(std::ostream& out, int minSep);
 
-    // Probability of label y for pair k, e^(forward(y, k) - log_z[k]),
-    // computed for all pairs at the first call after a prediction.
+    // The decoded label of the residue pair (i, j) in the current list, as
+    // both orders of a pair carry it (the later listed order wins), or 0 for
+    // a pair that is not listed.
+    int decodedLabel(int i, int j) const;
+    // Probability of label y for listed pair k, e^(forward(y, k) - logZ(k)).
     const double* labelProbabilities(int k);
 
     // Backbone-atom distance cache of the pair energies, one state per
-    // ordered residue pair.  fillBackboneCache(i, j, ...) marks (i, j) as
-    // filled with the residue types given and flags (j, i) as well;
-    // condBackbone reads what the cache holds for (i, j): for a filled pair
-    // ln(sum over labels of P(y) * cond_all_atom[typeI][a][typeJ][b][y][t])
-    // (-10000 when the sum is not positive), 0 otherwise.  Values are
-    // computed when read, from the pair's label probabilities: the same
-    // numbers a table of 650 values per pair would hold, without the table.
+    // ordered residue pair, for the decoy being scored (RIVO::reset clears
+    // it).  fillBackboneCache(i, j, ...) marks (i, j) as filled with the
+    // residue types given and flags (j, i) as well; condBackbone reads what
+    // the cache holds for (i, j): for a filled pair ln(sum over labels of
+    // P(y) * cond_all_atom[typeI][a][typeJ][b][y][t]) (-10000 when the sum is
+    // not positive), 0 otherwise.  Values are computed when read, from the
+    // pair's label probabilities: the same numbers a table of 650 values
+    // per pair would hold, without the table.
     bool backboneFlag(int i, int j) const;
     void fillBackboneCache(int i, int j, int typeI, int typeJ);
     double condBackbone(int kindA, int kindB, int bin, int i, int j);
+    void clearBackboneFills();
+
+    // The scores of listed pair k (CalcPartition must have run).
+    const PairRecord& pairRecord(int k) const;
+
+    // Bytes held by the per-protein tables (the pair store above all).
+    std::size_t tableBytes() const;
 
     FeatureRows features;
-    ScoreMatrix forward;
-    std::vector<double> log_z;
-    ScoreMatrix dist_pred;
     int len_contact;
     std::vector<int> pair_index;
     std::vector<int> pair_second;
@@ -107,52 +140,82 @@ public:
     Constraints constraints;
     RIVO* model;
     std::string seq_name;
-    std::vector<int> window_starts;
-    ScoreMatrix isbuffered_output_center;
-    ScoreMatrix output_center;
-    ScoreMatrix isbuffered_output_cofactor;
-    ScoreMatrix output_cofactor;
     std::vector<int> pred_label;
     std::vector<int> contact_flag;
-    ScoreMatrix gates;
-    ScoreMatrix arrVi;
 
 private:
-    // Second-layer outputs of pair k: one unit, or all H of them.
-    void bufferPair(int k);
-    double secondLayerUnit(int h, int k);
-    const double* secondLayer(int k);
-    // Terms of the per-residue parts of a second-layer sum, computed with
-    // the feature vector of the pair that first needs them.
-    // (first: the pair's first residue, else its second.)
-    double residuePart(bool first, int h, int k);
-    void fillResidueParts(bool first, int k);
-    void residueRanges(bool first, int ranges[4]) const;
-    // The G first-layer outputs of pair k.
-    void firstLayer(int k, double* out);
-    const double* pairFeatures(int k);
+    // What a decoy's list is made from; equal keys give equal lists.
+    struct ListKey {
+        int minSep = -1, start = 0, end = 0, mode = 0;
+        std::vector<int> mask;
+        bool operator==(const ListKey& o) const {
+            return minSep == o.minSep && start == o.start && end == o.end && mode == o.mode && mask == o.mask;
+        }
+    };
+    ListKey currentKey(int minSep) const;
+    void predict(int subFunction, bool firstOfRun, bool decoy);
+    // Range corrections of a prediction (written back into the model).
+    void correctRange();
+    // One decoding of the list (MAP's work); `report` prints its line.
+    int decode(int pass, int quota, int quota2, bool report);
     void clearStatistics();
-    // Resizes a matrix that is created per prediction (reports a zero size).
-    void resizeTable(ScoreMatrix& m, int rows, int cols, double fill);
     int rangeSize() const;
+    // The zero-size messages of the tables an empty list or model leaves
+    // empty, those of the list or those of the scoring (the strict build ends the run on them; for a decoy, not on an
+    // empty list).
+    void reportEmptyTables(bool decoy, bool listTables);
 
-    // Outputs of the second hidden layer of one pair at a time: the G
-    // first-layer units of a pair share them, and no later step reads them,
-    // so one pair's worth replaces a table of H values for every pair.
-    int bufferedPair_ = -1;
-    std::vector<double> buffer2_;
-    std::vector<char> isbuffered2_;
-    int bufferedCount_ = 0;
-    int featuresPair_ = -1;
+    // Feature a of the residue pair (i, j).
+    double featureValue(int i, int j, int a) const;
+    const double* pairFeatures(int i, int j);
+    // The split of a second-layer sum between its two residues, and what
+    // each part depends on beyond its own residue.
+    void residueRanges(bool first, int ranges[4]) const;
+    void workOutPartDependence();
+    // The H per-residue parts of residue r (its first-residue part when
+    // `first`) in the given context, computed with the features of the pair
+    // (r, partner) or (partner, r) at the first need.
+    const double* residueParts(bool first, int residue, int context, int partner);
+    // Contexts of listed pair k: the partner of the list's first pair of
+    // each residue, where the part depends on it; -1 where it does not.
+    int contextFirst(int k) const;
+    int contextSecond(int k) const;
+    // The H second-layer outputs and G first-layer outputs of listed pair k.
+    const double* secondLayer(int k);
+    void firstLayer(int k, double* out);
+    // Scores, log Z and one-slot decoding of listed pair k into a record.
+    void scorePair(int k, PairRecord& record);
+    static void decodeOnePair(PairRecord& record);
+    // The record of listed pair k, -1 when it has none.
+    int recordId(int k) const;
+
+    PairStore store_;
+    std::vector<int> listRecord_;  // record of each listed pair
+    ListKey listKey_;              // what the current list was made from
+    bool classified_ = false;      // secondary structure worked out
+    // Labels 1 .. Y-3 read as 2 (the contact map's decoding).
+    bool contactMapLabels_ = false;
+
+    // Per residue, the partner of its first listed pair as first residue /
+    // as second residue (-1: none).
+    std::vector<int> firstPartner_;
+    std::vector<int> secondPartner_;
+    // Whether the first / second residue's part reads the other residue.
+    int partDependence_ = -1;  // -1 not worked out; bit 1 first, bit 2 second
+    std::unordered_map<std::uint64_t, std::size_t> partIndex_;
+    std::vector<double> partValues_;
+
+    // Scratch of one pair's computation.
+    int featuresFirst_ = -1, featuresSecond_ = -1;
     std::vector<double> featureBuffer_;
-    std::vector<double> partScratch_;
-
-    std::vector<double> labelProb_;  // Y per pair, pair-major; empty until asked for
-    // condBackbone values of the last bin for the kind pairs of the
-    // conditional sum, 6 per pair (NaN: not computed yet); empty until asked for.
-    std::vector<double> farBackbone_;
+    std::vector<double> secondScratch_;
+    std::vector<double> gateScratch_;
+    int secondPair_ = -1;
 
     // Per ordered pair: -1 nothing, -2 flagged by the reverse pair only,
     // else typeI * 20 + typeJ of the fill (400 for types outside 0..19).
     std::vector<std::int16_t> backboneState_;
+    std::vector<std::size_t> filledCells_;  // cells set since the last clear
+    // Progress lines of CalcPartition (off for the decoys after the first).
+    bool reportProgress_ = true;
 };

@@ -1,4 +1,5 @@
 #include "rivoscore.h"
+#include "result_line.h"
 #include "text_lines.h"
 
 #include <getopt.h>
@@ -56,6 +57,7 @@ int distributionJob() {
 // notation with 3 decimals on standard output as it evaluates.
 void scoreDecoy(const std::string& name, std::vector<RESIDUE>& residues, int first) {
     std::cout << name << " ";
+    ResultLine line(std::cout);
     double total = 0.0;
     for (std::size_t k = 0; k < mScoringFunctionList.size(); ++k) {
         ScoringFunction* term = mScoringFunctionList[k].first.get();
@@ -64,7 +66,9 @@ void scoreDecoy(const std::string& name, std::vector<RESIDUE>& residues, int fir
         total += e;
         std::cout << k << "(" << term->termName << "):" << e << " ";
     }
-    std::cout << "Energy= " << total << std::endl;
+    std::cout << "Energy= " << total;
+    line.finish();
+    std::cout << std::endl;
 }
 
 int scoringRun(const Options& options) {
@@ -177,11 +181,12 @@ int rivoscoreMain(int argc, char** argv) {
     } catch (const RivoInputError& error) {
         std::cout.flush();
         std::cerr << error.what() << std::endl;
-    } catch (const ScoreMatrixError& error) {
+    } catch (const ScoreMatrixError&) {
         // rivoscore's matrices stop the run at the first index outside them
-        // (the message was printed where it happened).
+        // or empty size (the ERROR line was printed where it happened), as
+        // an exception that nothing catches would.
         std::cout.flush();
-        std::cerr << "FATAL: " << error.what() << std::endl;
+        std::cerr << "FATAL: uncaught exception!" << std::endl;
     }
     releaseTerms();
     return status;

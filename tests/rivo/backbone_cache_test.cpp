@@ -28,7 +28,7 @@ protected:
         const int p = model.seq().pair_index[i * 10 + j];
         double q = 0.0;
         for (int y = 0; y < 12; ++y)
-            q += std::exp(model.seq().forward(y, p) - model.seq().log_z[p]) *
+            q += std::exp(model.seq().forward(y, p) - model.seq().logZ(p)) *
                  model.model.cond_all_atom.at(typeI, a, typeJ, b, y, t);
         return q > 0 ? std::log(q) : -10000;
     }

@@ -20,15 +20,20 @@ public:
     explicit HandScores(int pairs) {
         model.num_labels = 12;
         seq.reset(new SEQUENCE(4, &model, " d#"));
+        // A list of the first `pairs` ordered pairs of the four residues.
+        for (int i = 0, k = 0; i < 4 && k < pairs; ++i)
+            for (int j = 0; j < 4 && k < pairs; ++j)
+                if (i != j) {
+                    seq->pair_first.push_back(i);
+                    seq->pair_second.push_back(j);
+                    ++k;
+                }
         seq->len_contact = pairs;
-        seq->forward.resize(14, pairs);
         seq->pred_label.assign(static_cast<std::size_t>(pairs), 0);
         seq->contact_flag.assign(static_cast<std::size_t>(pairs), 0);
         for (int k = 0; k < pairs; ++k) set(k, std::vector<double>(12, -5.0));
     }
-    void set(int k, const std::vector<double>& f) {
-        for (int y = 0; y < 12; ++y) seq->forward(y, k) = f[y];
-    }
+    void set(int k, const std::vector<double>& f) { seq->setPairScores(k, f); }
     int map(int pass, int quota, int quota2 = -1) {
         CapturedStreams cap;
         int found = seq->MAP(pass, quota, quota2);
@@ -129,7 +134,7 @@ TEST(RivoDecoding, SubFunctionsOutsideTheTable) {
         LoadedModel rivoscore(s, zero, 8, randomFeatures(1), RivoProfile::rivoscore());
         EXPECT_EQ(rivoscore.predict(sub), "");
         EXPECT_EQ(rivoscore.seq().len_contact, 3);  // separation 6: (0,6) (0,7) (1,7)
-        EXPECT_EQ(rivoscore.seq().dist_pred(7, 1), 0.0);
+        EXPECT_EQ(rivoscore.seq().decodedLabel(7, 1), 0);
         EXPECT_NE(rivoscore.err.find("  --------- Got len_contact=3; num_labels=12\n"), std::string::npos);
         EXPECT_NE(rivoscore.err.find(" computing gates for item 0 / 3\n"), std::string::npos);
     }
@@ -144,8 +149,8 @@ TEST(RivoDecoding, ScoringPredictionPairsStartAtSeparation12) {
     // Both orders of a pair carry its decoded label.
     for (int k = 0; k < m.seq().len_contact; ++k) {
         const int a = m.seq().pair_first[k], b = m.seq().pair_second[k];
-        EXPECT_EQ(m.seq().dist_pred(a, b), m.seq().pred_label[k]);
-        EXPECT_EQ(m.seq().dist_pred(b, a), m.seq().pred_label[k]);
+        EXPECT_EQ(m.seq().decodedLabel(a, b), m.seq().pred_label[k]);
+        EXPECT_EQ(m.seq().decodedLabel(b, a), m.seq().pred_label[k]);
     }
 }
 

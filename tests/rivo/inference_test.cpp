@@ -26,7 +26,7 @@ TEST(RivoInference, AllZeroModelGivesEveryLabelOneTwelfth) {
     for (int y = 0; y < 12; ++y) row += "8.3333 ";
     EXPECT_EQ(m.predict(11), "0 6 " + row + "\n0 7 " + row + "\n1 7 " + row + "\n");
     EXPECT_EQ(m.seq().len_contact, 3);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.seq().log_z[k], std::log(12.0), 1e-12);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(m.seq().logZ(k), std::log(12.0), 1e-12);
 }
 
 // Weights of one unit on the feature just before the split of its sum
@@ -110,7 +110,7 @@ TEST(RivoInference, EqualScoresGiveLogZOfScorePlusLogLabels) {
     // Every gate is logistic(0) = 0.5, so every label scores 2 * 0.5 * 0.75.
     for (int k = 0; k < m.seq().len_contact; ++k) {
         EXPECT_DOUBLE_EQ(m.seq().forward(5, k), 0.75);
-        EXPECT_NEAR(m.seq().log_z[k], 0.75 + std::log(12.0), 1e-12);
+        EXPECT_NEAR(m.seq().logZ(k), 0.75 + std::log(12.0), 1e-12);
     }
 }
 

@@ -246,8 +246,8 @@ TEST(PairEnergyStatistics, ConfusionTablesCountsAndTheirReport) {
     EXPECT_NEAR(seq.energy_by_distance[4], e1 + e3, 1e-12);  // 4.5 A and 3 A (referenced at 4)
     EXPECT_NEAR(seq.energy_by_distance[15], e2, 1e-12);
     // A decoded label of 5: |d - 9.5| counts; a decoded -1 counts nowhere.
-    seq.dist_pred(3, 60) = 5;
-    seq.dist_pred(4, 60) = -1;
+    seq.pred_label[seq.pair_index[3 * 100 + 60]] = 5;
+    seq.pred_label[seq.pair_index[4 * 100 + 60]] = -1;
     m.energy(3, 60, 8.25);
     m.energy(4, 60, 8.25);
     EXPECT_EQ(rivo.decoded_pair_count, 1);

@@ -115,12 +115,13 @@ TEST(RivoEvaluationEdges, OneResidueAndPlaceholders) {
     EXPECT_EQ(term.rivo.sequence->pair_index[0 * 30 + 20], -1);
     EXPECT_EQ(term.rivo.sequence->pair_index[15 * 30 + 29], -1);
 
-    // One residue: no pair, both energies 0.
+    // One residue: no pair, both energies 0, printed as they are when the
+    // decoy is scored alone: the 4 decimals that the decoy before set on
+    // filling its backbone caches do not carry over.
     std::vector<RESIDUE> one(residues.begin() + 2, residues.begin() + 3);
     CapturedStreams cap2;
     EXPECT_EQ(term.evaluate(one, 0, -1), 0.0);
-    EXPECT_NE(cap2.err().find(" DPN energy=0.0000; energyB=0.0000\n\nConfusion Matrix: "), std::string::npos)
-        << cap2.err();
+    EXPECT_NE(cap2.err().find(" DPN energy=0; energyB=0\n\nConfusion Matrix: "), std::string::npos) << cap2.err();
 }
 
 }  // namespace

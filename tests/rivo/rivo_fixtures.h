@@ -238,7 +238,7 @@ public:
         return cap.out();
     }
 
-    double probability(int y, int k) { return std::exp(seq().forward(y, k) - seq().log_z[k]); }
+    double probability(int y, int k) { return std::exp(seq().forward(y, k) - seq().logZ(k)); }
 
     RivoFiles files;
     RIVO model;

@@ -252,8 +252,11 @@ TEST(RivoLocalLoading, UnusableFilesAreReportedWithTheirNames) {
         {nineHeaderLines, labels, features, M + "line 9: weight 1 of 10320 is not a number: 'more:'"},
         {replaced(model, "num_gates2: 0", "num_gates2: 0 " + std::string(10300, 'x')), labels, features,
          M + "line 3: a header line longer than 10239 characters"},
+        // A count the file does not hold.
         {model, "num_label: 101\n", features,
-         "ERROR: ./config/qvx_label_SS_1.dat: line 1: num_label: 101 names for a model of 100 labels"},
+         "ERROR: ./config/qvx_label_SS_1.dat: line 1: the file ends before the index of label pair 1"},
+        {model, "num_label: -1\n", features,
+         "ERROR: ./config/qvx_label_SS_1.dat: line 1: num_label: -1 is not a count of labels"},
         {model, "num_label: 2\n0 a\nb c\n", features,
          "ERROR: ./config/qvx_label_SS_1.dat: line 3: the index of label pair 2 is not an integer: 'b'"},
         {model, "num_label: 2\n0 a\n1\n", features,
@@ -300,6 +303,16 @@ TEST(RivoLocalLoading, LabelFileRules) {
     EXPECT_EQ(local.labelIndex.size(), 2u);
     EXPECT_EQ(local.labelIndex.at("helix"), 0);
     EXPECT_EQ(cap.err(), "100label file(l.dat): num_label:4\n");
+    // More names than the model has labels: read, with a warning (the
+    // names play no part in the energy).
+    RIVOLocal many;
+    many.num_states = 3;
+    CapturedStreams cap3;
+    std::istringstream in3("num_label: 5\n0 a 1 b 2 c 3 d 4 e\n");
+    many.readLabels(in3, "l.dat");
+    EXPECT_EQ(many.labelNames, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_NE(cap3.err().find("WARNING: l.dat: num_label: 5 names for a model of 3 labels"), std::string::npos)
+        << cap3.err();
     // Another key: nothing more is read.
     RIVOLocal other;
     std::istringstream in2("labels: 3\nnot even numbers here\n");

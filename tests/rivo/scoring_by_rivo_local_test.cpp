@@ -139,13 +139,15 @@ TEST_F(LocalTerm, TenResidueDecoyScoresPositionsThreeToSix) {
 TEST_F(LocalTerm, ShortDecoysImpossiblePathsAndDecoysLongerThanTheFile) {
     ScoringByRIVOLocal term;
     init(term, uniformModel(), 8);
-    // Fewer than 7 residues: no window is scored.
-    for (int n : {1, 2, 6}) {
+    // Fewer than 7 residues: no window is scored; from 2 residues on the
+    // labelling still runs and says so.
+    for (int n : {1, 2, 3, 6}) {
         std::vector<RESIDUE> residues = caDecoy(chain(std::max(n, 5), 3));
         residues.resize(static_cast<std::size_t>(n));
         CapturedStreams cap;
         EXPECT_EQ(term.evaluate(residues, 0, -1), 0.0) << n;
-        EXPECT_EQ(cap.err(), " RIVOLocal=0.0000\n");  // fixed with 4 decimals since Init
+        // Fixed with 4 decimals since Init.
+        EXPECT_EQ(cap.err(), std::string(n >= 2 ? "\nReLabel\n" : "") + " RIVOLocal=0.0000\n") << n;
     }
     // Seven residues: position 3 alone.
     const std::vector<std::vector<double>> seven = chain(7, 40);

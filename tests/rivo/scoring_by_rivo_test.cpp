@@ -103,12 +103,17 @@ TEST_F(ScoringByRivoTest, FirstEvaluationPredictsFromTheDecoysResidues) {
     EXPECT_EQ(seq.len_contact, 5);
     EXPECT_EQ(seq.pair_index[2 * 9 + 8], -1);
 
-    // A later decoy reuses the prediction; its range shows in the model.
+    // A later decoy gets the pairs of its own range and residues: 1 .. 5
+    // holds no pair 6 apart.
     std::vector<RESIDUE> longer = decoy(12);
     term.evaluate(longer, 0, 5);
     EXPECT_EQ(term.endResidue, 5);
     EXPECT_EQ(term.rivo.range_end, 5);
-    EXPECT_EQ(seq.len_contact, 5);
+    EXPECT_EQ(seq.len_contact, 0);
+    // And the whole of a complete one: (0,6) (0,7) (0,8) (1,7) (1,8) (2,8).
+    term.evaluate(longer, 0, -1);
+    EXPECT_EQ(seq.len_contact, 6);
+    EXPECT_EQ(seq.pair_index[2 * 9 + 8], 5);
 }
 
 TEST_F(ScoringByRivoTest, DecoyShorterThanTheFeatureFileMasksTheRest) {
