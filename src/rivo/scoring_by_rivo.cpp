@@ -45,6 +45,8 @@ int ScoringByRIVO::Init(std::string configFile, std::string featureFile, std::st
         predicted = true;
         predictedAtInit_ = true;
     }
+    initRange_[0] = rivo.range_start;
+    initRange_[1] = rivo.range_end;
     return 1;
 }
 
@@ -92,6 +94,11 @@ double ScoringByRIVO::evaluateDecoy(std::vector<RESIDUE>& residues, int start, i
     if (end < start) end = n;
     endResidue = end;
     rivo.restoreErrorFormat();
+    // A decoy whose first residue number is negative leaves the range as
+    // Init left it (reset ignores a negative start), not as the decoy
+    // before set it.
+    rivo.range_start = initRange_[0];
+    rivo.range_end = initRange_[1];
     rivo.reset(startResidue, end, residueMask);
     // Without a native structure every decoy is scored against the
     // prediction for its own residues (the pairs its numbering leaves out

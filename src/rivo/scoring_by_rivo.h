@@ -56,6 +56,8 @@ private:
     // Init predicted (a native structure or a report job fixed the range):
     // every decoy is scored against that prediction.
     bool predictedAtInit_ = false;
+    // The model's range as Init left it, where every evaluation starts.
+    int initRange_[2] = {1, 0};
     // The energy of a decoy (evaluate's work, under withMemory).  Without a
     // native structure the model's mask becomes the decoy's residue
     // presence, 0 for a numbering-gap placeholder.

@@ -48,12 +48,12 @@ std::string pdbText(const Decoy& d) {
 // Residues first .. last of a chain, but those in `missing`, with the names
 // of `sequence` (cycled).
 Decoy decoy(const std::string& name, int first, int last, std::vector<int> missing,
-            const std::vector<std::string>& sequence, unsigned seed) {
+            const std::vector<std::string>& sequence, unsigned seed, int renumber = 0) {
     const std::vector<Point> chain = compactChain(last, seed);
     Decoy d{name, {}, {}, {}};
     for (int number = first; number <= last; ++number) {
         if (std::find(missing.begin(), missing.end(), number) != missing.end()) continue;
-        d.numbers.push_back(number);
+        d.numbers.push_back(number + renumber);
         d.residues.push_back(sequence[static_cast<std::size_t>(number) % sequence.size()]);
         d.ca.push_back(chain[static_cast<std::size_t>(number - 1)]);
     }
@@ -71,6 +71,8 @@ std::vector<Decoy> decoys() {
         decoy("missing_stretch.pdb", 1, kLength, stretch, s1, 7),
         decoy("from_two.pdb", 2, kLength, {}, s1, 9),
         decoy("no_pair.pdb", 1, 3, {}, s2, 11),
+        // Numbered from -1: a negative first number sets no range.
+        decoy("from_minus_one.pdb", 1, kLength - 4, {}, s1, 17, -2),
         decoy("longer.pdb", 1, kLength + 6, {}, s2, 13),
         decoy("missing_one.pdb", 1, kLength, {14}, s2, 15),
     };
