@@ -367,6 +367,7 @@ void SEQUENCE::scorePair(int k, PairRecord& record) {
         z = logadd(z, score);
     }
     record.logZ = z;
+    for (int y = 0; y < Y; ++y) record.probability[y] = std::exp(record.score[y] - z);
     decodeOnePair(record);
 }
 
@@ -384,6 +385,7 @@ void SEQUENCE::CalcPartition() {
             id = store_.add(i, j, a, b);
             PairRecord& record = store_[id];
             std::copy(scored.score, scored.score + kPairLabels, record.score);
+            std::copy(scored.probability, scored.probability + kPairLabels, record.probability);
             record.logZ = scored.logZ;
             record.label = scored.label;
             record.contact = scored.contact;
@@ -425,12 +427,13 @@ void SEQUENCE::setPairScores(int k, const std::vector<double>& scores) {
         z = logadd(z, record.score[y]);
     }
     record.logZ = z;
+    for (int y = 0; y < kPairLabels; ++y) record.probability[y] = std::exp(record.score[y] - z);
     decodeOnePair(record);
     if (listRecord_.size() < pair_first.size()) listRecord_.resize(pair_first.size(), -1);
     listRecord_[static_cast<std::size_t>(k)] = id;
 }
 
-const double* SEQUENCE::labelProbabilities(int k) { return store_.probabilities(listRecord_[static_cast<std::size_t>(k)]); }
+const double* SEQUENCE::labelProbabilities(int k) const { return pairRecord(k).probability; }
 
 int SEQUENCE::decodedLabel(int i, int j) const {
     const int L = seq_length;
@@ -507,16 +510,13 @@ double SEQUENCE::condBackbone(int kindA, int kindB, int bin, int i, int j) {
     // decoy: a record keeps the six values of that bin, for the residue
     // types it was last asked with.
     const int slot = bin == CondAllAtomTable::kBins - 1 ? farSlot(kindA, kindB) : -1;
-    if (slot < 0) return marginal(store_.probabilities(id), table, labels);
     PairRecord& record = store_[id];
+    if (slot < 0) return marginal(record.probability, table, labels);
     if (record.farTypes != state) {
-        // The probabilities once, for the six values, without keeping them:
-        // only pairs that come near need them kept.
-        double prob[kPairLabels];
-        for (int y = 0; y < labels; ++y) prob[y] = std::exp(record.score[y] - record.logZ);
         for (int s = 0; s < 6; ++s)
             record.farBackbone[s] = marginal(
-                prob, tables.labels(state / 20, kFarKinds[s][0], state % 20, kFarKinds[s][1], bin), labels);
+                record.probability, tables.labels(state / 20, kFarKinds[s][0], state % 20, kFarKinds[s][1], bin),
+                labels);
         record.farTypes = static_cast<std::int16_t>(state);
     }
     return record.farBackbone[slot];
