@@ -69,6 +69,9 @@ struct PairRecord {
 
 class PairStore {
 public:
+    // Records are allocated this many at a time.
+    static constexpr std::size_t kBlockRecords = 4096;
+
     // Forgets every record; cells are length x length ordered pairs.
     void reset(int length);
     // The record of (first, second) under the context, or -1.
@@ -86,5 +89,5 @@ public:
 private:
     int length_ = 0;
     std::vector<std::int32_t> heads_;  // per ordered pair, its first record or -1
-    BlockVector<PairRecord> records_;
+    BlockVector<PairRecord, kBlockRecords> records_;
 };

@@ -244,13 +244,13 @@ void RIVO::validateModelSizes(const std::string& source) const {
 
 double RIVO::tableBytesFor(long long length) const {
     const double L = static_cast<double>(length);
-    const double pairs = (param_mode ? 1.0 : 0.5) * L * (L - 1);
-    // pair_index, the store's chain heads, the backbone-fill states
+    // pair_index, the store's chain heads, the backbone-fill states; the
+    // per-residue parts and the features
     const double perCell = 4 + 4 + 2;
-    // a store record, and the list's residues, record, label and flag
-    const double perPair = sizeof(PairRecord) + 5 * 4;
-    return L * L * perCell + pairs * perPair + 16.0 * num_gates2 * L + 8.0 * dim_one_pos * L;
+    return L * L * perCell + 16.0 * num_gates2 * L + 8.0 * dim_one_pos * L;
 }
+
+double RIVO::availableBytes() { return availableMemoryBytes(); }
 
 void RIVO::LoadData(const std::string& path) {
     if (path.empty()) throw RivoInputError("feature file", 0, "none given (option -A)");
@@ -275,6 +275,8 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
     const std::streamoff at = header.tellg();
     if (at >= 0 && static_cast<std::size_t>(at) < first.size()) name = first.substr(static_cast<std::size_t>(at));
     if (length < 1) throw RivoInputError(source, 1, "length " + std::to_string(length) + ": no residue to predict");
+    // The tables of residue pairs that every prediction needs; the pairs
+    // themselves are counted when a prediction lists them.
     const double need = tableBytesFor(length), have = availableMemoryBytes();
     if (need > have)
         throw RivoInputError(source, 1, "a protein of " + std::to_string(length) + " residues needs about " +
@@ -302,7 +304,7 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
     try {
         sequence.reset(new SEQUENCE(length, this, name, profile_->readsConfigParam ? param_mode : 0));
     } catch (const std::bad_alloc&) {
-        throw outOfMemory(source);
+        throw outOfMemory(source, length);
     }
     sequence->features = std::move(rows);
 
@@ -323,14 +325,11 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
     }
 }
 
-RivoInputError RIVO::outOfMemory(const std::string& source) const {
-    const int length = sequence ? sequence->seq_length : 0;
+RivoInputError RIVO::outOfMemory(const std::string& source, int length) {
     return RivoInputError(source, 0,
-                          "the model's tables for this protein" +
-                              (length > 0 ? " of " + std::to_string(length) + " residues" : std::string()) +
-                              " need more memory than this process can have");
+                          "the model's tables for this protein of " + std::to_string(length) +
+                              " residues need more memory than this process can have");
 }
-
 void RIVO::saveErrorFormat() {
     if (errorFormatSaved_) return;
     errorFlags_ = std::cerr.flags();

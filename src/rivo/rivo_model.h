@@ -97,12 +97,16 @@ public:
     // 5 <= d < 15, the last label otherwise.
     static int distanceLabel(double d, int labelCount);
 
-    // Bytes the per-protein tables of an L-residue protein would take with
-    // this model's sizes (an upper bound: every pair in the list).
+    // Bytes the per-protein tables of an L-residue protein take with this
+    // model's sizes before any pair is listed (each listed pair adds its
+    // list entries and, the first time, a record of the pair store).
     double tableBytesFor(long long length) const;
+    // The memory this process can have: the machine's, or the address-space
+    // limit where one is set (ulimit -v).
+    static double availableBytes();
     // The error that a failed allocation of the protein's tables becomes:
     // the feature file named, as for any input the model cannot use.
-    RivoInputError outOfMemory(const std::string& source) const;
+    static RivoInputError outOfMemory(const std::string& source, int length);
 
     // Filling a backbone cache sets standard error to fixed notation with
     // 4 decimals (strucscore's build).  So that a decoy's lines do not

@@ -25,7 +25,7 @@ void ScoringByRIVO::withMemory(Work work) {
     } catch (const std::bad_alloc&) {
         // A protein too long for this process's memory is an input the
         // model cannot use, named like any other.
-        throw rivo.outOfMemory(rivo.feature_path);
+        throw RIVO::outOfMemory(rivo.feature_path, rivo.sequence ? rivo.sequence->seq_length : 0);
     }
 }
 

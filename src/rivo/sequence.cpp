@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <limits>
+#include <new>
 
 #include "rivo_model.h"
 
@@ -380,6 +381,14 @@ void SEQUENCE::CalcPartition() {
         const int a = contextFirst(static_cast<int>(k)), b = contextSecond(static_cast<int>(k));
         int id = store_.find(i, j, a, b);
         if (id < 0) {
+            // Before the store takes a new block of records: memory the
+            // process cannot have fails here, with the feature file named
+            // (ScoringByRIVO), not as whatever allocation fails last or as
+            // the system's out-of-memory killer.
+            if (store_.size() % PairStore::kBlockRecords == 0 &&
+                static_cast<double>(tableBytes()) + PairStore::kBlockRecords * sizeof(PairRecord) >
+                    RIVO::availableBytes())
+                throw std::bad_alloc();
             PairRecord scored;
             scorePair(static_cast<int>(k), scored);
             id = store_.add(i, j, a, b);

@@ -2,6 +2,7 @@
 // of the prediction's sub-functions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "rivo_fixtures.h"
@@ -217,6 +218,83 @@ TEST(RivoDecoding, ContactNumbersPerResidue) {
         char line[32];
         std::snprintf(line, sizeof line, ">%9d%9d\n", r, 8);
         EXPECT_NE(farOut.find(line), std::string::npos) << farOut;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The decoding by its rules, from the model's label scores: the pass + 1
+// best labels of each pair (ties to the lower label), label 0 when among
+// them, then the contact quota (best label-0 scores, ties to the later
+// pair) and the far quota (best far scores).
+std::vector<int> decodeByRules(SEQUENCE& seq, int pass, int quota, int quota2, int* found) {
+    const int n = seq.len_contact;
+    std::vector<int> label(static_cast<std::size_t>(n));
+    std::vector<int> contacts, far;
+    for (int k = 0; k < n; ++k) {
+        std::vector<int> order(12);
+        for (int y = 0; y < 12; ++y) order[y] = y;
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return seq.forward(a, k) > seq.forward(b, k); });
+        int y = order[0];
+        for (int s = 1; s <= pass; ++s)
+            if (order[s] == 0) y = 0;
+        label[k] = y;
+        if (y == 0) contacts.push_back(k);
+        if (y == 11) far.push_back(k);
+    }
+    auto keep = [&](std::vector<int> pairs, int slots, int row, int demoted, int kept) {
+        std::stable_sort(pairs.begin(), pairs.end(), [&](int a, int b) {
+            return seq.forward(row, a) != seq.forward(row, b) ? seq.forward(row, a) > seq.forward(row, b) : a > b;
+        });
+        for (std::size_t r = 0; r < pairs.size(); ++r) label[pairs[r]] = static_cast<int>(r) < slots ? kept : demoted;
+    };
+    *found = static_cast<int>(contacts.size());
+    if (quota < *found) {
+        keep(contacts, quota, 0, 1, 0);
+        *found = quota;
+    }
+    if (quota2 > 0) keep(far, quota2, 11, -1, 11);
+    return label;
+}
+
+TEST(RivoDecoding, QuotaDecodingsOfUnequalScores) {
+    ModelSizes s;
+    s.gates = 4;
+    const int L = 30;
+    // Output weights raised for label 0 and the far label, so that the
+    // contact quota (sub-functions 0, 1) or the far quota (7) has pairs to
+    // drop.
+    struct Case {
+        int subFunction, passes, quota, quota2;
+        double contactBias, farBias;
+    };
+    const Case cases[] = {{0, 2, L / 5, -1, 3.0, 1.2}, {1, 2, L / 10, -1, 3.0, 1.2}, {7, 1, L, L * L / 5, 1.0, 3.0}};
+    for (const Case& c : cases) {
+        std::vector<double> w = randomWeights(s, 31, 2.0);
+        for (int g = 0; g < s.gates; ++g) {
+            w[0 * s.gates + g] += c.contactBias;
+            w[11 * s.gates + g] += c.farBias;
+        }
+        LoadedModel m(s, w, L, randomFeatures(8));
+        m.predict(c.subFunction);
+        SEQUENCE& seq = m.seq();
+        std::vector<int> expected;
+        int found = 0;
+        for (int pass = 0; pass < c.passes; ++pass) {
+            expected = decodeByRules(seq, pass, c.quota, c.quota2, &found);
+            if (found >= c.quota) break;
+        }
+        EXPECT_EQ(seq.pred_label, expected) << "sub-function " << c.subFunction;
+        // The scores are unequal enough to reach the quotas.
+        const long demoted = std::count(expected.begin(), expected.end(), c.subFunction == 7 ? -1 : 1);
+        EXPECT_GT(demoted, 0) << "sub-function " << c.subFunction;
+        for (int k = 0; k < seq.len_contact; ++k) {
+            const int y = expected[static_cast<std::size_t>(k)];
+            const int shown = c.subFunction == 7 && y > 0 && y < 10 ? 2 : y;
+            EXPECT_EQ(seq.decodedLabel(seq.pair_first[k], seq.pair_second[k]), shown) << k;
+        }
     }
 }
 

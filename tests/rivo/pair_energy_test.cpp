@@ -108,9 +108,42 @@ TEST(PairEnergy, SphereReferenceBandTableAndCap) {
     // Separation 6 of a short protein: band 0, row 0, a row given as data.
     ConstantModel small(40);
     EXPECT_NEAR(small.energy(0, 6, 9.2), small.capped(5, std::log(0.31484)), 1e-12);
+    // The bands change between 65 and 66 residues (and between 119/120,
+    // 199/200).
+    for (int L : {65, 66, 119, 120, 199, 200}) {
+        ConstantModel band(L);
+        for (int sep : {6, 13, 21})
+            EXPECT_NEAR(band.energy(2, 2 + sep, 9.5), band.capped(5, bandLogReference(L, sep, 5)), 1e-12)
+                << "L " << L << " separation " << sep;
+    }
     // The cap: a forbidden value below every energy.
     m.rivo().forbidden_value = -5.0;
     EXPECT_EQ(m.energy(10, 40, 9.5), -5.0);
+}
+
+TEST(PairEnergy, SubFunctionThreeReferencesFarPairsByTheDecoyRadius) {
+    // Beyond 14 A the reference distance is max(1.28 rg, 14.5), taken
+    // unrounded; the sphere itself keeps the protein's expected radius.
+    ConstantModel m(150);
+    RIVO& rivo = m.rivo();
+    const double cutoff = pairCutoff(150), R = expectedRadius(150);
+    struct Case {
+        double d, rg, reference;
+    };
+    const Case cases[] = {
+        {16.0, 11.5, 1.28 * 11.5},  // 14.72: the density below the cutoff
+        {16.0, 5.0, 14.5},          // 6.4: the floor
+        {14.5, 0.0, 14.5},
+        {13.0, 11.5, 13.0},         // 14 A or less: d itself
+        {30.0, 30.0, 1.28 * 30.0},  // beyond the cutoff: the tail
+    };
+    for (const Case& c : cases) {
+        const double ref = sphereLogReference(c.reference, cutoff, R);
+        EXPECT_NEAR(rivo.CalculatePairEnergyS12(0, 40, c.d, c.rg, 3, 0, 0), m.capped(distanceLabelOf(c.d), ref), 1e-12)
+            << "d " << c.d << " rg " << c.rg;
+    }
+    // 14.72 and 14.5 lie in different reference bins: the radius counts.
+    EXPECT_NE(rivo.CalculatePairEnergyS12(0, 40, 16.0, 11.5, 3, 0, 0), rivo.CalculatePairEnergyS12(0, 40, 16.0, 5.0, 3, 0, 0));
 }
 
 TEST(PairEnergy, EarlyZeros) {
@@ -156,12 +189,17 @@ TEST(PairEnergy, CompositionRulesByLengthAndLabel) {
     const Case cases[] = {
         //                 y: 0  1   2  3  4   5   6   7   8   9 10  11
         {40, &rising, {0, -1, -1, 0, 0, -1, -1, -1, -1, -1, 0, 1}},
+        {44, &rising, {0, -1, -1, 0, 0, -1, -1, -1, -1, -1, 0, 1}},
+        {45, &rising, {0, 1, 1, 0, 0, -1, -1, -1, -1, -1, 0, 1}},   // labels 1, 2 keep E from 45
+        {46, &rising, {0, 1, 1, 0, 0, -1, -1, -1, 0, 0, 0, -1}},    // 8, 9 dropped and 11 negated from 46
         {60, &rising, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, -1}},
         {100, &rising, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
         {200, &rising, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},  // 146 .. 299: no rule
         {350, &rising, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
         {420, &rising, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}},  // beyond 400: no rule
         {60, &peak9, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},    // r >= 0.03 but L <= 65
+        {65, &peak9, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, 1}},
+        {66, &peak9, {0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
         {100, &peak9, {0, 1, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1}},
         {60, &peak6, {0, 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, -1}},
     };
@@ -331,6 +369,10 @@ TEST(ConditionalPairEnergy, BinsReferenceCacheAndCaps) {
     // The cap.
     rivo.forbidden_value = 1.0;
     EXPECT_EQ(cond(9.9), std::min(expected(9.9, 14), 1.0));
+    // A negative cap bounds the missing value's 0 as well.
+    rivo.forbidden_value = -1.0;
+    EXPECT_EQ(rivo.CalculateConditionalPairEnergyS12(0, 30, 9.9, rg, 4, 0, 0, 3, 3), -1.0);
+    EXPECT_EQ(cond(9.9), std::min(expected(9.9, 14), -1.0));
     rivo.forbidden_value = 50;
 
     // Typed models drop bins by the decoded labels (every pair decoded to

@@ -1,6 +1,7 @@
 // strucscore's one-shot jobs of the RIVO model, end to end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "rivo_fixtures.h"
@@ -61,6 +62,28 @@ TEST(RivoJobs, ContactNumbersOnStandardError) {
               ">        7        1        0\n>        8        2        0\n");
     EXPECT_EQ(r.err.find("<B>"), 0u);
     EXPECT_EQ(r.err.find("protein:"), std::string::npos);  // the job ends the run as -B is parsed
+}
+
+}  // namespace
+
+namespace {
+
+TEST(RivoJobs, ContactNumbersOfEveryResidueOfALongProtein) {
+    // Every label ties (all weights 0): each pair 6 or more apart is a
+    // flagged contact, so a residue's first count is its number of such
+    // pairs, residues past 900 included.
+    ModelSizes s;
+    const int L = 905;
+    RivoFiles files(s, std::vector<double>(static_cast<std::size_t>(s.weightCount()), 0.0), L, randomFeatures(1));
+    RunResult r = runStrucscore({"-B", "f.pretag"}, files.dir.path());
+    ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+    for (int residue : {1, 7, 450, 899, 900, 901, 904, 905}) {
+        const int p = residue - 1;
+        const int pairs = std::max(p - 5, 0) + std::max(L - p - 6, 0);
+        char line[40];
+        std::snprintf(line, sizeof line, "\n>%9d%9d%9d\n", residue, pairs, 0);
+        EXPECT_NE(r.err.find(line), std::string::npos) << "residue " << residue;
+    }
 }
 
 }  // namespace

@@ -108,3 +108,47 @@ TEST(RivoValidation, FeatureFileThatCannotBeOpened) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under a limit on the address space (ulimit -v, as batch systems set),
+// a protein whose tables do not fit ends the run with the feature file's
+// error line, in both programs, not with an uncaught exception.
+TEST(RivoValidation, ProteinTooLongForTheProcessMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#endif
+#endif
+    TempDir dir;
+    dir.write("config/rivo.cfg", config("./config/model.dat"));
+    dir.write("config/model.dat", validModel());
+    struct Case {
+        int length;
+        const char* limitKb;
+    };
+    // 9000 residues: the tables of residue pairs alone exceed the limit
+    // (found before allocating); 7000: they fit the estimate but not the
+    // process (the allocation fails).
+    const Case cases[] = {{9000, "700000"}, {7000, "500000"}};
+    for (const Case& c : cases) {
+        dir.write("f.pretag", featureFile(c.length, 5, randomFeatures(1)));
+        const std::vector<std::pair<const char*, std::vector<std::string>>> runs = {
+            {STRUCSCORE_BIN, {"-D", "f.pretag"}}, {RIVOSCORE_BIN, {"-F", "11", "-A", "f.pretag"}}};
+        for (const auto& run : runs) {
+            std::vector<std::string> args = {"-c", std::string("ulimit -v ") + c.limitKb + " && exec \"$0\" \"$@\"",
+                                             run.first};
+            args.insert(args.end(), run.second.begin(), run.second.end());
+            RunResult r = testing_support::runProgram("/bin/sh", args, dir.path());
+            EXPECT_EQ(r.status, 1) << run.first << " " << c.length << "\n" << r.err.substr(0, 3000);
+            EXPECT_EQ(r.out, "");
+            EXPECT_NE(r.err.find("\nERROR: f.pretag: "), std::string::npos) << r.err.substr(0, 3000);
+            EXPECT_NE(r.err.find("memory"), std::string::npos) << r.err.substr(0, 3000);
+            EXPECT_EQ(r.err.find("FATAL"), std::string::npos) << r.err.substr(0, 3000);
+        }
+    }
+}
+
+}  // namespace

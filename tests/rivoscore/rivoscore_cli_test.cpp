@@ -134,6 +134,39 @@ TEST_F(RivoscoreCli, DistributionJobMatchesStrucscore) {
     EXPECT_EQ(r.err.find("Protein file"), std::string::npos);
 }
 
+TEST(RivoscoreStrictTables, DecoyWithoutPairsScoresZeroAndTheRunGoesOn) {
+    // A decoy of three residues lists no pair 12 apart: it scores 0, and
+    // the decoys after it are scored as they are alone.
+    RivoFiles files(ModelSizes(), randomWeights(ModelSizes(), 4), 20, randomFeatures(6));
+    files.dir.write("decoys/tiny.pdb", smallDecoy(3));
+    files.dir.write("decoys/a.pdb", smallDecoy(20));
+    files.dir.write("both", "tiny.pdb\na.pdb\n");
+    files.dir.write("one", "a.pdb\n");
+    RunResult both = runRivoscore({"-d", "decoys", "-L", "both", "-A", "f.pretag"}, files.dir.path());
+    RunResult alone = runRivoscore({"-d", "decoys", "-L", "one", "-A", "f.pretag"}, files.dir.path());
+    ASSERT_EQ(both.status, 0) << both.err;
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(both.out, "tiny.pdb 0(RIVO):0.000 Energy= 0.000\n" + alone.out);
+    EXPECT_EQ(both.err.find("FATAL"), std::string::npos) << both.err;
+}
+
+TEST(RivoscoreStrictTables, ModelWithoutSecondLayerEndsTheRunAfterTheBegunLine) {
+    // No second-layer unit: the prediction's tables are empty, which the
+    // strict build does not go on with.  The result line already begun is
+    // ended first.
+    ModelSizes s;
+    s.gates2 = 0;
+    RivoFiles files(s, randomWeights(s, 4), 20, randomFeatures(6));
+    files.dir.write("decoys/a.pdb", smallDecoy(20));
+    files.dir.write("list", "a.pdb\n");
+    RunResult r = runRivoscore({"-d", "decoys", "-L", "list", "-A", "f.pretag"}, files.dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "a.pdb \n");
+    const std::string stop = " ERROR: ScoreMatrix(buffer2)-resize() 0 rows; 36 cols.\nFATAL: uncaught exception!\n";
+    ASSERT_GE(r.err.size(), stop.size()) << r.err;
+    EXPECT_EQ(r.err.substr(r.err.size() - stop.size()), stop) << r.err;
+}
+
 TEST(RivoscoreStrictTables, ProteinWithoutPairsEndsTheDistributionJob) {
     // Five residues have no pair 6 apart: rivoscore's empty tables end the
     // run, where strucscore prints an empty report.
@@ -141,7 +174,8 @@ TEST(RivoscoreStrictTables, ProteinWithoutPairsEndsTheDistributionJob) {
     RunResult r = runRivoscore({"-F", "11", "-A", "f.pretag"}, files.dir.path());
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("\n ERROR: ScoreMatrix(buffer2)-resize() 3 rows; 0 cols.\nFATAL: "), std::string::npos)
+    EXPECT_NE(r.err.find("\n ERROR: ScoreMatrix(buffer2)-resize() 3 rows; 0 cols.\nFATAL: uncaught exception!\n"),
+              std::string::npos)
         << r.err;
     RunResult strucscore = runStrucscore({"-D", "f.pretag"}, files.dir.path());
     EXPECT_EQ(strucscore.status, 0);
