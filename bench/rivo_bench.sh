@@ -20,6 +20,12 @@
 # tarqe_distmap`: reading and completing the decoys).  Per decoy: (all - one)
 # / (decoys - 1); the prediction: one - loading - one decoy.
 #
+# Long proteins, 1,000 and 3,000 residues (a feature file of that length
+# and a made-up compact decoy of as many residues): `rivoscore -F 11`
+# (inference and its report) and `strucscore -e RIVO` on the one decoy.
+# Peak memory is the figure watched here: the pair tables grow with the
+# square of the length.
+#
 # Best CPU time (user + system) of the repeats; peak resident memory of
 # that run.
 set -euo pipefail
@@ -42,6 +48,38 @@ rivo = importlib.util.module_from_spec(spec)
 spec.loader.exec_module(rivo)
 work = sys.argv[2]
 rivo.write(os.path.join(work, "f.pretag"), rivo.feature_text(300, 45, name="bench"))
+for n in (1000, 3000):
+    rivo.write(os.path.join(work, "f%d.pretag" % n), rivo.feature_text(n, 45, name="bench%d" % n))
+    rivo.write(os.path.join(work, "f%d.pretag_local" % n), rivo.local_feature_text(n, 21, name="bench%d" % n))
+EOF
+# A compact chain of n residues: CA atoms 3.8 A apart in a ball of the
+# radius such proteins have, N, C, O and CB around each.
+python3 - "$work" <<'EOF'
+import math, random, sys
+names = ["ALA", "LEU", "GLY", "SER", "VAL", "GLU", "LYS", "ILE", "THR", "ASP"]
+for n in (1000, 3000):
+    rng = random.Random(n)
+    radius = 1.29 * 2.2 * n ** 0.38 + 4
+    ca = [(0.0, 0.0, 0.0)]
+    while len(ca) < n:
+        u, phi = rng.uniform(-1, 1), rng.uniform(0, 2 * math.pi)
+        s = math.sqrt(1 - u * u)
+        x, y, z = ca[-1]
+        p = (x + 3.8 * s * math.cos(phi), y + 3.8 * s * math.sin(phi), z + 3.8 * u)
+        if math.sqrt(sum(c * c for c in p)) <= radius:
+            ca.append(p)
+    offsets = {"N": (-1.0, 0.8, -0.5), "CA": (0, 0, 0), "C": (1.2, -0.4, 0.3), "O": (1.0, 1.5, 0.8), "CB": (0.3, -1.1, -1.0)}
+    with open("%s/long%d.pdb" % (sys.argv[1], n), "w") as out:
+        serial = 0
+        for r, p in enumerate(ca):
+            name = names[r % len(names)]
+            for atom, o in offsets.items():
+                if atom == "CB" and name == "GLY":
+                    continue
+                serial += 1
+                out.write("ATOM  %5d  %-3s %3s A%4d    %8.3f%8.3f%8.3f  1.00  0.00\n"
+                          % (serial % 100000, atom, name, r % 10000 + 1, p[0] + o[0], p[1] + o[1], p[2] + o[2]))
+        out.write("END\n")
 EOF
 : > "$work/empty.list"
 
@@ -77,6 +115,15 @@ for _ in $(seq "$repeats"); do
     run "${energy[3]}" "$bin/strucscore" -e RIVO -A "$feature" -d decoys _
     run "${energy[4]}" "$bin/strucscore" -e RIVOLocal -A "$feature" -d decoys _
 done
+long=()
+for n in 1000 3000; do
+    echo "long$n.pdb" > "$work/long$n.list"
+    long+=("rivoscore -F 11, $n residues" "strucscore -e RIVO, one $n-residue decoy")
+    for _ in $(seq "$repeats"); do
+        run "rivoscore -F 11, $n residues" "$bin/rivoscore" -F 11 -A "f$n.pretag"
+        run "strucscore -e RIVO, one $n-residue decoy" "$bin/strucscore" -e RIVO -A "f$n.pretag" -d . -L "long$n.list"
+    done
+done
 pairs=$(( (300 - 6) * (300 - 5) / 2 ))
 printf 'model: window 15, 45 values per position, 50 + 100 gates; 300 residues, %d pairs; best of %d runs\n\n' \
     "$pairs" "$repeats"
@@ -100,3 +147,9 @@ awk -v n="$ndecoys" -v bare="${cpu[${energy[0]}]}" -v load="${cpu[${energy[1]}]}
     printf "\nper decoy, -e RIVO: %.1f ms (%.1f ms over the bare read of %.1f ms)\n", 1000 * per, 1000 * (per - read), 1000 * read;
     printf "per decoy, -e RIVOLocal: %.1f ms over the bare read\n", 1000 * (local / n - read);
     printf "one-time prediction: %.2f s; loading: %.2f s\n", one - load - per, load }'
+
+printf '\nlong proteins\n\n| run | CPU time | peak memory |\n|---|---|---|\n'
+for row in "${long[@]}"; do
+    awk -v name="$row" -v c="${cpu[$row]}" -v r="${rss[$row]}" 'BEGIN {
+        printf "| %s | %.2f s | %d MB |\n", name, c, r / 1024 }'
+done

@@ -1,11 +1,13 @@
 #include "pair_store.h"
 
+#include <cmath>
 #include <limits>
 #include <new>
 
 void PairStore::reset(int length) {
     length_ = length;
     records_.clear();
+    probabilities_.clear();
     heads_.assign(static_cast<std::size_t>(length) * static_cast<std::size_t>(length), -1);
 }
 
@@ -27,9 +29,21 @@ int PairStore::add(int first, int second, int contextFirst, int contextSecond) {
     r.contextFirst = contextFirst;
     r.contextSecond = contextSecond;
     r.next = head;
+    r.probabilities = -1;
     r.farTypes = -1;
     r.label = 0;
     r.contact = 0;
     head = id;
     return id;
+}
+
+const double* PairStore::probabilities(int id) {
+    PairRecord& r = records_[static_cast<std::size_t>(id)];
+    if (r.probabilities < 0) {
+        const std::size_t row = probabilities_.grow();
+        std::array<double, kPairLabels>& p = probabilities_[row];
+        for (int y = 0; y < kPairLabels; ++y) p[static_cast<std::size_t>(y)] = std::exp(r.score[y] - r.logZ);
+        r.probabilities = static_cast<std::int32_t>(row);
+    }
+    return probabilities_[static_cast<std::size_t>(r.probabilities)].data();
 }

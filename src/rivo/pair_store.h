@@ -13,6 +13,7 @@
 // store grows without a copy of everything it already holds.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -50,17 +51,15 @@ struct PairRecord {
     // Label scores, then the log partition function of the pair.
     double score[kPairLabels];
     double logZ;
-    // The label probabilities e^(score - logZ): every decoy's backbone
-    // marginals of the pair read them, for whatever residue types it has.
-    double probability[kPairLabels];
     // The backbone-atom marginals of the last distance bin for the six atom
     // kinds of the conditional sum, for the residue types in farTypes (NaN:
     // not computed yet).
     double farBackbone[6];
     std::int32_t contextFirst;
     std::int32_t contextSecond;
-    std::int32_t next;      // the next record of the same ordered pair, -1 none
-    std::int16_t farTypes;  // typeI * 20 + typeJ of farBackbone, -1 none
+    std::int32_t next;           // the next record of the same ordered pair, -1 none
+    std::int32_t probabilities;  // row of the store's label probabilities, -1 none yet
+    std::int16_t farTypes;       // typeI * 20 + typeJ of farBackbone, -1 none
     // The pair decoded on its own (the one-slot decoding): its best label,
     // and 1 when the mass of the labels below 8 A reaches the best score.
     std::int8_t label;
@@ -83,11 +82,23 @@ public:
     PairRecord& operator[](int id) { return records_[static_cast<std::size_t>(id)]; }
     const PairRecord& operator[](int id) const { return records_[static_cast<std::size_t>(id)]; }
 
+    // The label probabilities e^(score - logZ) of a record, computed at the
+    // first call and kept.  Kept only for the pairs that need them again and
+    // again: those a decoy brings within 15 A (the backbone marginals of
+    // the near bins) and those whose residue types change from decoy to
+    // decoy (the last bin's values are kept for one pair of types).  A run
+    // of decoys of one sequence keeps few.
+    const double* probabilities(int id);
+    bool hasProbabilities(int id) const { return records_[static_cast<std::size_t>(id)].probabilities >= 0; }
+
     std::size_t size() const { return records_.size(); }
-    std::size_t bytes() const { return heads_.capacity() * sizeof(std::int32_t) + records_.bytes(); }
+    std::size_t bytes() const {
+        return heads_.capacity() * sizeof(std::int32_t) + records_.bytes() + probabilities_.bytes();
+    }
 
 private:
     int length_ = 0;
     std::vector<std::int32_t> heads_;  // per ordered pair, its first record or -1
     BlockVector<PairRecord, kBlockRecords> records_;
+    BlockVector<std::array<double, kPairLabels>> probabilities_;
 };

@@ -70,7 +70,7 @@ void SEQUENCE::writeDistribution(std::ostream& out, int minSep) {
             if (k == -1) continue;
             const PairRecord& record = pairRecord(k);
             out << i << ' ' << j << ' ';
-            for (int y = 0; y < Y; ++y) out << 100 * record.probability[y] << ' ';
+            for (int y = 0; y < Y; ++y) out << 100 * std::exp(record.score[y] - record.logZ) << ' ';
             out << '\n';
         }
     out.flush();

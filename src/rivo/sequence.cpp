@@ -110,31 +110,43 @@ void SEQUENCE::makeFeatures(int minSep) {
         pair_index[a * L + b] = -1;
         pair_index[b * L + a] = -1;
     }
-    pair_first.clear();
-    pair_second.clear();
     const std::vector<int>& mask = model->residue_mask;
     auto enabled = [&](int p) { return static_cast<std::size_t>(p) < mask.size() && mask[p] != 0; };
-    auto addPair = [&](int first, int second) {
-        pair_index[static_cast<std::size_t>(first) * L + second] = static_cast<int>(pair_first.size());
+    const int s0 = listKey_.start, E = listKey_.end;
+    // The pairs in list order: (u, c) forward, then with param_mode the
+    // reverse pairs (u, i), which reach down to position 0 whatever the
+    // range.
+    auto scan = [&](auto&& pair) {
+        for (int u = s0; u < E - minSep; ++u) {
+            if (!enabled(u)) continue;
+            for (int c = u + minSep; c < E; ++c)
+                if (enabled(c)) pair(u, c, true);
+            if (param_mode)
+                for (int i = u - minSep; i >= 0; --i)
+                    if (enabled(i)) pair(u, i, false);
+        }
+    };
+    // Counted first: the lists of a long protein are sized once, not grown
+    // (growing them doubled their share of the peak memory).
+    std::size_t n = 0;
+    scan([&](int, int, bool) { ++n; });
+    for (std::vector<int>* list : {&pair_first, &pair_second}) {
+        list->clear();
+        if (list->capacity() < n) {
+            std::vector<int>().swap(*list);
+            list->reserve(n);
+        }
+    }
+    scan([&](int first, int second, bool forward) {
+        const int k = static_cast<int>(pair_first.size());
+        pair_index[static_cast<std::size_t>(first) * L + second] = k;
+        // The entry of (second, first) takes the forward pair's number; a
+        // reverse pair sets only its own order.
+        if (forward) pair_index[static_cast<std::size_t>(second) * L + first] = k;
         pair_first.push_back(first);
         pair_second.push_back(second);
-    };
-    const int s0 = listKey_.start, E = listKey_.end;
-    for (int u = s0; u < E - minSep; ++u) {
-        if (!enabled(u)) continue;
-        for (int c = u + minSep; c < E; ++c) {
-            if (!enabled(c)) continue;
-            pair_index[static_cast<std::size_t>(c) * L + u] = static_cast<int>(pair_first.size());
-            addPair(u, c);
-        }
-        // Reverse pairs reach down to position 0 whatever the range; the
-        // entry of (i, u) keeps the forward pair's number.
-        if (param_mode)
-            for (int i = u - minSep; i >= 0; --i)
-                if (enabled(i)) addPair(u, i);
-    }
-    len_contact = static_cast<int>(pair_first.size());
-    const std::size_t n = pair_first.size();
+    });
+    len_contact = static_cast<int>(n);
 
     firstPartner_.assign(static_cast<std::size_t>(L), -1);
     secondPartner_.assign(static_cast<std::size_t>(L), -1);
@@ -146,9 +158,10 @@ void SEQUENCE::makeFeatures(int minSep) {
     }
     workOutPartDependence();
 
-    pred_label.assign(n, 0);
-    contact_flag.assign(n, 0);
-    listRecord_.assign(n, -1);
+    for (std::vector<int>* list : {&pred_label, &contact_flag, &listRecord_}) {
+        if (list->capacity() < n) std::vector<int>().swap(*list);
+        list->assign(n, list == &listRecord_ ? -1 : 0);
+    }
     for (int& v : label_histogram) v = 0;
     ++decodeCount;
     contactMapLabels_ = false;
@@ -368,7 +381,6 @@ void SEQUENCE::scorePair(int k, PairRecord& record) {
         z = logadd(z, score);
     }
     record.logZ = z;
-    for (int y = 0; y < Y; ++y) record.probability[y] = std::exp(record.score[y] - z);
     decodeOnePair(record);
 }
 
@@ -394,7 +406,6 @@ void SEQUENCE::CalcPartition() {
             id = store_.add(i, j, a, b);
             PairRecord& record = store_[id];
             std::copy(scored.score, scored.score + kPairLabels, record.score);
-            std::copy(scored.probability, scored.probability + kPairLabels, record.probability);
             record.logZ = scored.logZ;
             record.label = scored.label;
             record.contact = scored.contact;
@@ -436,13 +447,12 @@ void SEQUENCE::setPairScores(int k, const std::vector<double>& scores) {
         z = logadd(z, record.score[y]);
     }
     record.logZ = z;
-    for (int y = 0; y < kPairLabels; ++y) record.probability[y] = std::exp(record.score[y] - z);
     decodeOnePair(record);
     if (listRecord_.size() < pair_first.size()) listRecord_.resize(pair_first.size(), -1);
     listRecord_[static_cast<std::size_t>(k)] = id;
 }
 
-const double* SEQUENCE::labelProbabilities(int k) const { return pairRecord(k).probability; }
+const double* SEQUENCE::labelProbabilities(int k) { return store_.probabilities(listRecord_[static_cast<std::size_t>(k)]); }
 
 int SEQUENCE::decodedLabel(int i, int j) const {
     const int L = seq_length;
@@ -519,13 +529,21 @@ double SEQUENCE::condBackbone(int kindA, int kindB, int bin, int i, int j) {
     // decoy: a record keeps the six values of that bin, for the residue
     // types it was last asked with.
     const int slot = bin == CondAllAtomTable::kBins - 1 ? farSlot(kindA, kindB) : -1;
+    if (slot < 0) return marginal(store_.probabilities(id), table, labels);
     PairRecord& record = store_[id];
-    if (slot < 0) return marginal(record.probability, table, labels);
     if (record.farTypes != state) {
+        // The probabilities are kept from the second pair of residue types
+        // on: decoys of other sequences will want them again.
+        double computed[kPairLabels];
+        const double* prob = computed;
+        if (record.farTypes >= 0 || store_.hasProbabilities(id)) {
+            prob = store_.probabilities(id);
+        } else {
+            for (int y = 0; y < labels; ++y) computed[y] = std::exp(record.score[y] - record.logZ);
+        }
         for (int s = 0; s < 6; ++s)
-            record.farBackbone[s] = marginal(
-                record.probability, tables.labels(state / 20, kFarKinds[s][0], state % 20, kFarKinds[s][1], bin),
-                labels);
+            record.farBackbone[s] =
+                marginal(prob, tables.labels(state / 20, kFarKinds[s][0], state % 20, kFarKinds[s][1], bin), labels);
         record.farTypes = static_cast<std::int16_t>(state);
     }
     return record.farBackbone[slot];

@@ -98,7 +98,7 @@ public:
     // a pair that is not listed.
     int decodedLabel(int i, int j) const;
     // Probability of label y for listed pair k, e^(forward(y, k) - logZ(k)).
-    const double* labelProbabilities(int k) const;
+    const double* labelProbabilities(int k);
 
     // Backbone-atom distance cache of the pair energies, one state per
     // ordered residue pair, for the decoy being scored (RIVO::reset clears
