@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 
 #include "tokenizer.h"
@@ -167,11 +168,37 @@ std::string residueLabel(const BALL::Residue& residue) {
     return label;
 }
 
+// BALL writes some of its complaints to standard output: an unknown space
+// group in a CRYST1 record ("Space Group "Q 99 99 99 " unknown") landed
+// between the result lines that scripts parse.  For its lifetime, whatever
+// goes to std::cout (BALL's Log writes there too) is collected, and then
+// passed on to standard error, one warning naming the file per line.
+class BallOutputToStderr {
+public:
+    explicit BallOutputToStderr(const std::string& path)
+        : path_(path), saved_(std::cout.rdbuf(collected_.rdbuf())) {}
+    ~BallOutputToStderr() {
+        std::cout.rdbuf(saved_);
+        std::istringstream lines(collected_.str());
+        std::string line;
+        while (std::getline(lines, line))
+            if (!line.empty()) std::cerr << "WARNING: " << path_ << ": BALL: " << line << std::endl;
+    }
+    BallOutputToStderr(const BallOutputToStderr&) = delete;
+    BallOutputToStderr& operator=(const BallOutputToStderr&) = delete;
+
+private:
+    std::string path_;
+    std::ostringstream collected_;
+    std::streambuf* saved_;
+};
+
 // Reads the file into `protein`.  False (with one message naming the file)
 // when the file cannot be opened or BALL gives up on it: an exception in
 // one decoy must not end a run over thousands.
 bool readWithBall(const std::string& path, BALL::Protein& protein) {
     try {
+        const BallOutputToStderr quiet(path);
         DecoyPDBFile file(path);
         file >> protein;
         // BALL reads lines into a fixed buffer: at a longer line it stops

@@ -22,7 +22,8 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // are completed at the origin.  A file BALL cannot read (it throws), or
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves
 // `residues` empty with one message naming the file and returns -1.
-// Progress goes to standard error.
+// Progress goes to standard error, and so does whatever BALL prints while it
+// reads the file: one line "WARNING: <path>: BALL: <text>" for each line.
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues);
 
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.

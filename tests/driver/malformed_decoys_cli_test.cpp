@@ -109,6 +109,17 @@ TEST_F(MalformedDecoys, ADecoyCutShortSaysWhereAndHowManyResiduesItKept) {
     EXPECT_EQ(countOccurrences(r.err, "WARNING"), 1u) << r.err;
 }
 
+// A CRYST1 record naming a space group BALL does not know made BALL print
+// on standard output, between the result lines.  Standard output now holds
+// the two result lines alone; the decoy scores as without the record.
+TEST_F(MalformedDecoys, WhatBallPrintsLeavesStandardOutputToResults) {
+    RunResult r = runWith("CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 Q 99 99 99     1\n" + threeAlaDecoy());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("bad.pdb Energy= ") + testing_support::kThreeAlaRampEnergy + " \n" + goodLine());
+    EXPECT_NE(r.err.find("WARNING: .//bad.pdb: BALL: Space Group \"Q 99 99 99 \" unknown\n"), std::string::npos)
+        << r.err;
+}
+
 // The same decoy saved with Windows line ends scores the same.
 TEST_F(MalformedDecoys, WindowsLineEndsScoreLikeUnixOnes) {
     std::string crlf;

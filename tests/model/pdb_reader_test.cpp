@@ -427,3 +427,24 @@ TEST(PdbReaderTest, SecondaryStructureRecordsAreIgnored) {
 }
 
 }  // namespace
+
+// BALL printed "Space Group "Q 99 99 99 " unknown" on standard output, among
+// the result lines.  It now reaches standard error as a warning naming the
+// file; the structure reads as without the record, and standard output is
+// the caller's again once the reader returns.
+TEST(PdbReaderTest, WhatBallPrintsWhileReadingGoesToStandardError) {
+    ensureBallDataPath();
+    const std::string chain = PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone).text();
+    TempDir dir;
+    const std::string path =
+        dir.write("cryst.pdb", "CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 Q 99 99 99     1\n" + chain);
+    std::vector<RESIDUE> residues;
+    CapturedStreams cap;
+    EXPECT_EQ(GetConformation(path, residues), 1);
+    std::cout << "after";
+    EXPECT_EQ(cap.out(), "after");
+    EXPECT_NE(cap.err().find("WARNING: " + path + ": BALL: Space Group \"Q 99 99 99 \" unknown\n"),
+              std::string::npos)
+        << cap.err();
+    EXPECT_EQ(firstDifference(residues, readPdb(chain).residues), "");
+}

@@ -121,6 +121,24 @@ TEST_F(RivoscoreCli, UnreadableDecoyIsReportedEmpty) {
         << r.err;
 }
 
+// What BALL prints while it reads a decoy (an unknown space group in its
+// CRYST1 record) goes to standard error: standard output holds the result
+// lines alone, and the decoy scores as without the record.
+TEST_F(RivoscoreCli, WhatBallPrintsLeavesStandardOutputToResults) {
+    files.dir.write("decoys/cryst.pdb",
+                    "CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 Q 99 99 99     1\n" + smallDecoy(20));
+    files.dir.write("list4", "cryst.pdb\na.pdb\n");
+    RunResult r = run({"-d", "decoys", "-L", "list4", "-A", "f.pretag"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t cut = r.out.find('\n') + 1;
+    const std::string first = r.out.substr(0, cut), second = r.out.substr(cut);
+    ASSERT_EQ(first.compare(0, 10, "cryst.pdb "), 0) << r.out;
+    ASSERT_EQ(second.compare(0, 6, "a.pdb "), 0) << r.out;
+    EXPECT_EQ(first.substr(10), second.substr(6)) << r.out;
+    EXPECT_NE(r.err.find("WARNING: decoys/cryst.pdb: BALL: Space Group \"Q 99 99 99 \" unknown\n"), std::string::npos)
+        << r.err;
+}
+
 TEST_F(RivoscoreCli, DistributionJobMatchesStrucscore) {
     RunResult r = run({"-d", "nowhere", "-L", "nolist", "-F", "11", "-A", "f.pretag"});
     ASSERT_EQ(r.status, 0) << r.err;
