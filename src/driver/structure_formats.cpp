@@ -40,9 +40,10 @@ RESIDUE newResidue(const std::string& name) {
 }  // namespace
 
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues) {
-    std::ifstream in(path.c_str());
     residues.clear();
     firstResidue = -1;
+    if (refuseDirectory(path)) return -1;
+    std::ifstream in(path.c_str());
     int counted = 0;
     bool haveResidue = false;
     RESIDUE current;
@@ -89,8 +90,9 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
 }
 
 int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues) {
-    std::ifstream in(path.c_str());
     residues.clear();
+    if (refuseDirectory(path)) return 1;
+    std::ifstream in(path.c_str());
     bool haveResidue = false;
     RESIDUE working;
     int atomCount = 0;

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 namespace {
@@ -168,6 +169,12 @@ void completeMissingBackbone(RESIDUE& residue) {
 
 int parseResidueNumber(const std::string& id) { return parseIntPrefix(id); }
 
+bool refuseDirectory(const std::string& path) {
+    if (!isDirectory(path)) return false;
+    std::cerr << "ERROR: " << path << ": is a directory, not a decoy file" << std::endl;
+    return true;
+}
+
 bool isFinitePosition(double x, double y, double z) {
     return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
 }
@@ -269,6 +276,7 @@ bool readWithBall(const std::string& path, BALL::Protein& protein) {
 
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     residues.clear();
+    if (refuseDirectory(path)) return -1;
     BALL::Protein protein;
     if (!readWithBall(path, protein)) return -1;
 

@@ -24,10 +24,18 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // gap), not as the end of the chain.  Missing backbone atoms are completed
 // at the origin.  A file BALL cannot read (it throws), or
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves
-// `residues` empty with one message naming the file and returns -1.
+// `residues` empty with one message naming the file and returns -1; so does
+// a path naming a directory (refuseDirectory).
 // Progress goes to standard error, and so does whatever BALL prints while it
 // reads the file: one line "WARNING: <path>: BALL: <text>" for each line.
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues);
+
+// True, with one message naming it, when the decoy path names a directory:
+// "ERROR: <path>: is a directory, not a decoy file".  An empty line of a
+// decoy list names the decoy directory itself, which BALL opened and then
+// reported as a first line "longer than BALL reads".  The structure readers
+// then leave the structure empty.
+bool refuseDirectory(const std::string& path);
 
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.
 bool isKeptAtomName(const std::string& name);
