@@ -1,7 +1,8 @@
-// A small fixed structure for the fuzz targets whose input is a table:
-// the table is read, then used on this chain.
+// A small fixed structure for the fuzz targets whose input is a table (the
+// table is read, then used on this chain), and checks on read structures.
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ inline std::vector<RESIDUE> smallChain(const std::vector<std::string>& names) {
         residues.push_back(residue);
     }
     return residues;
+}
+
+// True when every atom of every residue has finite coordinates: the
+// structure readers leave out an atom whose coordinate reads as NaN or an
+// infinity.
+inline bool allAtomsFinite(const std::vector<RESIDUE>& residues) {
+    for (const RESIDUE& residue : residues)
+        for (const ATOM& atom : residue.arrAtoms)
+            if (!std::isfinite(atom.x) || !std::isfinite(atom.y) || !std::isfinite(atom.z)) return false;
+    return true;
 }
 
 }  // namespace fuzz_support

@@ -4,8 +4,6 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iostream>
 
@@ -201,14 +199,11 @@ void parseCommandLine(int argc, char** argv) {
 void buildDecoyList() {
     seqs.clear();
     if (!settings.listFile.empty()) {
-        std::ifstream in(settings.listFile.c_str());
-        if (!in) {
-            std::cerr << "ERROR: cannot open decoy list file " << settings.listFile << ": "
-                      << std::strerror(errno) << std::endl;
+        std::string why;
+        if (!readTextLines(settings.listFile, seqs, why)) {
+            std::cerr << "ERROR: cannot open decoy list file " << settings.listFile << ": " << why << std::endl;
             throw ExitRequest{1};
         }
-        std::string line;
-        while (getTextLine(in, line)) seqs.push_back(line);
         return;
     }
     if (settings.directoryMode) {

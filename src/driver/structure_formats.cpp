@@ -40,9 +40,10 @@ RESIDUE newResidue(const std::string& name) {
 }  // namespace
 
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues) {
-    std::ifstream in(path.c_str());
     residues.clear();
     firstResidue = -1;
+    if (refuseDirectory(path)) return -1;
+    std::ifstream in(path.c_str());
     int counted = 0;
     bool haveResidue = false;
     RESIDUE current;
@@ -54,7 +55,9 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
     };
 
     std::string line;
+    long lineNumber = 0;
     while (getTextLine(in, line)) {
+        ++lineNumber;
         if (line.size() < 50 || line.find("ATOM") == std::string::npos) continue;
         const int number = parseIntPrefix(column(line, 23, 4));
         if (firstResidue == -1) firstResidue = number;
@@ -73,7 +76,13 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         atom.x = parseDoublePrefix(column(line, 31, 8));
         atom.y = parseDoublePrefix(column(line, 39, 8));
         atom.z = parseDoublePrefix(column(line, 47, 8));
-        if (isKeptAtomName(atomName)) current.addAtom(atom);
+        if (!isKeptAtomName(atomName)) continue;
+        // The line still counts and still starts its residue: only the atom
+        // is absent.
+        if (isFinitePosition(atom.x, atom.y, atom.z))
+            current.addAtom(atom);
+        else
+            warnNonFiniteAtom(path, lineNumber, atomName, current.name + " " + std::to_string(number));
     }
     if (!haveResidue) return -1;
     store(current);
@@ -81,14 +90,17 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
 }
 
 int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues) {
-    std::ifstream in(path.c_str());
     residues.clear();
+    if (refuseDirectory(path)) return 1;
+    std::ifstream in(path.c_str());
     bool haveResidue = false;
     RESIDUE working;
     int atomCount = 0;
 
     std::string line;
+    long lineNumber = 0;
     while (getTextLine(in, line)) {
+        ++lineNumber;
         strtokenizer fields(line, " \t");
         if (fields.count_tokens() == 1) {
             working = newResidue(fields.token(0));
@@ -104,7 +116,11 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             atom.x = parseDoublePrefix(fields.token(1));
             atom.y = parseDoublePrefix(fields.token(2));
             atom.z = parseDoublePrefix(fields.token(3));
-            working.addAtom(atom);
+            // The line still counts towards the fifth: only the atom is absent.
+            if (isFinitePosition(atom.x, atom.y, atom.z))
+                working.addAtom(atom);
+            else
+                warnNonFiniteAtom(path, lineNumber, atom.name, working.name);
             if (atomCount == 5) residues.push_back(working);
         }
     }

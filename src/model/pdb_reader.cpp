@@ -6,20 +6,32 @@
 #include <BALL/KERNEL/chain.h>
 #include <BALL/KERNEL/protein.h>
 #include <BALL/KERNEL/residue.h>
+#include <BALL/MATHS/vector3.h>
 
+#include <cmath>
 #include <exception>
 
 #include <iostream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <tuple>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 namespace {
 
 // Width of an ATOM/HETATM record: BALL reads its fields by column.
 constexpr std::size_t kRecordWidth = 80;
+
+// Residue as the messages name it: "ALA 30", "ALA 30A of chain B".
+std::string residueLabel(const std::string& name, const std::string& number, char insertion, char chain) {
+    std::string label = name + " " + number;
+    if (insertion != ' ' && insertion != '\0') label += insertion;
+    if (chain != ' ' && chain != '\0') label += std::string(" of chain ") + chain;
+    return label;
+}
 
 // The PDB reader through which BALL reads every decoy.
 //
@@ -55,6 +67,7 @@ public:
         BALL::PDB::RecordATOM copy = record;
         if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
             return true;
+        warnIfNotFinite(copy);
         return BALL::PDBFile::interpretRecord(copy);
     }
 
@@ -62,6 +75,7 @@ public:
         BALL::PDB::RecordHETATM copy = record;
         if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
             return true;
+        warnIfNotFinite(copy);
         return BALL::PDBFile::interpretRecord(copy);
     }
 
@@ -112,6 +126,26 @@ private:
         return true;
     }
 
+    // A coordinate field reading "nan" or "inf" reaches BALL's position as
+    // is, and "1e300" becomes an infinity there (the record holds it, the
+    // single-precision position does not).  The atom still goes to BALL, so
+    // that its residue is known to have had a CA, and is left out when the
+    // residue is taken (keptAtomsOf); only here is its line known, so the
+    // warning is given here.
+    template <typename Record>
+    void warnIfNotFinite(const Record& record) {
+        std::string atom(record.atom_name);
+        trim(atom);
+        const auto& v = record.orthogonal_vector;
+        const BALL::Vector3 position(v[0], v[1], v[2]);
+        if (!isKeptAtomName(atom) || isFinitePosition(position.x, position.y, position.z)) return;
+        std::string residue(record.residue.name);
+        trim(residue);
+        warnNonFiniteAtom(path_, getRecordNumber() + 1, atom,
+                          residueLabel(residue, std::to_string(record.residue.sequence_number),
+                                       record.residue.insertion_code, record.residue.chain_ID));
+    }
+
     std::string path_;
     std::map<std::tuple<char, int, char>, std::string> firstVariant_;
     std::set<std::tuple<char, int, char, std::string>> seen_;
@@ -135,20 +169,44 @@ void completeMissingBackbone(RESIDUE& residue) {
 
 int parseResidueNumber(const std::string& id) { return parseIntPrefix(id); }
 
+bool refuseDirectory(const std::string& path) {
+    if (!isDirectory(path)) return false;
+    std::cerr << "ERROR: " << path << ": is a directory, not a decoy file" << std::endl;
+    return true;
+}
+
+bool isFinitePosition(double x, double y, double z) {
+    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+}
+
+void warnNonFiniteAtom(const std::string& path, long line, const std::string& atom, const std::string& residue) {
+    std::cerr << "WARNING: " << path << ": line " << line << ": atom " << atom << " of residue " << residue
+              << " has a non-finite coordinate; treated as absent" << std::endl;
+}
+
 namespace {
 
 // The residue as the reader keeps it: its name, type and position `seq`
-// among the stored residues, and the atoms of the kept names in file order.
-RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int seq) {
+// among the stored residues, and the atoms of the kept names in file order,
+// but for those with a non-finite coordinate (`lostCA` tells whether a CA
+// was one of them).
+RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int seq, bool& lostCA) {
     RESIDUE residue;
     residue.name = name;
     residue.name_idx = residueTypeIndex(name);
     residue.seq = seq;
+    lostCA = false;
     for (BALL::AtomConstIterator ai = source.beginAtom(); +ai; ++ai) {
         const std::string atomName = ai->getName();
         if (!isKeptAtomName(atomName)) continue;
         ATOM atom(atomName, seq);
         const BALL::Vector3& pos = ai->getPosition();
+        // One NaN atom made its residue's bounding sphere NaN in dDFIRE,
+        // and every pair with the residue's other atoms was dropped too.
+        if (!isFinitePosition(pos.x, pos.y, pos.z)) {
+            if (atomName == "CA") lostCA = true;
+            continue;
+        }
         atom.x = pos.x;
         atom.y = pos.y;
         atom.z = pos.z;
@@ -157,21 +215,43 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int se
     return residue;
 }
 
-// Residue as the messages name it: "ALA 30", "ALA 30A of chain B".
 std::string residueLabel(const BALL::Residue& residue) {
-    std::string label = residue.getName() + " " + residue.getID();
-    const char insertion = residue.getInsertionCode();
-    if (insertion != ' ' && insertion != '\0') label += insertion;
     const BALL::Chain* chain = residue.getChain();
-    if (chain && !chain->getName().empty() && chain->getName() != " ") label += " of chain " + chain->getName();
-    return label;
+    const char chainID = chain && !chain->getName().empty() ? chain->getName()[0] : ' ';
+    return residueLabel(residue.getName(), residue.getID(), residue.getInsertionCode(), chainID);
 }
+
+// BALL writes some of its complaints to standard output: an unknown space
+// group in a CRYST1 record ("Space Group "Q 99 99 99 " unknown") landed
+// between the result lines that scripts parse.  For its lifetime, whatever
+// goes to std::cout (BALL's Log writes there too) is collected, and then
+// passed on to standard error, one warning naming the file per line.
+class BallOutputToStderr {
+public:
+    explicit BallOutputToStderr(const std::string& path)
+        : path_(path), saved_(std::cout.rdbuf(collected_.rdbuf())) {}
+    ~BallOutputToStderr() {
+        std::cout.rdbuf(saved_);
+        std::istringstream lines(collected_.str());
+        std::string line;
+        while (std::getline(lines, line))
+            if (!line.empty()) std::cerr << "WARNING: " << path_ << ": BALL: " << line << std::endl;
+    }
+    BallOutputToStderr(const BallOutputToStderr&) = delete;
+    BallOutputToStderr& operator=(const BallOutputToStderr&) = delete;
+
+private:
+    std::string path_;
+    std::ostringstream collected_;
+    std::streambuf* saved_;
+};
 
 // Reads the file into `protein`.  False (with one message naming the file)
 // when the file cannot be opened or BALL gives up on it: an exception in
 // one decoy must not end a run over thousands.
 bool readWithBall(const std::string& path, BALL::Protein& protein) {
     try {
+        const BallOutputToStderr quiet(path);
         DecoyPDBFile file(path);
         file >> protein;
         // BALL reads lines into a fixed buffer: at a longer line it stops
@@ -196,6 +276,7 @@ bool readWithBall(const std::string& path, BALL::Protein& protein) {
 
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     residues.clear();
+    if (refuseDirectory(path)) return -1;
     BALL::Protein protein;
     if (!readWithBall(path, protein)) return -1;
 
@@ -217,7 +298,13 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
         const std::string name = it->getName();
         if (name.length() < 3) break;
         const int number = parseResidueNumber(it->getID());
-        RESIDUE residue = keptAtomsOf(*it, name, stored);
+        bool lostCA = false;
+        RESIDUE residue = keptAtomsOf(*it, name, stored, lostCA);
+        // A CA whose coordinate is not finite (warned about as it was read)
+        // does not end the chain as a water would: the residue is read as
+        // missing from the file, and the next one fills its number with a
+        // placeholder.  Stopping there lost the rest of the decoy.
+        if (lostCA && !residue.hasAtom("CA")) continue;
         if (!residue.hasAtom("CA")) {
             // An N-terminal cap (ACE) comes before the first CA residue of
             // lactate dehydrogenase chains: stopping there would leave the

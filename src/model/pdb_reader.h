@@ -18,15 +18,38 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // before it and in numbering gaps; residues without CA before the first CA
 // residue (an ACE cap) are skipped, and the first one after it (a water, a
 // ligand) ends the structure with a warning, as does, silently, a residue
-// with a name of fewer than three letters (an ion).  Missing backbone atoms
-// are completed at the origin.  A file BALL cannot read (it throws), or
+// with a name of fewer than three letters (an ion).  A kept atom with a
+// non-finite coordinate is absent, with a warning naming its line; a residue
+// whose CA is absent that way is read as missing from the file (a numbering
+// gap), not as the end of the chain.  Missing backbone atoms are completed
+// at the origin.  A file BALL cannot read (it throws), or
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves
-// `residues` empty with one message naming the file and returns -1.
-// Progress goes to standard error.
+// `residues` empty with one message naming the file and returns -1; so does
+// a path naming a directory (refuseDirectory).
+// Progress goes to standard error, and so does whatever BALL prints while it
+// reads the file: one line "WARNING: <path>: BALL: <text>" for each line.
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues);
+
+// True, with one message naming it, when the decoy path names a directory:
+// "ERROR: <path>: is a directory, not a decoy file".  An empty line of a
+// decoy list names the decoy directory itself, which BALL opened and then
+// reported as a first line "longer than BALL reads".  The structure readers
+// then leave the structure empty.
+bool refuseDirectory(const std::string& path);
 
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.
 bool isKeptAtomName(const std::string& name);
+
+// False when x, y or z is a NaN or an infinity: a coordinate field reading
+// "nan" or "inf", or a number beyond the range of the type read.  Every
+// structure reader treats an atom with such a coordinate as absent, as if
+// its line were not in the file.
+bool isFinitePosition(double x, double y, double z);
+
+// The one warning, on standard error, for an atom treated as absent that way:
+// "WARNING: <path>: line <line>: atom <atom> of residue <residue> has a
+// non-finite coordinate; treated as absent".
+void warnNonFiniteAtom(const std::string& path, long line, const std::string& atom, const std::string& residue);
 
 // Adds the backbone atoms a read residue lacks, at the origin: CB (not for
 // GLY), C, then an N for a missing O and an O for a missing N, each dropped

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <iostream>
 #include <memory>
 
@@ -80,8 +79,9 @@ int scoringRun(const Options& options) {
         std::cerr << "ERROR: no decoy list given (-L list_file)" << std::endl;
         return 1;
     }
-    if (!readDecoyList(options.listFile, names)) {
-        std::cerr << "ERROR: cannot open the decoy list file " << options.listFile << std::endl;
+    std::string why;
+    if (!readTextLines(options.listFile, names, why)) {
+        std::cerr << "ERROR: cannot open the decoy list file " << options.listFile << ": " << why << std::endl;
         return 1;
     }
     setScoringFunction(1);
@@ -160,18 +160,10 @@ void setScoringFunction(int kind) {
     }
 }
 
-bool readDecoyList(const std::string& path, std::vector<std::string>& names) {
-    std::ifstream in(path.c_str());
-    if (!in) return false;
-    std::string line;
-    while (getTextLine(in, line)) names.push_back(line);
-    return true;
-}
-
 bool isUnreadableDecoy(const std::string& path) {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0) return false;  // missing: the reader says so
-    return S_ISDIR(st.st_mode) || ::access(path.c_str(), R_OK) != 0;
+    if (::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;  // the reader says so
+    return ::access(path.c_str(), R_OK) != 0;
 }
 
 int rivoscoreMain(int argc, char** argv) {

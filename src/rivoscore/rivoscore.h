@@ -23,12 +23,7 @@ extern std::string feature_f1;
 // kinds create nothing.
 void setScoringFunction(int kind);
 
-// Every line of the list file, in order, untrimmed (a last line without a
-// line end counts; no empty name after a final line end).  False when the
-// file cannot be opened.
-bool readDecoyList(const std::string& path, std::vector<std::string>& names);
-
-// True when `path` names something other than a regular file that exists
-// but cannot be read: a directory, or a file without read access.  Such a
-// decoy is reported empty without reaching the structure reader.
+// True when `path` names a file that exists but cannot be read (no read
+// access).  Such a decoy is reported empty without reaching the structure
+// reader; a missing file or a directory reaches it and is named there.
 bool isUnreadableDecoy(const std::string& path);

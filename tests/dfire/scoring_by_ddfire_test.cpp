@@ -235,6 +235,35 @@ TEST(StrucscoreDfire, NumberingGapScoresLikeTheSameResiduesWithout) {
     EXPECT_EQ(plain.err.find("fail to addres"), std::string::npos);
 }
 
+// One CB whose x read "nan" made its residue's bounding sphere NaN, and the
+// pair scans dropped every pair with that residue's other atoms as well.
+// The atom is absent now: the decoy scores as the one without that line.
+TEST(StrucscoreDfire, ANonFiniteCoordinateScoresAsTheAtomAbsent) {
+    TempDir dir;
+    countsByAtomName().write(dir);
+    const std::string full = decoy({1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    std::istringstream lines(full);
+    std::string line, poisoned, without;
+    int cbs = 0;
+    while (std::getline(lines, line)) {
+        if (line.compare(12, 4, " CB ") == 0 && ++cbs == 5) {
+            poisoned += line.substr(0, 30) + "     nan" + line.substr(38) + "\n";
+            continue;
+        }
+        poisoned += line + "\n";
+        without += line + "\n";
+    }
+    ASSERT_EQ(cbs, 10);  // RPDFCLEPPY: the fifth is the CB of CYS 5
+    dir.write("nan.pdb", poisoned);
+    dir.write("without.pdb", without);
+    RunResult nan = runStrucscore({"-e", "dDFIRE", "nan.pdb"}, dir.path());
+    RunResult absent = runStrucscore({"-e", "dDFIRE", "without.pdb"}, dir.path());
+    ASSERT_EQ(nan.status, 0) << nan.err;
+    EXPECT_TRUE(std::isfinite(energyOfResultLine(nan.out))) << nan.out;
+    EXPECT_EQ(nan.out.substr(nan.out.find(' ')), absent.out.substr(absent.out.find(' ')));
+    EXPECT_NE(nan.err.find("has a non-finite coordinate; treated as absent\n"), std::string::npos) << nan.err;
+}
+
 TEST(StrucscoreDfire, PerResidueTableShowsZeros) {
     TempDir dir;
     countsByAtomName().write(dir);

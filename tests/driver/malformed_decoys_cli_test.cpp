@@ -109,6 +109,36 @@ TEST_F(MalformedDecoys, ADecoyCutShortSaysWhereAndHowManyResiduesItKept) {
     EXPECT_EQ(countOccurrences(r.err, "WARNING"), 1u) << r.err;
 }
 
+// A CRYST1 record naming a space group BALL does not know made BALL print
+// on standard output, between the result lines.  Standard output now holds
+// the two result lines alone; the decoy scores as without the record.
+TEST_F(MalformedDecoys, WhatBallPrintsLeavesStandardOutputToResults) {
+    RunResult r = runWith("CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 Q 99 99 99     1\n" + threeAlaDecoy());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, std::string("bad.pdb Energy= ") + testing_support::kThreeAlaRampEnergy + " \n" + goodLine());
+    EXPECT_NE(r.err.find("WARNING: .//bad.pdb: BALL: Space Group \"Q 99 99 99 \" unknown\n"), std::string::npos)
+        << r.err;
+}
+
+// A coordinate field reading "nan" put a NaN atom into the energies.  The
+// atom is absent now, with one warning naming its line; with its CA gone,
+// residue 2 reads as a numbering gap and the other two score: their CA pair
+// 7.6 A apart gives 2 x 7.6 - 0.5 = 14.7, times 0.0015 x 120 = 2.646.
+TEST_F(MalformedDecoys, AnAtomWithANonFiniteCoordinateIsAbsent) {
+    std::string bad = threeAlaDecoy();
+    const std::size_t line7 = bad.find(pdbAtom(7, "CA", "ALA", 'A', 2, 3.8, 0, 0));
+    ASSERT_NE(line7, std::string::npos);
+    bad.replace(line7 + 30, 8, "     nan");
+    RunResult r = runWith(bad);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "bad.pdb Energy= 2.646 \n" + goodLine());
+    EXPECT_NE(r.err.find("WARNING: .//bad.pdb: line 7: atom CA of residue ALA 2 of chain A has a non-finite "
+                         "coordinate; treated as absent\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(countOccurrences(r.err, "WARNING"), 1u) << r.err;
+}
+
 // The same decoy saved with Windows line ends scores the same.
 TEST_F(MalformedDecoys, WindowsLineEndsScoreLikeUnixOnes) {
     std::string crlf;

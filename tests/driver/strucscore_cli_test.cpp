@@ -118,6 +118,47 @@ TEST_F(StrucscoreCli, UnreadableListOrDirectoryFails) {
     RunResult scan = runStrucscore({"-d", "no-such-dir", "_"}, dir.path());
     EXPECT_NE(scan.status, 0);
     EXPECT_NE(scan.err.find("no-such-dir"), std::string::npos);
+
+    // A directory is not a list: it read as an empty one, scoring nothing with status 0.
+    dir.mkdir("models");
+    RunResult directory = runStrucscore({"-L", "models"}, dir.path());
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_EQ(directory.out, "");
+    EXPECT_NE(directory.err.find("ERROR: cannot open decoy list file models: Is a directory\n"), std::string::npos)
+        << directory.err;
+}
+
+// A list entry naming a directory, and an empty one (which names the decoy
+// directory itself), say so in every format; the PDB reader said "line 1 is
+// longer than BALL reads".  The run goes on to the next decoy.
+TEST_F(StrucscoreCli, ADecoyThatIsADirectoryIsNamedAsOne) {
+    dir.mkdir("sub");
+    dir.write("decoy.simple", readFile(dataFile("bpti.pdb")));
+    dir.write("decoy.plain", "ALA\nN 0 1 0\nCA 0 0 0\nC 1 0 0\nO 1 1 0\nCB 0 0 1\n"
+                             "GLY\nN 3 1 0\nCA 3.8 0 0\nC 4 0 0\nO 4 1 0\nHN 3 2 0\n");
+    const struct {
+        std::vector<std::string> format;
+        std::string good;
+    } cases[] = {
+        {{}, "decoy.pdb"},
+        {{"-p", "simple"}, "decoy.simple"},
+        {{"-p", "plain"}, "decoy.plain"},
+    };
+    for (const auto& c : cases) {
+        dir.write("list", "sub\n\n" + c.good + "\n");
+        std::vector<std::string> args = {"-e", "tarqe_distmap", "-L", "list"};
+        args.insert(args.end(), c.format.begin(), c.format.end());
+        RunResult r = runStrucscore(args, dir.path());
+        const std::string label = c.format.empty() ? "pdb" : c.format[1];
+        EXPECT_EQ(r.status, 0) << label << r.err;
+        EXPECT_EQ(r.out, c.good + " Energy= 0 \n") << label << r.err;
+        EXPECT_NE(r.err.find("Protein file: sub\nERROR: .//sub: is a directory, not a decoy file\n"),
+                  std::string::npos)
+            << label << r.err;
+        EXPECT_NE(r.err.find("Protein file: \nERROR: .//: is a directory, not a decoy file\n"), std::string::npos)
+            << label << r.err;
+        EXPECT_EQ(r.err.find("longer than BALL reads"), std::string::npos) << label << r.err;
+    }
 }
 
 TEST_F(StrucscoreCli, ResidueTableWithoutTerms) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "record_builders.h"
@@ -222,6 +223,40 @@ TEST(SimpleFormat, UnknownResidueNamesAndEmptyInputs) {
     EXPECT_EQ("", streams.err());
 }
 
+bool allFinite(const std::vector<RESIDUE>& residues) {
+    for (const RESIDUE& residue : residues)
+        for (const ATOM& atom : residue.arrAtoms)
+            if (!std::isfinite(atom.x) || !std::isfinite(atom.y) || !std::isfinite(atom.z)) return false;
+    return true;
+}
+
+// An atom whose coordinate reads as NaN or an infinity is absent, with one
+// warning naming its line; the line is still taken (it starts its residue
+// and counts).  A residue all of whose atoms go gets only the completed ones.
+TEST(SimpleFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
+    std::string beyond = simpleLine("O", "GLY", 3);
+    beyond.replace(46, 8, "   1e999");  // past the range of a double
+    Read r = readSimple(simpleLine("N", "ALA", 1) + simpleLine("CA", "ALA", 1) + simpleLine("C", "ALA", 1) +
+                        simpleLine("O", "ALA", 1) + simpleLine("CB", "ALA", 1, NAN) +
+                        simpleLine("N", "SER", 2, 1, INFINITY) + simpleLine("CA", "SER", 2, NAN, NAN, NAN) +
+                        simpleLine("C", "SER", 2, 1, 2, -INFINITY) + simpleLine("O", "SER", 2, NAN) +
+                        simpleLine("N", "GLY", 3) + simpleLine("CA", "GLY", 3) + simpleLine("C", "GLY", 3) + beyond);
+    ASSERT_EQ(3u, r.residues.size());
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O", "CB"}), atomNames(r.residues[0]));
+    EXPECT_TRUE(atOrigin(r.residues[0].getAtom("CB")));
+    EXPECT_EQ("SER", r.residues[1].name);
+    EXPECT_EQ((std::vector<std::string>{"CB", "C", "N"}), atomNames(r.residues[1]));
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C"}), atomNames(r.residues[2]));
+    EXPECT_TRUE(allFinite(r.residues));
+    EXPECT_EQ(10, r.result);  // N, C, O, CB lines, the absent ones included
+    EXPECT_EQ(6u, testing_support::countOccurrences(r.err, "has a non-finite coordinate; treated as absent\n"));
+    EXPECT_NE(r.err.find("WARNING: "), std::string::npos);
+    EXPECT_NE(r.err.find("decoy: line 5: atom CB of residue ALA 1 has a non-finite coordinate; treated as absent\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("decoy: line 13: atom O of residue GLY 3 has"), std::string::npos) << r.err;
+}
+
 // ------------------------------------------------------------- "plain" reader
 
 TEST(PlainFormat, ResidueStoredAtItsFifthAtomLine) {
@@ -273,6 +308,27 @@ TEST(PlainFormat, OtherFieldCountsTabsAndBadNumbers) {
     EXPECT_EQ(0.0, ca.x);
     EXPECT_EQ(0.0, ca.z);
     EXPECT_DOUBLE_EQ(9.0, r.residues[0].getAtom("O").z);
+}
+
+// An atom line whose coordinate reads as NaN or an infinity still counts
+// towards the fifth, but adds no atom; one warning names its line.
+TEST(PlainFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
+    Read r = readPlain(
+        "ALA\n"
+        "N 1 2 3\nCA nan 5 6\nC 7 8 9\nO 10 11 12\nCB 13 -inf 1e999\n"
+        "GLY\n"
+        "N NaN 0 0\nCA 0 infinity 0\nC 0 0 -nan\nO inf 0 0\nCB 0 0 nan\n");
+    ASSERT_EQ(2u, r.residues.size());
+    EXPECT_EQ((std::vector<std::string>{"N", "C", "O"}), atomNames(r.residues[0]));
+    EXPECT_EQ("GLY", r.residues[1].name);
+    EXPECT_TRUE(r.residues[1].arrAtoms.empty());
+    EXPECT_TRUE(allFinite(r.residues));
+    EXPECT_EQ(7u, testing_support::countOccurrences(r.err, "has a non-finite coordinate; treated as absent\n"));
+    EXPECT_NE(r.err.find("WARNING: "), std::string::npos);
+    EXPECT_NE(r.err.find("decoy: line 3: atom CA of residue ALA has a non-finite coordinate; treated as absent\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("decoy: line 12: atom CB of residue GLY has"), std::string::npos) << r.err;
 }
 
 TEST(PlainFormat, AtomLinesBeforeTheFirstResidueAreIgnored) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
+
 #include "ball_setup.h"
 #include "pdb_reader.h"
 #include "test_support.h"
@@ -427,3 +430,102 @@ TEST(PdbReaderTest, SecondaryStructureRecordsAreIgnored) {
 }
 
 }  // namespace
+
+// BALL printed "Space Group "Q 99 99 99 " unknown" on standard output, among
+// the result lines.  It now reaches standard error as a warning naming the
+// file; the structure reads as without the record, and standard output is
+// the caller's again once the reader returns.
+TEST(PdbReaderTest, WhatBallPrintsWhileReadingGoesToStandardError) {
+    ensureBallDataPath();
+    const std::string chain = PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone).text();
+    TempDir dir;
+    const std::string path =
+        dir.write("cryst.pdb", "CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 Q 99 99 99     1\n" + chain);
+    std::vector<RESIDUE> residues;
+    CapturedStreams cap;
+    EXPECT_EQ(GetConformation(path, residues), 1);
+    std::cout << "after";
+    EXPECT_EQ(cap.out(), "after");
+    EXPECT_NE(cap.err().find("WARNING: " + path + ": BALL: Space Group \"Q 99 99 99 \" unknown\n"),
+              std::string::npos)
+        << cap.err();
+    EXPECT_EQ(firstDifference(residues, readPdb(chain).residues), "");
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+// A coordinate field reading "nan" or "inf" made a NaN atom, which in
+// dDFIRE made its residue's bounding sphere NaN and dropped the pairs of
+// the residue's other atoms too.  Such an atom is absent: the file reads as
+// it does without that line, with one warning naming the line.  A residue
+// whose CA goes that way reads as missing from the file (a gap), not as
+// the end of the chain.
+TEST(PdbReaderTest, AnAtomWithANonFiniteCoordinateReadsAsAbsent) {
+    // Lines 1-5 ALA 1, 6-11 SER 2 (N CA C O CB CG), 12-15 GLY 3.
+    const std::vector<std::string> base = linesOf(PdbBuilder()
+                                                      .residue("ALA", 1, kBackbone)
+                                                      .residue("SER", 2, {"N", "CA", "C", "O", "CB", "CG"})
+                                                      .residue("GLY", 3, {"N", "CA", "C", "O"})
+                                                      .text());
+    struct Case {
+        const char* what;
+        std::vector<int> lines;  // 1-based lines whose coordinate becomes `field`
+        int axis;
+        std::string field;
+        std::vector<int> absent;  // the lines the file reads as without
+        std::string warning;      // the first warning, after the file name
+        std::size_t warnings;
+    };
+    const std::string serCB = ": line 10: atom CB of residue SER 2 of chain A has a non-finite coordinate; "
+                              "treated as absent\n";
+    const Case cases[] = {
+        {"x nan", {10}, 0, "     nan", {10}, serCB, 1},
+        {"y inf", {10}, 1, "     inf", {10}, serCB, 1},
+        {"z -inf", {10}, 2, "    -inf", {10}, serCB, 1},
+        {"x NaN", {10}, 0, "     NaN", {10}, serCB, 1},
+        {"z beyond single precision", {10}, 2, "   1e300", {10}, serCB, 1},
+        {"CA mid-chain", {7}, 0, "     nan", {6, 7, 8, 9, 10, 11},
+         ": line 7: atom CA of residue SER 2 of chain A has a non-finite coordinate; treated as absent\n", 1},
+        // CG is not kept: nothing to warn about.
+        {"every atom of a residue", {6, 7, 8, 9, 10, 11}, 1, "     nan", {6, 7, 8, 9, 10, 11},
+         ": line 6: atom N of residue SER 2 of chain A has", 5},
+        {"CA of the first residue", {2}, 0, "     inf", {1, 2, 3, 4, 5}, ": line 2: atom CA of residue ALA 1 of", 1},
+        {"CA of the last residue", {13}, 0, "     nan", {12, 13, 14, 15}, ": line 13: atom CA of residue GLY 3 of", 1},
+        {"side-chain atom", {11}, 0, "     nan", {11}, "", 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> poisoned = base, without;
+        for (int line : c.lines) poisoned[line - 1].replace(30 + 8 * c.axis, 8, c.field);
+        for (std::size_t i = 0; i < base.size(); ++i)
+            if (std::find(c.absent.begin(), c.absent.end(), static_cast<int>(i) + 1) == c.absent.end())
+                without.push_back(base[i]);
+        const Read r = readPdb(joined(poisoned)), expected = readPdb(joined(without));
+        EXPECT_EQ(r.first, expected.first) << c.what;
+        EXPECT_EQ(firstDifference(r.residues, expected.residues), "") << c.what;
+        for (const RESIDUE& residue : r.residues)
+            for (const ATOM& atom : residue.arrAtoms)
+                EXPECT_TRUE(isFinitePosition(atom.x, atom.y, atom.z)) << c.what << ": " << atom.name;
+        EXPECT_EQ(testing_support::countOccurrences(r.err, "non-finite"), c.warnings) << c.what << "\n" << r.err;
+        if (c.warnings > 0) {
+            EXPECT_NE(r.err.find("WARNING: "), std::string::npos) << c.what;
+            EXPECT_NE(r.err.find("decoy.pdb" + c.warning), std::string::npos) << c.what << "\n" << r.err;
+        }
+        EXPECT_EQ(r.err.find("reading stops"), std::string::npos) << c.what << "\n" << r.err;
+    }
+    // Nothing is lost around the absent CA: SER 2 becomes a placeholder.
+    std::vector<std::string> noCA = base;
+    noCA[6].replace(30, 8, "     nan");
+    EXPECT_EQ(names(readPdb(joined(noCA)).residues), (std::vector<std::string>{"ALA", "", "GLY"}));
+}

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "text_lines.h"
 
 namespace {
@@ -32,6 +33,36 @@ TEST(TextLines, CRLFReadsLikeLFAndOtherCarriageReturnsStay) {
         {"", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(linesOf(c.text), c.lines) << "[" << c.text << "]";
+}
+
+// A whole list file: its lines as getTextLine reads them, or false with
+// the reason.  A directory opened like an empty file, so a list named by
+// mistake as one read as a list of nothing.
+TEST(TextLines, ReadTextLinesReadsAFileOrSaysWhyNot) {
+    testing_support::TempDir dir;
+    dir.write("list", "a.pdb\r\n\nb.pdb");
+    dir.mkdir("models");
+    const struct {
+        std::string path;
+        bool read;
+        std::vector<std::string> lines;
+        std::string why;
+    } cases[] = {
+        {dir.file("list"), true, {"a.pdb", "", "b.pdb"}, ""},
+        {dir.file("models"), false, {}, "Is a directory"},
+        {dir.file("models/"), false, {}, "Is a directory"},
+        {dir.file("missing"), false, {}, "No such file or directory"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> lines;
+        std::string why;
+        EXPECT_EQ(readTextLines(c.path, lines, why), c.read) << c.path;
+        EXPECT_EQ(lines, c.lines) << c.path;
+        EXPECT_EQ(why, c.why) << c.path;
+    }
+    EXPECT_TRUE(isDirectory(dir.file("models")));
+    EXPECT_FALSE(isDirectory(dir.file("list")));
+    EXPECT_FALSE(isDirectory(dir.file("missing")));
 }
 
 }  // namespace

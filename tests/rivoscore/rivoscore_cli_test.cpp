@@ -63,7 +63,13 @@ TEST_F(RivoscoreCli, CommandLines) {
         {{"-F", "9", "-q"}, 255, "<F><?>" + kUsage},
         {{"-d", "decoys", "-L", "list", "-A", "f.pretag"}, 0, "<d>dir=decoys\n<L><A>list\nParameter file=./config/model.dat\n"},
         {{"-A", "f.pretag"}, 1, "<A>\nERROR: no decoy list given (-L list_file)\n"},
-        {{"-A", "f.pretag", "-L", "nolist"}, 1, "<A><L>nolist\nERROR: cannot open the decoy list file nolist\n"},
+        {{"-A", "f.pretag", "-L", "nolist"},
+         1,
+         "<A><L>nolist\nERROR: cannot open the decoy list file nolist: No such file or directory\n"},
+        // A directory is not a list: it read as an empty one, scoring nothing with status 0.
+        {{"-A", "f.pretag", "-L", "decoys"},
+         1,
+         "<A><L>decoys\nERROR: cannot open the decoy list file decoys: Is a directory\n"},
         {{"-L", "list", "-d", "decoys"}, 1, "<L><d>dir=decoys\nlist\nParameter file="},
         {{"-F", "11"}, 1, "<F>\n### sub_func=11==11\nParameter file="},
         {{"-F", "abc", "-A", "f.pretag", "-L", "list", "-d", "decoys"}, 0, "<F><A><L><d>dir=decoys\nlist\n"},
@@ -86,9 +92,11 @@ TEST_F(RivoscoreCli, ListLinesInOrderWithEmptyDirectoryAndMissingEntries) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::string& err = r.err;
     const std::size_t a = err.find("Protein file: a.pdb\n");
-    const std::size_t empty = err.find("Protein file: \nEmpty Protein file: decoys/\n");
+    const std::size_t empty = err.find(
+        "Protein file: \nERROR: decoys/: is a directory, not a decoy file\nEmpty Protein file: decoys/\n");
     const std::size_t b = err.find("Protein file: b.pdb\n");
-    const std::size_t sub = err.find("Protein file: sub\nEmpty Protein file: decoys/sub\n");
+    const std::size_t sub = err.find(
+        "Protein file: sub\nERROR: decoys/sub: is a directory, not a decoy file\nEmpty Protein file: decoys/sub\n");
     const std::size_t missing =
         err.find("Protein file: missing.pdb\nCan not find protein file decoys/missing.pdb\nEmpty Protein file: "
                  "decoys/missing.pdb\n");
@@ -118,6 +126,24 @@ TEST_F(RivoscoreCli, UnreadableDecoyIsReportedEmpty) {
     RunResult r = run({"-d", "decoys", "-L", "list3", "-A", "f.pretag"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("Protein file: locked.pdb\nEmpty Protein file: decoys/locked.pdb\n"), std::string::npos)
+        << r.err;
+}
+
+// What BALL prints while it reads a decoy (an unknown space group in its
+// CRYST1 record) goes to standard error: standard output holds the result
+// lines alone, and the decoy scores as without the record.
+TEST_F(RivoscoreCli, WhatBallPrintsLeavesStandardOutputToResults) {
+    files.dir.write("decoys/cryst.pdb",
+                    "CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 Q 99 99 99     1\n" + smallDecoy(20));
+    files.dir.write("list4", "cryst.pdb\na.pdb\n");
+    RunResult r = run({"-d", "decoys", "-L", "list4", "-A", "f.pretag"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::size_t cut = r.out.find('\n') + 1;
+    const std::string first = r.out.substr(0, cut), second = r.out.substr(cut);
+    ASSERT_EQ(first.compare(0, 10, "cryst.pdb "), 0) << r.out;
+    ASSERT_EQ(second.compare(0, 6, "a.pdb "), 0) << r.out;
+    EXPECT_EQ(first.substr(10), second.substr(6)) << r.out;
+    EXPECT_NE(r.err.find("WARNING: decoys/cryst.pdb: BALL: Space Group \"Q 99 99 99 \" unknown\n"), std::string::npos)
         << r.err;
 }
 

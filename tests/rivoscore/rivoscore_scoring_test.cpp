@@ -42,7 +42,9 @@ TEST(RivoscoreScoring, GoldenResultLines) {
             return modelType == kModelTypeUnset ? 0.075 * e.pairSum : 0.2 * 0.075 * e.pairSum + 0.0015 * e.condSum;
         };
         EXPECT_EQ(r.out, resultLine("a.pdb", energy(a)) + resultLine("b.pdb", energy(b))) << "model type " << modelType;
-        EXPECT_NE(r.err.find("Protein file: \nEmpty Protein file: decoys/\n"), std::string::npos);
+        EXPECT_NE(r.err.find("Protein file: \nERROR: decoys/: is a directory, not a decoy file\n"
+                             "Empty Protein file: decoys/\n"),
+                  std::string::npos);
         EXPECT_NE(r.err.find("Empty Protein file: decoys/missing.pdb\n"), std::string::npos);
         EXPECT_EQ(r.err.find("Confusion Matrix"), std::string::npos);
         EXPECT_EQ(r.err.find(" DPN energy=") == std::string::npos, modelType == kModelTypeUnset);
