@@ -237,20 +237,31 @@ bool RIVO::binIgnoredByRule(int t) const {
     return false;
 }
 
-double RIVO::CalculateConditionalPairEnergyS12(int i, int j, double d, double rg, int s, int, int, int a, int b) {
+RIVO::ConditionalPair RIVO::conditionalPair(int i, int j) {
     SEQUENCE& seq = *sequence;
     const int L = seq.seq_length;
-    const int separation = std::abs(i - j);
+    ConditionalPair pair;
+    pair.i = i;
+    pair.j = j;
+    pair.separation = std::abs(i - j);
     const int element = seq.constraints.getSSIdx(i);
-    if (element >= 0 && element == seq.constraints.getSSIdx(j) && separation <= 9) return 0.0;
-    if (!(d >= 2.5)) return 0.0;
-    const double bin = std::trunc(2 * (d - 2.5));
-    const int t = bin <= 0 ? 0 : bin > 24 ? 25 : static_cast<int>(bin);
-    if (i < 0 || j < 0 || i >= L || j >= L) return 0.0;
-    if (seq.pair_index[static_cast<std::size_t>(i) * L + j] < 0) return 0.0;
+    if (element >= 0 && element == seq.constraints.getSSIdx(j) && pair.separation <= 9) return pair;
+    if (i < 0 || j < 0 || i >= L || j >= L) return pair;
+    if (seq.pair_index[static_cast<std::size_t>(i) * L + j] < 0) return pair;
     if (model_type == kAlignment &&
         (seq.ss_label[static_cast<std::size_t>(i)] == 0 || seq.ss_label[static_cast<std::size_t>(j)] == 0))
-        return 0.0;
+        return pair;
+    pair.scored = true;
+    pair.cutoff = L < 70 ? 14.0 : L <= 94 ? 14.6 : 15.2;
+    pair.backbone = seq.backboneCell(i, j);
+    return pair;
+}
+
+double RIVO::conditionalAtomEnergy(const ConditionalPair& pair, double d, double rg, int s, int a, int b) {
+    if (!pair.scored || !(d >= 2.5)) return 0.0;
+    SEQUENCE& seq = *sequence;
+    const double bin = std::trunc(2 * (d - 2.5));
+    const int t = bin <= 0 ? 0 : bin > 24 ? 25 : static_cast<int>(bin);
     // A bin the composition rule drops scores 0 whatever the cache and the
     // reference hold: neither is computed.
     if (model_type > 0 && s != 10 && conditionalBinIgnored(t)) return 0.0;
@@ -263,30 +274,33 @@ double RIVO::CalculateConditionalPairEnergyS12(int i, int j, double d, double rg
     } else {
         w2 = truncated(2 * (d - 1.5));
     }
-    const double v = seq.condBackbone(a, b, t, i, j);
+    const double v = seq.condBackbone(pair.backbone, a, b, t);
     // A cached value of -1000 or less is missing: no information, I = 0,
     // which the cap still bounds (a negative forbidden value caps it).
     double E = 0.0 > forbidden_value ? forbidden_value : 0.0;
     if (v > -1000) {
-        const double cutoff = L < 70 ? 14.0 : L <= 94 ? 14.6 : 15.2;
         // Every pair beyond 15 A is referenced at 15.4 A with the decoy's
         // radius: one value per decoy.
         double ref;
         if (d > 15) {
             if (!(farReferenceRadius_ == rg)) {
-                farReference_ = logReferenceState(dRef, rg, cutoff, 1);
+                farReference_ = logReferenceState(dRef, rg, pair.cutoff, 1);
                 farReferenceRadius_ = rg;
             }
             ref = farReference_;
         } else {
-            ref = logReferenceState(dRef, rg, cutoff, 1);
+            ref = logReferenceState(dRef, rg, pair.cutoff, 1);
         }
         const double I = ref - v;
         E = (I > forbidden_value || t == 0) ? forbidden_value : I;
     }
     seq.cond_energy_by_distance[std::min(std::max(w2, 0), 39)] += E;
-    seq.cond_energy_by_separation[std::min(separation, 95)] += E;
+    seq.cond_energy_by_separation[std::min(pair.separation, 95)] += E;
     return E;
+}
+
+double RIVO::CalculateConditionalPairEnergyS12(int i, int j, double d, double rg, int s, int, int, int a, int b) {
+    return conditionalAtomEnergy(conditionalPair(i, j), d, rg, s, a, b);
 }
 
 void RIVO::printConfusionMatrix(double) {

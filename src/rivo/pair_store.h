@@ -66,6 +66,15 @@ struct PairRecord {
     std::int8_t contact;
 };
 
+// What the backbone cache holds for one ordered residue pair of the decoy
+// being scored: the residue types it was filled with (-1 not filled, -2
+// flagged by the reverse order only, 400 a type outside 0..19) and the
+// record of the pair's scores (-1 none).
+struct BackboneCell {
+    int state = -1;
+    int record = -1;
+};
+
 class PairStore {
 public:
     // Records are allocated this many at a time.

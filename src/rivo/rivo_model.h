@@ -27,6 +27,7 @@
 #include "rivo_input.h"
 #include "rivo_profile.h"
 #include "rivo_tables.h"
+#include "pair_store.h"
 #include "score_matrix.h"
 
 class SEQUENCE;
@@ -80,6 +81,19 @@ public:
     // residue j at distance d against the pair's backbone cache.
     double CalculateConditionalPairEnergyS12(int i, int j, double d, double rg, int subFunction, int typeI,
                                              int typeJ, int kindA, int kindB);
+    // The conditional energy in two steps: what depends on the residue
+    // pair alone (whether it is scored at all, its backbone cache), once
+    // per pair, then each atom pair's energy.  The conditional sum of a
+    // decoy makes up to 25 atom pairs per residue pair.
+    struct ConditionalPair {
+        int i = 0, j = 0, separation = 0;
+        bool scored = false;  // false: every atom pair gives 0, uncounted
+        double cutoff = 0.0;
+        BackboneCell backbone;
+    };
+    ConditionalPair conditionalPair(int i, int j);
+    double conditionalAtomEnergy(const ConditionalPair& pair, double d, double rg, int subFunction, int kindA,
+                                 int kindB);
     // ln of the density of the distance d between two random points of a
     // sphere whose radius of gyration is the protein's expected one (flag
     // 0, cached per 0.05 A) or rg (flag non-zero); beyond the cutoff, ln of

@@ -225,16 +225,17 @@ double ScoringByRIVO::conditionalSum(std::vector<RESIDUE>& residues, int minSep,
         double sum = 0.0;
         for (int j = k + minSep; j < n; ++j) {
             const RESIDUE& b = residues[static_cast<std::size_t>(j)];
-            // A pair the model did not predict scores 0 atom pair by atom pair.
-            if (!reports && !rivo.pairPredicted(a.seq, b.seq)) continue;
+            // What the residue pair decides for all its atom pairs, once; a
+            // pair the model did not predict scores 0 atom pair by atom pair.
+            const RIVO::ConditionalPair pair = rivo.conditionalPair(a.seq, b.seq);
+            if (!reports && !pair.scored) continue;
             for (int x = atomStarts_[static_cast<std::size_t>(k)]; x < atomStarts_[static_cast<std::size_t>(k) + 1]; ++x) {
                 const ATOM& A = *conditionalAtoms_[static_cast<std::size_t>(x)];
                 for (int z = atomStarts_[static_cast<std::size_t>(j)]; z < atomStarts_[static_cast<std::size_t>(j) + 1]; ++z) {
                     const ATOM& B = *conditionalAtoms_[static_cast<std::size_t>(z)];
                     if (!conditionalAtomPair(A.name_idx, B.name_idx)) continue;
                     const double d = distance(A, B);
-                    sum += rivo.CalculateConditionalPairEnergyS12(a.seq, b.seq, d, rg, subFunction, a.name_idx,
-                                                                  b.name_idx, A.name_idx, B.name_idx);
+                    sum += rivo.conditionalAtomEnergy(pair, d, rg, subFunction, A.name_idx, B.name_idx);
                     if (reports) printAtomPairProfile(a, A, b, B, d, rg);
                 }
             }

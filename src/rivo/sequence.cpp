@@ -512,17 +512,27 @@ double marginal(const double* prob, const double* table, int labels) {
 }
 }  // namespace
 
+BackboneCell SEQUENCE::backboneCell(int i, int j) const {
+    BackboneCell cell;
+    if (i < 0 || j < 0 || i >= seq_length || j >= seq_length) return cell;
+    const std::size_t at = static_cast<std::size_t>(i) * seq_length + j;
+    cell.state = backboneState_[at];
+    cell.record = recordId(pair_index[at]);
+    return cell;
+}
+
 double SEQUENCE::condBackbone(int kindA, int kindB, int bin, int i, int j) {
-    if (i < 0 || j < 0 || i >= seq_length || j >= seq_length || kindA < 0 || kindA > 4 || kindB < 0 ||
-        kindB > 4 || bin < 0 || bin >= CondAllAtomTable::kBins)
-        return 0.0;
-    const std::size_t cell = static_cast<std::size_t>(i) * seq_length + j;
-    const int state = backboneState_[cell];
+    if (i < 0 || j < 0 || i >= seq_length || j >= seq_length) return 0.0;
+    return condBackbone(backboneCell(i, j), kindA, kindB, bin);
+}
+
+double SEQUENCE::condBackbone(const BackboneCell& cell, int kindA, int kindB, int bin) {
+    if (kindA < 0 || kindA > 4 || kindB < 0 || kindB > 4 || bin < 0 || bin >= CondAllAtomTable::kBins) return 0.0;
+    const int state = cell.state;
     if (state < 0) return 0.0;
-    const int p = pair_index[cell];
     const CondAllAtomTable& tables = model->cond_all_atom;
     const double* table = state < 400 ? tables.labels(state / 20, kindA, state % 20, kindB, bin) : nullptr;
-    const int id = recordId(p);
+    const int id = cell.record;
     if (id < 0 || !table) return -10000;
     const int labels = model->num_labels;
     // Most pairs of a decoy lie in the last bin (15 A and more), decoy after

@@ -112,6 +112,9 @@ public:
     bool backboneFlag(int i, int j) const;
     void fillBackboneCache(int i, int j, int typeI, int typeJ);
     double condBackbone(int kindA, int kindB, int bin, int i, int j);
+    // The same in two steps: the cell of (i, j), then its values.
+    BackboneCell backboneCell(int i, int j) const;
+    double condBackbone(const BackboneCell& cell, int kindA, int kindB, int bin);
     void clearBackboneFills();
 
     // The scores of listed pair k (CalcPartition must have run).
