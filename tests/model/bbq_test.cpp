@@ -398,4 +398,35 @@ TEST(BBQRealStructureTest, RebuildsBptiBackboneWithLibraryFromOtherProteins) {
     EXPECT_LT(e.interior, 0.6) << e.countInterior << " atoms";
 }
 
+// The demonstration library of examples/config, which `-b 1` reads when
+// run in examples/: its keys and local frames must be the builder's own, or
+// every rebuilt atom would land several angstroms off.  Checked on an
+// example decoy the library was built from (1b8p_A numbered from 3, so with
+// two placeholders in front; 1a5z_A with gaps inside), and on BPTI, which is
+// in no example.  Measured: 0.15 and 0.29 A over all rebuilt atoms of the
+// two examples (0.13 A from whole windows), 0.67 A for BPTI (0.59 A).
+TEST(BBQDemoLibraryTest, RebuildsRealBackbonesFromCATraces) {
+    CapturedStreams quiet;
+    BBQ bbq(testing_support::exampleFile("config/BBQ.dat"));
+    ASSERT_GT(bbq.templateCount, 400);
+    const struct {
+        std::string pdb;
+        double all, interior;
+    } cases[] = {
+        {testing_support::exampleFile("decoys/1b8p_A.pdb"), 0.25, 0.2},
+        {testing_support::exampleFile("decoys/1a5z_A.pdb"), 0.4, 0.2},
+        {dataFile("bpti.pdb"), 0.75, 0.65},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::vector<RESIDUE> truth = readPDB(c.pdb);
+        std::vector<RESIDUE> decoy = caTraceOf(c.pdb, dir);
+        ASSERT_EQ(decoy.size(), truth.size()) << c.pdb;
+        bbq.generate(decoy);
+        const RebuildError e = rebuildError(truth, decoy);
+        EXPECT_LT(e.all, c.all) << c.pdb << ": " << e.countAll << " atoms";
+        EXPECT_LT(e.interior, c.interior) << c.pdb << ": " << e.countInterior << " atoms";
+    }
+}
+
 }  // namespace
