@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the demonstration parameter files of every energy.
+"""Writes the demonstration parameter files of every energy and of the
+structure model (backbone templates, Ramachandran typology).
 
 These are NOT trained potentials: smooth made-up values, just plausible
 enough that the example decoys get non-zero energies.  Each energy family

@@ -207,8 +207,37 @@ ATOM BBQ::calc_global_position(const ATOM& local) const {
 }
 
 void BBQ::generate(std::vector<RESIDUE>& residues) {
+    if (!loaded()) return;
+    // A gap placeholder has no CA.  Taken as a CA at the origin it spoilt
+    // the windows around it: a CA trace numbered from 3 came out with the C,
+    // O and CB of its first residue some 20 A off and the N after a gap at
+    // the origin.  So every run of residues with a CA is rebuilt as a chain
+    // of its own, with mirrored windows at both of its ends.
+    auto hasCA = [&residues](std::size_t k) { return residues[k].atomMap[AT_CA] >= 0; };
+    const std::size_t n = residues.size();
+    std::size_t start = 0;
+    while (start < n) {
+        if (!hasCA(start)) {
+            ++start;
+            continue;
+        }
+        std::size_t end = start;
+        while (end < n && hasCA(end)) ++end;
+        if (start == 0 && end == n) {
+            rebuildRun(residues, 0);
+            return;
+        }
+        std::vector<RESIDUE> run(residues.begin() + static_cast<std::ptrdiff_t>(start),
+                                 residues.begin() + static_cast<std::ptrdiff_t>(end));
+        rebuildRun(run, static_cast<int>(start));
+        std::move(run.begin(), run.end(), residues.begin() + static_cast<std::ptrdiff_t>(start));
+        start = end;
+    }
+}
+
+void BBQ::rebuildRun(std::vector<RESIDUE>& residues, int firstIndex) {
     const int n = static_cast<int>(residues.size());
-    if (!loaded() || n < 3) return;
+    if (n < 3) return;
 
     static const char* const kRebuilt[4] = {"C", "N", "O", "CB"};
     ATOM window[4];
@@ -242,7 +271,7 @@ void BBQ::generate(std::vector<RESIDUE>& residues) {
         const int pos = residue.getAtomIndex("N");
         if (pos < 0) continue;
         ATOM moved = residues[static_cast<std::size_t>(k - 1)].getAtom(AT_N);
-        moved.res_idx = k;
+        moved.res_idx = firstIndex + k;
         residue.arrAtoms[static_cast<std::size_t>(pos)] = moved;
     }
     residues[0].deleteAtom("N");

@@ -32,9 +32,10 @@ public:
 
     // True when the library held at least one usable template.
     bool loaded() const { return templateCount > 0; }
-    // Rebuilds the backbone of every residue in place.  Structures of fewer
-    // than three residues, and any structure while no template is loaded,
-    // are left unchanged.
+    // Rebuilds the backbone of every residue in place.  Each run of
+    // residues with a CA between gap placeholders is rebuilt as a chain of
+    // its own; runs of fewer than three residues, and any structure while
+    // no template is loaded, are left unchanged.
     void generate(std::vector<RESIDUE>& residues);
 
     // The four-CA window of residue i (mirrored positions at the chain ends).
@@ -89,5 +90,8 @@ public:
 
 private:
     void readLibrary(std::istream& in);
+    // Rebuilds one run of residues that all have a CA; `firstIndex` is the
+    // position of its first residue in the whole structure.
+    void rebuildRun(std::vector<RESIDUE>& residues, int firstIndex);
     void buildTree();
 };

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 #include "completion.h"
@@ -99,13 +98,12 @@ TEST_F(StrucscoreDopePW, MissingConfigurationScoresZero) {
 // position up to the last residue number.
 TEST(StrucscoreDopePWReal, GappedChainsWithTheDemonstrationTables) {
     TempDir dir;
-    const std::string examples = std::string(TEST_DATA_DIR) + "/../../examples/config";
-    std::filesystem::copy(examples, dir.path() + "/config", std::filesystem::copy_options::recursive);
+    dir.copy(testing_support::exampleFile("config"), "config");
     const char* files[] = {"ldh_1a5z_A_backbone.pdb", "trypsin_1a0j_A_backbone.pdb"};
     std::string list;
     std::vector<std::size_t> lengths;
     for (const char* file : files) {
-        std::filesystem::copy(testing_support::dataFile(file), dir.path() + "/" + file);
+        dir.copy(testing_support::dataFile(file), file);
         list += std::string(file) + "\n";
         std::vector<RESIDUE> residues;
         CapturedStreams quiet;

@@ -55,14 +55,7 @@ inline std::string tableKeys(const std::vector<std::string>& files) {
     return text;
 }
 
-// The lines of a text.
-inline std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
-}
+using testing_support::lines;
 
 // Everything of `text` without the lines that start with `prefix`.
 inline std::string withoutLines(const std::string& text, const std::string& prefix) {

@@ -13,6 +13,8 @@
 using testing_support::CapturedStreams;
 using testing_support::countOccurrences;
 using testing_support::dataFile;
+using testing_support::exampleFile;
+using testing_support::lines;
 using testing_support::pdbAtom;
 using testing_support::readFile;
 using testing_support::RunResult;
@@ -347,6 +349,35 @@ TEST(BBQCli, RebuildsACATrace) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "./trace.pdb Energy= 0 \n");
     EXPECT_NE(r.err.find("useBBQ\n"), std::string::npos);
+}
+
+// The set-up's first command, with -b 1: the demonstration configuration
+// carries a template library, so a new user's first rebuilding run scores
+// every example decoy.  Run on a copy of examples/, which no test writes.
+TEST(BBQCli, BundledDemoConfigurationRebuildsTheExampleDecoys) {
+    TempDir dir;
+    dir.copy(exampleFile("config"), "config");
+    dir.copy(exampleFile("decoys"), "decoys");
+    const RunResult rebuilt = runStrucscore({"-b", "1", "-d", "decoys", "_"}, dir.path());
+    const RunResult asRead = runStrucscore({"-d", "decoys", "_"}, dir.path());
+    ASSERT_EQ(rebuilt.status, 0) << rebuilt.err.substr(0, 2000);
+    ASSERT_EQ(asRead.status, 0) << asRead.err.substr(0, 2000);
+    EXPECT_NE(rebuilt.err.find("useBBQ\n"), std::string::npos);
+    const std::vector<std::string> withBBQ = lines(rebuilt.out), without = lines(asRead.out);
+    ASSERT_EQ(withBBQ.size(), 3u) << rebuilt.out;
+    ASSERT_EQ(without.size(), 3u) << asRead.out;
+    int changed = 0;
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::size_t at = withBBQ[k].find(" Energy= ");
+        ASSERT_NE(at, std::string::npos) << withBBQ[k];
+        // Same decoy, same order: the directory is listed the same way twice.
+        EXPECT_EQ(withBBQ[k].substr(0, at), without[k].substr(0, without[k].find(" Energy= ")));
+        const double e = std::stod(withBBQ[k].substr(at + 9));
+        EXPECT_TRUE(std::isfinite(e) && e != 0.0) << withBBQ[k];
+        changed += withBBQ[k] != without[k];
+    }
+    // The rebuilt CB atoms enter the DOPE table's CB-CB records.
+    EXPECT_GT(changed, 0) << rebuilt.out << asRead.out;
 }
 
 }  // namespace

@@ -109,16 +109,63 @@ std::vector<RESIDUE> readPDB(const std::string& path) {
     return residues;
 }
 
-// The CA trace of `full` as a CA-only PDB file read back, as a decoy of
-// CA atoms reaches the builder.
-std::vector<RESIDUE> caOnlyCopy(const std::vector<RESIDUE>& full, const TempDir& dir) {
-    std::string text;
-    int serial = 0;
-    for (std::size_t i = 0; i < full.size(); ++i) {
-        ATOM ca = full[i].getAtom("CA");
-        text += pdbAtom(++serial, "CA", full[i].name, 'A', static_cast<int>(i) + 1, ca.x, ca.y, ca.z);
-    }
+// The CA trace of a PDB file: its CA records alone, written to `dir` and
+// read back, as a decoy of CA atoms reaches the builder.  The residue
+// numbers stay, so the trace has the same gap placeholders as the file.
+std::vector<RESIDUE> caTraceOf(const std::string& pdbPath, const TempDir& dir) {
+    std::istringstream in(testing_support::readFile(pdbPath));
+    std::string text, line;
+    while (std::getline(in, line))
+        if (line.compare(0, 4, "ATOM") == 0 && line.compare(12, 4, " CA ") == 0) text += line + "\n";
     return readPDB(dir.write("trace.pdb", text + "END\n"));
+}
+
+// Distances between rebuilt and true C, O, N and CB atoms, as root mean
+// squares over every rebuilt atom and over the atoms built from a window of
+// four real CA atoms in a row (C, O and CB of residue i come from window i,
+// CA i-1 to i+2; N from window i-1).  Windows at the chain ends are
+// mirrored and those at a gap hold a placeholder: they are only in the
+// overall figure.  Also checks which atoms the builder kept.
+struct RebuildError {
+    double all = 0.0, interior = 0.0;
+    int countAll = 0, countInterior = 0;
+};
+
+RebuildError rebuildError(const std::vector<RESIDUE>& truth, const std::vector<RESIDUE>& rebuilt) {
+    const std::size_t n = truth.size();
+    EXPECT_EQ(rebuilt.size(), n);
+    auto realWindow = [&truth, n](std::size_t i) {
+        if (i < 1 || i + 2 >= n) return false;
+        for (std::size_t k = i - 1; k <= i + 2; ++k) {
+            if (!truth[k].hasAtom("CA")) return false;
+            if (k > i - 1 && length(pos(truth[k].getAtom("CA")) - pos(truth[k - 1].getAtom("CA"))) > 4.2) return false;
+        }
+        return true;
+    };
+    RebuildError e;
+    double sumAll = 0.0, sumInterior = 0.0;
+    for (std::size_t i = 0; i < n && i < rebuilt.size(); ++i) {
+        if (!truth[i].hasAtom("CA")) continue;
+        EXPECT_TRUE(rebuilt[i].hasAtom("O")) << i;
+        EXPECT_EQ(rebuilt[i].getAtom("CA").x, truth[i].getAtom("CA").x);
+        for (const std::string name : {"C", "O", "N", "CB"}) {
+            // The first residue of the chain, or after a placeholder, loses N.
+            const bool firstOfRun = i == 0 || !truth[i - 1].hasAtom("CA");
+            const bool expected = truth[i].hasAtom(name) && !(name == "N" && firstOfRun) &&
+                                  !(truth[i].name == "GLY" && (name == "N" || name == "CB"));
+            EXPECT_EQ(rebuilt[i].hasAtom(name), expected) << name << " of residue " << i;
+            if (!expected || !rebuilt[i].hasAtom(name)) continue;
+            const double d = length(pos(rebuilt[i].getAtom(name)) - pos(truth[i].getAtom(name)));
+            sumAll += d * d;
+            ++e.countAll;
+            if (!realWindow(name == "N" ? i - 1 : i)) continue;
+            sumInterior += d * d;
+            ++e.countInterior;
+        }
+    }
+    e.all = std::sqrt(sumAll / std::max(e.countAll, 1));
+    e.interior = std::sqrt(sumInterior / std::max(e.countInterior, 1));
+    return e;
 }
 
 RESIDUE caResidue(const std::string& name, V p, int seq) {
@@ -252,6 +299,41 @@ TEST_F(BBQLibraryTest, FewerThanThreeResiduesLeftUnchanged) {
     }
 }
 
+TEST_F(BBQLibraryTest, PlaceholdersSplitTheChainIntoRunsRebuiltOnTheirOwn) {
+    // A placeholder has no CA: the residues on each side are rebuilt as if
+    // the chain ended there, as the same residues alone would be, and a run
+    // of two residues is left as it is.
+    CapturedStreams quiet;
+    BBQ bbq(write(record(BBQ::key(30, 30, 30), {1.2, 0.5, -0.3}, {2.0, 1.1, 0.4}, {2.4, -0.9, 0.2},
+                         {-0.6, -0.8, 1.1})));
+    auto residueAt = [](int i) {
+        return caResidue(i % 3 ? "ALA" : "SER", {3.8 * i, 1.6 * (i % 2), 0.4 * i * (i % 3)}, i);
+    };
+    std::vector<RESIDUE> chain;
+    for (int i = 0; i < 12; ++i) chain.push_back(i == 0 || i == 5 || i == 8 ? RESIDUE() : residueAt(i));
+    const std::vector<RESIDUE> before = chain;
+    bbq.generate(chain);
+
+    for (const auto& run : {std::pair<int, int>{1, 5}, std::pair<int, int>{9, 12}, std::pair<int, int>{6, 8}}) {
+        std::vector<RESIDUE> alone(before.begin() + run.first, before.begin() + run.second);
+        bbq.generate(alone);
+        for (int i = run.first; i < run.second; ++i) {
+            const RESIDUE& want = alone[static_cast<std::size_t>(i - run.first)];
+            ASSERT_EQ(chain[i].arrAtoms.size(), want.arrAtoms.size()) << "residue " << i;
+            for (const std::string name : {"CA", "C", "O", "N", "CB"}) {
+                ASSERT_EQ(chain[i].hasAtom(name), want.hasAtom(name)) << name << " of residue " << i;
+                if (!want.hasAtom(name)) continue;
+                EXPECT_EQ(chain[i].getAtom(name).x, want.getAtom(name).x) << name << " of residue " << i;
+                EXPECT_EQ(chain[i].getAtom(name).z, want.getAtom(name).z) << name << " of residue " << i;
+            }
+        }
+    }
+    EXPECT_FALSE(chain[1].hasAtom("N"));
+    EXPECT_FALSE(chain[6].hasAtom("O"));  // the run of two is not rebuilt
+    EXPECT_EQ(chain[3].getAtom("N").res_idx, 3);  // positions in the whole chain
+    for (int i : {0, 5, 8}) EXPECT_TRUE(chain[i].arrAtoms.empty()) << i;
+}
+
 TEST_F(BBQLibraryTest, MirrorWindowFindsTheOtherHandAndLaterDuplicateWins) {
     const V w[4] = {{0, 0, 0}, {3.8, 0, 0}, {5.0, 3.6, 0}, {8.0, 4.4, 2.5}};
     int a, b, d;
@@ -304,37 +386,47 @@ TEST(BBQRealStructureTest, RebuildsBptiBackboneWithLibraryFromOtherProteins) {
 
     std::vector<RESIDUE> truth = readPDB(dataFile("bpti.pdb"));
     ASSERT_EQ(truth.size(), 58u);
-    std::vector<RESIDUE> decoy = caOnlyCopy(truth, dir);
+    std::vector<RESIDUE> decoy = caTraceOf(dataFile("bpti.pdb"), dir);
     ASSERT_EQ(decoy.size(), truth.size());
     ASSERT_FALSE(decoy[5].hasAtom("O"));
     bbq.generate(decoy);
 
-    // The chain ends are built from mirrored windows and are checked only
-    // in the overall figure.
-    double sumAll = 0.0, sumInterior = 0.0;
-    int countAll = 0, countInterior = 0;
-    const std::size_t n = truth.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        EXPECT_TRUE(decoy[i].hasAtom("O")) << i;
-        EXPECT_EQ(decoy[i].getAtom("CA").x, truth[i].getAtom("CA").x);
-        for (const std::string name : {"C", "O", "N", "CB"}) {
-            const bool expected = truth[i].hasAtom(name) && !(name == "N" && i == 0) &&
-                                  !(truth[i].name == "GLY" && (name == "N" || name == "CB"));
-            ASSERT_EQ(decoy[i].hasAtom(name), expected) << name << " of residue " << i;
-            if (!expected) continue;
-            const double d = length(pos(decoy[i].getAtom(name)) - pos(truth[i].getAtom(name)));
-            sumAll += d * d;
-            ++countAll;
-            if (i == 0 || i + 3 > n) continue;
-            sumInterior += d * d;
-            ++countInterior;
-        }
-    }
-    const double all = std::sqrt(sumAll / countAll), interior = std::sqrt(sumInterior / countInterior);
-    // Measured: 0.66 A over all 219 rebuilt atoms, 0.54 A over the 210
+    const RebuildError e = rebuildError(truth, decoy);
+    // Measured: 0.66 A over all 219 rebuilt atoms, 0.54 A over the 209
     // interior ones, with 496 templates.
-    EXPECT_LT(all, 0.75) << countAll << " atoms";
-    EXPECT_LT(interior, 0.6) << countInterior << " atoms";
+    EXPECT_LT(e.all, 0.75) << e.countAll << " atoms";
+    EXPECT_LT(e.interior, 0.6) << e.countInterior << " atoms";
+}
+
+// The demonstration library of examples/config, which `-b 1` reads when
+// run in examples/: its keys and local frames must be the builder's own, or
+// every rebuilt atom would land several angstroms off.  Checked on an
+// example decoy the library was built from (1b8p_A numbered from 3, so with
+// two placeholders in front; 1a5z_A with gaps inside), and on BPTI, which is
+// in no example.  Measured: 0.15 and 0.29 A over all rebuilt atoms of the
+// two examples (0.13 A from whole windows), 0.67 A for BPTI (0.59 A).
+TEST(BBQDemoLibraryTest, RebuildsRealBackbonesFromCATraces) {
+    CapturedStreams quiet;
+    BBQ bbq(testing_support::exampleFile("config/BBQ.dat"));
+    ASSERT_GT(bbq.templateCount, 400);
+    const struct {
+        std::string pdb;
+        double all, interior;
+    } cases[] = {
+        {testing_support::exampleFile("decoys/1b8p_A.pdb"), 0.25, 0.2},
+        {testing_support::exampleFile("decoys/1a5z_A.pdb"), 0.4, 0.2},
+        {dataFile("bpti.pdb"), 0.75, 0.65},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::vector<RESIDUE> truth = readPDB(c.pdb);
+        std::vector<RESIDUE> decoy = caTraceOf(c.pdb, dir);
+        ASSERT_EQ(decoy.size(), truth.size()) << c.pdb;
+        bbq.generate(decoy);
+        const RebuildError e = rebuildError(truth, decoy);
+        EXPECT_LT(e.all, c.all) << c.pdb << ": " << e.countAll << " atoms";
+        EXPECT_LT(e.interior, c.interior) << c.pdb << ": " << e.countInterior << " atoms";
+    }
 }
 
 }  // namespace

@@ -179,3 +179,26 @@ TEST(RamaTypology, SectionReadersStopOnAClosedStream) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demonstration typology of examples/config: its comment lines are
+// passed over and its boxes (alpha-right phi -100..-30, psi -75..-5; beta
+// -170..-70, 90..180; polyproline -90..-50, 110..180; alpha-left 35..85,
+// 10..70) give their lengths before their centres, so every box is where
+// its centre says.
+TEST(RamaTypology, DemonstrationFileOfTheExamples) {
+    RamaTypology typology;
+    CapturedStreams quiet;
+    typology.LoadFromFile(testing_support::exampleFile("config/RamaTypology.par"));
+    ASSERT_EQ(typology.basins.size(), 4u);
+    EXPECT_EQ(typology.basins[0].name, "Alpha-right");
+    const struct {
+        double phi, psi;
+        int code;
+    } cases[] = {{-65, -40, 4}, {-100, -75, 4}, {-29, -40, 3}, {-120, 135, 1}, {-170, 180, 1},
+                 {-60, 150, 2}, {-60, 100, 3},  {60, 40, 5},   {90, 40, 3},   {0, 0, 3}};
+    for (const auto& c : cases) EXPECT_EQ(typology.PhiPsiToRBasin(c.phi, c.psi), c.code) << c.phi << " " << c.psi;
+}
+
+}  // namespace

@@ -43,6 +43,13 @@ std::string TempDir::mkdir(const std::string& name) const {
     return p.string();
 }
 
+std::string TempDir::copy(const std::string& source, const std::string& name) const {
+    fs::path p = fs::path(path_) / name;
+    fs::create_directories(p.parent_path());
+    fs::copy(source, p, fs::copy_options::recursive);
+    return p.string();
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;
@@ -51,6 +58,16 @@ std::string readFile(const std::string& path) {
 }
 
 std::string dataFile(const std::string& name) { return std::string(TEST_DATA_DIR) + "/" + name; }
+
+std::string exampleFile(const std::string& name) { return std::string(EXAMPLES_DIR) + "/" + name; }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) out.push_back(line);
+    return out;
+}
 
 std::string withoutLinesContaining(const std::string& text, const std::string& piece) {
     std::istringstream in(text);

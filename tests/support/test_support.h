@@ -22,6 +22,10 @@ public:
     // Writes `content` to `name` (creating sub-directories) and returns the full path.
     std::string write(const std::string& name, const std::string& content) const;
     std::string mkdir(const std::string& name) const;
+    // Copies the file or directory tree `source` to `name` and returns the
+    // full path: tests that run a program on the bundled examples work on a
+    // copy, so that parallel runs share no file they could write.
+    std::string copy(const std::string& source, const std::string& name) const;
 
 private:
     std::string path_;
@@ -31,6 +35,13 @@ std::string readFile(const std::string& path);
 
 // Path of a file under tests/data.
 std::string dataFile(const std::string& name);
+
+// Path of a file under examples/ (demonstration tables and decoys); read it,
+// or copy it into a TempDir before running a program on it.
+std::string exampleFile(const std::string& name);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines(const std::string& text);
 
 // `text` without the lines that contain `piece`.
 std::string withoutLinesContaining(const std::string& text, const std::string& piece);
