@@ -90,7 +90,9 @@ double ScoringByRIVO::evaluate(std::vector<RESIDUE>& residues, int start, int en
 double ScoringByRIVO::evaluateDecoy(std::vector<RESIDUE>& residues, int start, int end) {
     const RivoProfile& prof = profile();
     const int n = static_cast<int>(residues.size());
-    if (residueOutput != 0) residueEnergies.resize(residues.size(), 0.0);
+    // From zeros: an entry this decoy does not write (a placeholder, the
+    // last residue) must not show the decoy before's value.
+    if (residueOutput != 0) residueEnergies.assign(residues.size(), 0.0);
     if (end < start) end = n;
     endResidue = end;
     rivo.restoreErrorFormat();

@@ -63,7 +63,7 @@ double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues) { return eva
 
 double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues, int start, int end) {
     const int n = static_cast<int>(residues.size());
-    if (residueOutput != 0) residueEnergies.resize(residues.size(), 0.0);
+    if (residueOutput != 0) residueEnergies.assign(residues.size(), 0.0);
     if (end < start || end > n) end = n;
     double E = 0.0;
     // Positions 2 .. end - 3 are labelled and 3 .. end - 4 scored: fewer

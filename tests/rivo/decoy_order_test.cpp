@@ -127,9 +127,11 @@ PerDecoy split(const RunResult& r, const std::vector<std::string>& names, const 
     PerDecoy out;
     std::size_t at = 0;
     for (const std::string& name : names) {
+        // Through the line that holds the total (a per-residue table comes
+        // between the name and it).
         const std::size_t start = r.out.find(name, at);
         if (start == std::string::npos) continue;
-        const std::size_t end = r.out.find('\n', start);
+        const std::size_t end = r.out.find('\n', r.out.find("Energy= ", start));
         out.lines[name] = r.out.substr(start, end - start);
         at = end;
     }
@@ -163,6 +165,8 @@ TEST(RivoDecoyOrder, EveryDecoyScoresAsItDoesAlone) {
     };
     const Program programs[] = {
         {"strucscore -e RIVO", STRUCSCORE_BIN, {"-e", "RIVO"}, "4--10:::", "\n!"},
+        // With the per-residue table inside each result line.
+        {"strucscore -e RIVO -l 1", STRUCSCORE_BIN, {"-e", "RIVO", "-l", "1"}, "4--10:::", "\n!"},
         {"strucscore combined", STRUCSCORE_BIN, {"-e", "all"}, "4--10:::", "\n!"},
         {"rivoscore", RIVOSCORE_BIN, {}, "4:::", "; energyB="},
     };
