@@ -215,18 +215,8 @@ double RIVO::CalculatePairEnergyS12(int i, int j, double d, double rg, int s, in
     return E;
 }
 
-// Bins whose conditional energy the composition of the decoded labels
-// drops (for typed models).
-bool RIVO::conditionalBinIgnored(int t) {
-    // The rule reads only the decoded labels: one table per decoding.
-    if (ignoredBins_.empty() || ignoredBinsDecoding_ != sequence->decodeCount) {
-        ignoredBinsDecoding_ = sequence->decodeCount;
-        ignoredBins_.resize(CondAllAtomTable::kBins);
-        for (int b = 0; b < CondAllAtomTable::kBins; ++b) ignoredBins_[static_cast<std::size_t>(b)] = binIgnoredByRule(b);
-    }
-    return ignoredBins_[static_cast<std::size_t>(t)] != 0;
-}
-
+// Whether the composition of the decoded labels drops a bin's conditional
+// energy (typed models).
 bool RIVO::binIgnoredByRule(int t) const {
     const SEQUENCE& seq = *sequence;
     const int* h = seq.label_histogram;
@@ -254,6 +244,13 @@ RIVO::ConditionalPair RIVO::conditionalPair(int i, int j) {
     pair.scored = true;
     pair.cutoff = L < 70 ? 14.0 : L <= 94 ? 14.6 : 15.2;
     pair.backbone = seq.backboneCell(i, j);
+    // The bins the composition rule drops, worked out once per decoding.
+    if (ignoredBins_.empty() || ignoredBinsDecoding_ != seq.decodeCount) {
+        ignoredBinsDecoding_ = seq.decodeCount;
+        ignoredBins_.resize(CondAllAtomTable::kBins);
+        for (int b = 0; b < CondAllAtomTable::kBins; ++b) ignoredBins_[static_cast<std::size_t>(b)] = binIgnoredByRule(b);
+    }
+    pair.ignoredBins = ignoredBins_.data();
     return pair;
 }
 
@@ -264,7 +261,7 @@ double RIVO::conditionalAtomEnergy(const ConditionalPair& pair, double d, double
     const int t = bin <= 0 ? 0 : bin > 24 ? 25 : static_cast<int>(bin);
     // A bin the composition rule drops scores 0 whatever the cache and the
     // reference hold: neither is computed.
-    if (model_type > 0 && s != 10 && conditionalBinIgnored(t)) return 0.0;
+    if (model_type > 0 && s != 10 && pair.ignoredBins[t]) return 0.0;
 
     double dRef = d;
     int w2;

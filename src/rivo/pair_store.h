@@ -73,6 +73,10 @@ struct PairRecord {
 struct BackboneCell {
     int state = -1;
     int record = -1;
+    // The backbone-atom table's cells for the two residue types (nullptr
+    // when there are none), and the record itself.
+    const double* table = nullptr;
+    PairRecord* scores = nullptr;
 };
 
 class PairStore {

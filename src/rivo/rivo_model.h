@@ -90,6 +90,7 @@ public:
         bool scored = false;  // false: every atom pair gives 0, uncounted
         double cutoff = 0.0;
         BackboneCell backbone;
+        const char* ignoredBins = nullptr;  // per bin, dropped by the composition rule
     };
     ConditionalPair conditionalPair(int i, int j);
     double conditionalAtomEnergy(const ConditionalPair& pair, double d, double rg, int subFunction, int kindA,
@@ -176,7 +177,6 @@ private:
     void validateModelSizes(const std::string& source) const;
     void readOptionalTables();
     double compositionRule(int label, double energy) const;
-    bool conditionalBinIgnored(int bin);
     bool binIgnoredByRule(int bin) const;
     double undefinedReference(double d, double radius);
 
@@ -186,7 +186,7 @@ private:
     // for (reset forgets it).
     double farReferenceRadius_ = std::numeric_limits<double>::quiet_NaN();
     double farReference_ = 0.0;
-    // conditionalBinIgnored per bin, for the decoding it was worked out for.
+    // binIgnoredByRule per bin, for the decoding it was worked out for.
     std::vector<char> ignoredBins_;
     int ignoredBinsDecoding_ = -1;
 

@@ -53,6 +53,13 @@ public:
     const double* labels(int a, int sa, int b, int sb, int c) const {
         return cells_ ? cells_.get() + index(a, sa, b, sb, 0, c) : nullptr;
     }
+    // The same in two steps, for the many atom pairs of one residue pair:
+    // the cells of residue types (a, b) (nullptr for an empty table), then
+    // the labels of kinds (sa, sb) in bin c from there.
+    const double* typePair(int a, int b) const { return cells_ ? cells_.get() + index(a, 0, b, 0, 0, 0) : nullptr; }
+    static std::size_t kindOffset(int sa, int sb, int c) {
+        return ((static_cast<std::size_t>(sa) * kTypes * kKinds + sb) * kBins + c) * kLabels;
+    }
 
     // Bin-major: the labels of one bin lie side by side.
     static std::size_t index(int a, int sa, int b, int sb, int r, int c) {

@@ -102,6 +102,8 @@ void SEQUENCE::makeFeatures(int minSep) {
         classified_ = true;
     }
     listKey_ = currentKey(minSep);
+    // Fills belong to the list they were made in.
+    clearBackboneFills();
 
     // Only the cells of the last list are set: clearing them is cheaper
     // than clearing all L x L for every decoy of a long protein.
@@ -481,29 +483,37 @@ void SEQUENCE::fillBackboneCache(int i, int j, int typeI, int typeJ) {
     const bool typed = typeI >= 0 && typeI < 20 && typeJ >= 0 && typeJ < 20;
     const std::size_t cell = static_cast<std::size_t>(i) * seq_length + j;
     backboneState_[cell] = static_cast<std::int16_t>(typed ? typeI * 20 + typeJ : 400);
-    filledCells_.push_back(cell);
-    const std::size_t reverseCell = static_cast<std::size_t>(j) * seq_length + i;
-    std::int16_t& reverse = backboneState_[reverseCell];
-    if (reverse == -1) {
-        reverse = -2;
-        filledCells_.push_back(reverseCell);
-    }
+    std::int16_t& reverse = backboneState_[static_cast<std::size_t>(j) * seq_length + i];
+    if (reverse == -1) reverse = -2;
+    fills_ = pair_index[cell] >= 0 && fills_ != kFillsAnywhere ? kFillsListed : kFillsAnywhere;
 }
 
 void SEQUENCE::clearBackboneFills() {
-    for (std::size_t cell : filledCells_) backboneState_[cell] = -1;
-    filledCells_.clear();
+    // The pair energies fill listed pairs only (and flag their reverse
+    // order): clearing the cells of the list is enough, and cheaper than
+    // clearing all L x L for every decoy of a long protein.
+    if (fills_ == kFillsListed) {
+        for (std::size_t k = 0; k < pair_first.size(); ++k) {
+            const std::size_t a = static_cast<std::size_t>(pair_first[k]), b = static_cast<std::size_t>(pair_second[k]);
+            backboneState_[a * seq_length + b] = -1;
+            backboneState_[b * seq_length + a] = -1;
+        }
+    } else if (fills_ == kFillsAnywhere) {
+        std::fill(backboneState_.begin(), backboneState_.end(), static_cast<std::int16_t>(-1));
+    }
+    fills_ = kNoFills;
 }
 
 namespace {
 // The atom-kind pairs of the conditional sum (an O against CA, CB or O; a
 // CA, CB or N against an O), whose last-bin values a record keeps.
 const int kFarKinds[6][2] = {{0, 2}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 2}};
-int farSlot(int kindA, int kindB) {
-    for (int s = 0; s < 6; ++s)
-        if (kFarKinds[s][0] == kindA && kFarKinds[s][1] == kindB) return s;
-    return -1;
-}
+// The slot of kinds (a, b) among them, -1 for the others.
+const int kFarSlot[5][5] = {{-1, -1, 0, -1, -1},
+                            {-1, -1, 1, -1, -1},
+                            {2, 3, 4, -1, -1},
+                            {-1, -1, 5, -1, -1},
+                            {-1, -1, -1, -1, -1}};
 
 double marginal(const double* prob, const double* table, int labels) {
     double q = 0.0;
@@ -512,12 +522,14 @@ double marginal(const double* prob, const double* table, int labels) {
 }
 }  // namespace
 
-BackboneCell SEQUENCE::backboneCell(int i, int j) const {
+BackboneCell SEQUENCE::backboneCell(int i, int j) {
     BackboneCell cell;
     if (i < 0 || j < 0 || i >= seq_length || j >= seq_length) return cell;
     const std::size_t at = static_cast<std::size_t>(i) * seq_length + j;
     cell.state = backboneState_[at];
     cell.record = recordId(pair_index[at]);
+    if (cell.state >= 0 && cell.state < 400) cell.table = model->cond_all_atom.typePair(cell.state / 20, cell.state % 20);
+    if (cell.record >= 0) cell.scores = &store_[cell.record];
     return cell;
 }
 
@@ -528,33 +540,31 @@ double SEQUENCE::condBackbone(int kindA, int kindB, int bin, int i, int j) {
 
 double SEQUENCE::condBackbone(const BackboneCell& cell, int kindA, int kindB, int bin) {
     if (kindA < 0 || kindA > 4 || kindB < 0 || kindB > 4 || bin < 0 || bin >= CondAllAtomTable::kBins) return 0.0;
-    const int state = cell.state;
-    if (state < 0) return 0.0;
-    const CondAllAtomTable& tables = model->cond_all_atom;
-    const double* table = state < 400 ? tables.labels(state / 20, kindA, state % 20, kindB, bin) : nullptr;
-    const int id = cell.record;
-    if (id < 0 || !table) return -10000;
+    if (cell.state < 0) return 0.0;
+    if (!cell.scores || !cell.table) return -10000;
     const int labels = model->num_labels;
     // Most pairs of a decoy lie in the last bin (15 A and more), decoy after
     // decoy: a record keeps the six values of that bin, for the residue
     // types it was last asked with.
-    const int slot = bin == CondAllAtomTable::kBins - 1 ? farSlot(kindA, kindB) : -1;
-    if (slot < 0) return marginal(store_.probabilities(id), table, labels);
-    PairRecord& record = store_[id];
-    if (record.farTypes != state) {
+    const int slot = bin == CondAllAtomTable::kBins - 1 ? kFarSlot[kindA][kindB] : -1;
+    if (slot < 0)
+        return marginal(store_.probabilities(cell.record), cell.table + CondAllAtomTable::kindOffset(kindA, kindB, bin),
+                        labels);
+    PairRecord& record = *cell.scores;
+    if (record.farTypes != cell.state) {
         // The probabilities are kept from the second pair of residue types
         // on: decoys of other sequences will want them again.
         double computed[kPairLabels];
         const double* prob = computed;
-        if (record.farTypes >= 0 || store_.hasProbabilities(id)) {
-            prob = store_.probabilities(id);
+        if (record.farTypes >= 0 || store_.hasProbabilities(cell.record)) {
+            prob = store_.probabilities(cell.record);
         } else {
             for (int y = 0; y < labels; ++y) computed[y] = std::exp(record.score[y] - record.logZ);
         }
         for (int s = 0; s < 6; ++s)
             record.farBackbone[s] =
-                marginal(prob, tables.labels(state / 20, kFarKinds[s][0], state % 20, kFarKinds[s][1], bin), labels);
-        record.farTypes = static_cast<std::int16_t>(state);
+                marginal(prob, cell.table + CondAllAtomTable::kindOffset(kFarKinds[s][0], kFarKinds[s][1], bin), labels);
+        record.farTypes = static_cast<std::int16_t>(cell.state);
     }
     return record.farBackbone[slot];
 }

@@ -113,7 +113,7 @@ public:
     void fillBackboneCache(int i, int j, int typeI, int typeJ);
     double condBackbone(int kindA, int kindB, int bin, int i, int j);
     // The same in two steps: the cell of (i, j), then its values.
-    BackboneCell backboneCell(int i, int j) const;
+    BackboneCell backboneCell(int i, int j);
     double condBackbone(const BackboneCell& cell, int kindA, int kindB, int bin);
     void clearBackboneFills();
 
@@ -218,7 +218,9 @@ private:
     // Per ordered pair: -1 nothing, -2 flagged by the reverse pair only,
     // else typeI * 20 + typeJ of the fill (400 for types outside 0..19).
     std::vector<std::int16_t> backboneState_;
-    std::vector<std::size_t> filledCells_;  // cells set since the last clear
+    // What has been filled since the last clear: nothing, cells of listed
+    // pairs only, or other cells as well.
+    enum { kNoFills, kFillsListed, kFillsAnywhere } fills_ = kNoFills;
     // Progress lines of CalcPartition (off for the decoys after the first).
     bool reportProgress_ = true;
 };
