@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "ddfire.h"
+#include "dfire_bins.h"
 #include "dfire_text.h"
 #include "orientation_terms.h"
 #include "pair_scan.h"
@@ -79,8 +80,10 @@ struct ResidueAtoms {
     // The j-side coordinates of `atoms` and of `vectorAtoms`, for the scan
     // kernels.
     CandidateArrays atomArrays, vectorArrays;
-    // Per atom, where its kind's entries start in a row of the distance table.
+    // Per atom, where its kind's entries start in a row of the distance
+    // table; the entry kernels add the bin, which has stride 1.
     std::vector<int> distanceBase;
+    static_assert(dfire_bins::DistanceStrides::kBin == 1);
     std::vector<Xvec> centre, opCentre;
     std::vector<double> radius, opRadius;
     dfire_scan::SphereArrays opSpheres;  // opCentre and opRadius, for the near-residue kernel
@@ -118,7 +121,9 @@ struct ResidueAtoms {
                 const int vector = polarIndex ? (*polarIndex)[k] : -1;
                 atoms.push_back(PackedAtom{o.x, o.y, o.z, i, tables.kind(type), tables.polar(type), vector});
                 atomArrays.push(o.x, o.y, o.z);
-                distanceBase.push_back(atoms.back().kind * dDFIRETables::kDistanceBins);
+                int base = 0;
+                dfire_bins::distanceOffset(atoms.back().kind, 0, base);
+                distanceBase.push_back(base);
                 if (vector >= 0) {
                     vectorAtoms.push_back(atoms.back());
                     vectorArrays.push(o.x, o.y, o.z);
@@ -291,9 +296,6 @@ struct PairSegment {
     int count;
 };
 
-// The distance bin of a scoring pair.
-inline int distanceBin(double r) { return static_cast<int>(2.0 * r); }
-
 // The scoring pairs of the atoms of one residue i, found run by run.
 // The residues that the residue-pair test passes without a watch for
 // leaving (on a 330-residue chain nearly all of them) are scanned whole for
@@ -389,7 +391,8 @@ public:
             const int n = dfire_scan::scanLeaving(arrays, run.from, run.to, origin, lim_.axisReach, lim_.farAway,
                                                   index_.data(), distance_.data());
             for (int m = 0; m < n; ++m)
-                entry[found + m] = base[index_[static_cast<std::size_t>(m)]] + distanceBin(distance_[static_cast<std::size_t>(m)]);
+                entry[found + m] =
+                    base[index_[static_cast<std::size_t>(m)]] + dfire_bins::distanceBin(distance_[static_cast<std::size_t>(m)]);
             return n;
         });
     }
@@ -609,7 +612,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
     std::optional<ResidueAtoms> own;
     const ResidueAtoms& part = shared ? *shared : own.emplace(*this, tables, nullptr);
     // A pair counts below 14.75 A (and below the cutoff); the bins end at 15 A.
-    const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
+    const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, dfire_bins::kBinnedReach}), cutoff,
                          cutoff + 10.0};
     std::vector<NearResidue> near;
     NearResidues nearResidues(protein, part, lim);
@@ -649,8 +652,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
                 for (int j = 0; j < atomsOfRj; ++j) out[0] += cellAt(distanceCells, ri, rj);
             }
             const Xvec& pi = coords[static_cast<std::size_t>(atomI.index)];
-            const float* row = &tables.edfire[static_cast<std::size_t>(atomI.kind) * dDFIRETables::kKinds *
-                                              dDFIRETables::kDistanceBins];
+            const float* row = tables.edfire.data() + dfire_bins::distanceRow<std::size_t>(atomI.kind);
             // All of atom i's pairs first, then their energies (see above).
             segments.clear();
             std::vector<int>& scored = scoredBuffers[deferred.free()];
@@ -684,7 +686,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
     std::optional<ResidueAtoms> own;
     const ResidueAtoms& part = shared ? *shared : own.emplace(*this, tables, &polarIndex);
     // A pair counts below the cutoff; the bins end at 15 A.
-    const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
+    const ScanLimits lim{std::min(cutoff, dfire_bins::kBinnedReach), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
     NearResidues nearResidues(protein, part, lim);
     std::vector<int> index;
