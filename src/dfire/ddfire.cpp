@@ -20,33 +20,25 @@ using vund::DataError;
 using vund::LineReader;
 using vund::strprintf;
 
-namespace {
-
-// `count` zeros on huge pages (see huge_page_allocator.h).  The three
-// tables of a full set take 17 MB; in 4 KB pages their first touch cost
-// some 4,000 page faults, about a third of the start-up time on the virtual
-// machine we measured.  The memory comes zeroed: nothing is written here,
-// and pages no data file fills are never touched (4 MB less at the peak).
-dDFIRETables::Table zeroedTable(std::size_t count) { return dDFIRETables::Table(count); }
-
-// Back to zero without touching the pages (see rezeroMapped).
-void rezero(dDFIRETables::Table& table) { vund::rezeroHugePages(table.data(), table.size() * sizeof(float)); }
-
-}  // namespace
-
+// The three tables of a full set take 17 MB on huge pages (see
+// huge_page_table.h); in 4 KB pages their first touch cost some 4,000 page
+// faults, about a third of the start-up time on the virtual machine we
+// measured.  The memory comes zeroed: nothing is written here, and pages no
+// data file fills are never touched (4 MB less at the peak).
 dDFIRETables::dDFIRETables()
     : iskind(kKinds, 0),
       ispolar(kKinds, 0),
-      edfire(zeroedTable(dfire_bins::kDistanceEntries)),
-      edfire_av(zeroedTable(dfire_bins::kAtomVectorEntries)),
-      edfire_vv(zeroedTable(dfire_bins::kVectorVectorEntries)) {}
+      edfire(dfire_bins::kDistanceEntries),
+      edfire_av(dfire_bins::kAtomVectorEntries),
+      edfire_vv(dfire_bins::kVectorVectorEntries) {}
 
 void dDFIRETables::clear() {
     std::fill(iskind.begin(), iskind.end(), 0);
     std::fill(ispolar.begin(), ispolar.end(), 0);
-    rezero(edfire);
-    rezero(edfire_av);
-    rezero(edfire_vv);
+    // Given back to the system rather than written (see rezeroMapped).
+    edfire.rezero();
+    edfire_av.rezero();
+    edfire_vv.rezero();
 }
 
 namespace {

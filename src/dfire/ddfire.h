@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "dfire_bins.h"
-#include "huge_page_allocator.h"
+#include "huge_page_table.h"
 #include "score_matrix.h"
 #include "topology.h"
 
@@ -55,8 +55,8 @@ struct dDFIRETables {
 
     std::vector<int> iskind;      // [167] atom type -> kind
     std::vector<int> ispolar;     // [167] atom type -> polar type, -1 not polar
-    // The tables the pair scans read at random (see huge_page_allocator.h).
-    using Table = std::vector<float, vund::HugePageAllocator<float>>;
+    // The tables the pair scans read at random (see huge_page_table.h).
+    using Table = vund::HugePageTable<float>;
     Table edfire;     // kind, kind, distance bin (distanceIndex)
     Table edfire_av;  // polar type, kind, distance bin, angle bin (avIndex)
     Table edfire_vv;  // polar type, polar type, distance bin, angle bin (vvIndex)
