@@ -20,33 +20,25 @@ using vund::DataError;
 using vund::LineReader;
 using vund::strprintf;
 
-namespace {
-
-// `count` zeros on huge pages (see huge_page_allocator.h).  The three
-// tables of a full set take 17 MB; in 4 KB pages their first touch cost
-// some 4,000 page faults, about a third of the start-up time on the virtual
-// machine we measured.  The memory comes zeroed: nothing is written here,
-// and pages no data file fills are never touched (4 MB less at the peak).
-dDFIRETables::Table zeroedTable(std::size_t count) { return dDFIRETables::Table(count); }
-
-// Back to zero without touching the pages (see rezeroMapped).
-void rezero(dDFIRETables::Table& table) { vund::rezeroHugePages(table.data(), table.size() * sizeof(float)); }
-
-}  // namespace
-
+// The three tables of a full set take 17 MB on huge pages (see
+// huge_page_table.h); in 4 KB pages their first touch cost some 4,000 page
+// faults, about a third of the start-up time on the virtual machine we
+// measured.  The memory comes zeroed: nothing is written here, and pages no
+// data file fills are never touched (4 MB less at the peak).
 dDFIRETables::dDFIRETables()
     : iskind(kKinds, 0),
       ispolar(kKinds, 0),
-      edfire(zeroedTable(static_cast<std::size_t>(kKinds) * kKinds * kDistanceBins)),
-      edfire_av(zeroedTable(static_cast<std::size_t>(kPolarTypes) * kKinds * kDistanceBins * kAngleBins)),
-      edfire_vv(zeroedTable(static_cast<std::size_t>(kPolarTypes) * kPolarTypes * kDistanceBins * kAngleBins)) {}
+      edfire(dfire_bins::kDistanceEntries),
+      edfire_av(dfire_bins::kAtomVectorEntries),
+      edfire_vv(dfire_bins::kVectorVectorEntries) {}
 
 void dDFIRETables::clear() {
     std::fill(iskind.begin(), iskind.end(), 0);
     std::fill(ispolar.begin(), ispolar.end(), 0);
-    rezero(edfire);
-    rezero(edfire_av);
-    rezero(edfire_vv);
+    // Given back to the system rather than written (see rezeroMapped).
+    edfire.rezero();
+    edfire_av.rezero();
+    edfire_vv.rezero();
 }
 
 namespace {
@@ -305,7 +297,7 @@ void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
     float* narrow = tables.edfire.data();
     std::vector<double> wide;  // [(a * nkind + c) * 30 + b]
     const auto cellOf = [](std::size_t a, std::size_t c, int b) {
-        return (a * dDFIRETables::kKinds + c) * dDFIRETables::kDistanceBins + static_cast<std::size_t>(b);
+        return dfire_bins::distanceIndex(a, c, static_cast<std::size_t>(b));
     };
     const auto wideOf = [&](std::size_t a, std::size_t c, int b) { return (a * n + c) * bins + static_cast<std::size_t>(b); };
     const auto store = [&](std::size_t a, std::size_t c, int b, double v) {
@@ -391,9 +383,11 @@ void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
 
     if (!withOrientation) return;
     reader.require();
-    initEag(reader, nkind, npolar, "av", tables.edfire_av.data(), dDFIRETables::kKinds);
+    initEag(reader, nkind, npolar, "av", tables.edfire_av.data(),
+            [](int p, int c, int b, int t) { return dDFIRETables::avIndex(p, c, b, t); });
     reader.require();
-    initEag(reader, npolar, npolar, "vv", tables.edfire_vv.data(), dDFIRETables::kPolarTypes);
+    initEag(reader, npolar, npolar, "vv", tables.edfire_vv.data(),
+            [](int p, int q, int b, int t) { return dDFIRETables::vvIndex(p, q, b, t); });
 }
 
 void dDFIRE::initEag1(int n, double* v) const {
@@ -406,17 +400,16 @@ void dDFIRE::initEag1(int n, double* v) const {
     }
 }
 
-void dDFIRE::initEag(CountReader& reader, int groups, int lines, const std::string& tag, float* table,
-                     int groupStride) {
+template <class Index>
+void dDFIRE::initEag(CountReader& reader, int groups, int lines, const std::string& tag, float* table, Index index) {
     // A symmetric block takes its lower triangle (c <= p) and mirrors it;
     // the entries above the diagonal are not used.
     const bool symmetric = tag == "vv" || tag == "pp1";
     const int bins = dDFIRETables::kDistanceBins;
     const int angles = dDFIRETables::kAngleBins;
-    // The layout of avIndex and vvIndex: line, distance bin, group, angle.
-    auto cell = [&](int p, int c, int b) {
-        return table + ((static_cast<std::size_t>(p) * bins + b) * groupStride + c) * angles;
-    };
+    // A cell's six angle bins lie next to each other.
+    static_assert(dfire_bins::AtomVectorStrides::kAngle == 1 && dfire_bins::VectorVectorStrides::kAngle == 1);
+    auto cell = [&](int p, int c, int b) { return table + index(p, c, b, 0); };
     std::vector<int> values;
     for (int b = 0; b < bins; ++b) {
         reader.require();  // the bin's header

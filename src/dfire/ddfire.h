@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "huge_page_allocator.h"
+#include "dfire_bins.h"
+#include "huge_page_table.h"
 #include "score_matrix.h"
 #include "topology.h"
 
@@ -21,10 +22,10 @@ class VundMolecule;
 // They are per object: a second Init (a test process loads several data
 // sets) starts from zero instead of reading stale values.
 struct dDFIRETables {
-    static constexpr int kKinds = vund::kAtomTypes;  // 167 atom kinds at most
-    static constexpr int kPolarTypes = 78;
-    static constexpr int kDistanceBins = 30;
-    static constexpr int kAngleBins = 6;
+    static constexpr int kKinds = dfire_bins::kKinds;
+    static constexpr int kPolarTypes = dfire_bins::kPolarTypes;
+    static constexpr int kDistanceBins = dfire_bins::kDistanceBins;
+    static constexpr int kAngleBins = dfire_bins::kAngleBins;
 
     dDFIRETables();
     // Every table back to zero; atom types to kind 0 and polar type 0.
@@ -32,20 +33,20 @@ struct dDFIRETables {
 
     int kind(int type) const { return iskind[static_cast<std::size_t>(type)]; }
     int polar(int type) const { return ispolar[static_cast<std::size_t>(type)]; }
-    float& distance(int kind1, int kind2, int bin) {
-        return edfire[(static_cast<std::size_t>(kind1) * kKinds + kind2) * kDistanceBins + bin];
+    float& distance(int kind1, int kind2, int bin) { return edfire[distanceIndex(kind1, kind2, bin)]; }
+    float distance(int kind1, int kind2, int bin) const { return edfire[distanceIndex(kind1, kind2, bin)]; }
+    // Where the entries lie: see dfire_bins.h.
+    static std::size_t distanceIndex(int kind1, int kind2, int bin) {
+        return dfire_bins::distanceIndex(static_cast<std::size_t>(kind1), static_cast<std::size_t>(kind2),
+                                         static_cast<std::size_t>(bin));
     }
-    float distance(int kind1, int kind2, int bin) const {
-        return edfire[(static_cast<std::size_t>(kind1) * kKinds + kind2) * kDistanceBins + bin];
-    }
-    // The orientation tables keep the distance bin before the partner:
-    // the atoms of one residue have consecutive kinds and similar
-    // distances, so their entries share cache lines.
     static std::size_t avIndex(int polar, int kind, int bin, int angle) {
-        return ((static_cast<std::size_t>(polar) * kDistanceBins + bin) * kKinds + kind) * kAngleBins + angle;
+        return dfire_bins::atomVectorIndex(static_cast<std::size_t>(polar), static_cast<std::size_t>(kind),
+                                           static_cast<std::size_t>(bin), static_cast<std::size_t>(angle));
     }
     static std::size_t vvIndex(int polar1, int polar2, int bin, int angle) {
-        return ((static_cast<std::size_t>(polar1) * kDistanceBins + bin) * kPolarTypes + polar2) * kAngleBins + angle;
+        return dfire_bins::vectorVectorIndex(static_cast<std::size_t>(polar1), static_cast<std::size_t>(polar2),
+                                             static_cast<std::size_t>(bin), static_cast<std::size_t>(angle));
     }
     float atomVector(int polar, int kind, int bin, int angle) const { return edfire_av[avIndex(polar, kind, bin, angle)]; }
     float vectorVector(int polar1, int polar2, int bin, int angle) const {
@@ -54,9 +55,9 @@ struct dDFIRETables {
 
     std::vector<int> iskind;      // [167] atom type -> kind
     std::vector<int> ispolar;     // [167] atom type -> polar type, -1 not polar
-    // The tables the pair scans read at random (see huge_page_allocator.h).
-    using Table = std::vector<float, vund::HugePageAllocator<float>>;
-    Table edfire;     // [167][167][30]
+    // The tables the pair scans read at random (see huge_page_table.h).
+    using Table = vund::HugePageTable<float>;
+    Table edfire;     // kind, kind, distance bin (distanceIndex)
     Table edfire_av;  // polar type, kind, distance bin, angle bin (avIndex)
     Table edfire_vv;  // polar type, polar type, distance bin, angle bin (vvIndex)
 };
@@ -87,7 +88,7 @@ public:
     // Distance-dependent energy alone of the structure file at `path`.
     double CalcEnergy(const std::string& path);
 
-    static double bin2r(int b) { return (b + 0.5) * 0.5; }
+    static double bin2r(int b) { return dfire_bins::binCentre(b); }
 
     bool symmetrise = true;
     bool withOrientation = true;
@@ -114,9 +115,11 @@ private:
     // Energy of one pair count against its bin-29 reference count.
     float pairEnergy(double count, double reference, double idealGas) const;
     // Reads one orientation block (per distance bin a header and `lines`
-    // lines of `groups` x 6 counts) and converts it into `table`; the tag
-    // "vv" (or "pp1") marks a symmetric block.
-    void initEag(CountReader& reader, int groups, int lines, const std::string& tag, float* table, int groupStride);
+    // lines of `groups` x 6 counts) and converts it into `table`, where
+    // `index`(line, group, bin, angle) places each value; the tag "vv" (or
+    // "pp1") marks a symmetric block.
+    template <class Index>
+    void initEag(CountReader& reader, int groups, int lines, const std::string& tag, float* table, Index index);
     // Converts the n angle-bin counts of one cell in place.
     void initEag1(int n, double* counts) const;
 };

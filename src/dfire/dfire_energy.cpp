@@ -18,6 +18,7 @@
 #include <utility>
 
 #include "ddfire.h"
+#include "dfire_bins.h"
 #include "dfire_text.h"
 #include "orientation_terms.h"
 #include "pair_scan.h"
@@ -79,8 +80,10 @@ struct ResidueAtoms {
     // The j-side coordinates of `atoms` and of `vectorAtoms`, for the scan
     // kernels.
     CandidateArrays atomArrays, vectorArrays;
-    // Per atom, where its kind's entries start in a row of the distance table.
+    // Per atom, where its kind's entries start in a row of the distance
+    // table; the entry kernels add the bin, which has stride 1.
     std::vector<int> distanceBase;
+    static_assert(dfire_bins::DistanceStrides::kBin == 1);
     std::vector<Xvec> centre, opCentre;
     std::vector<double> radius, opRadius;
     dfire_scan::SphereArrays opSpheres;  // opCentre and opRadius, for the near-residue kernel
@@ -118,7 +121,9 @@ struct ResidueAtoms {
                 const int vector = polarIndex ? (*polarIndex)[k] : -1;
                 atoms.push_back(PackedAtom{o.x, o.y, o.z, i, tables.kind(type), tables.polar(type), vector});
                 atomArrays.push(o.x, o.y, o.z);
-                distanceBase.push_back(atoms.back().kind * dDFIRETables::kDistanceBins);
+                int base = 0;
+                dfire_bins::distanceOffset(atoms.back().kind, 0, base);
+                distanceBase.push_back(base);
                 if (vector >= 0) {
                     vectorAtoms.push_back(atoms.back());
                     vectorArrays.push(o.x, o.y, o.z);
@@ -291,9 +296,6 @@ struct PairSegment {
     int count;
 };
 
-// The distance bin of a scoring pair.
-inline int distanceBin(double r) { return static_cast<int>(2.0 * r); }
-
 // The scoring pairs of the atoms of one residue i, found run by run.
 // The residues that the residue-pair test passes without a watch for
 // leaving (on a 330-residue chain nearly all of them) are scanned whole for
@@ -389,7 +391,8 @@ public:
             const int n = dfire_scan::scanLeaving(arrays, run.from, run.to, origin, lim_.axisReach, lim_.farAway,
                                                   index_.data(), distance_.data());
             for (int m = 0; m < n; ++m)
-                entry[found + m] = base[index_[static_cast<std::size_t>(m)]] + distanceBin(distance_[static_cast<std::size_t>(m)]);
+                entry[found + m] =
+                    base[index_[static_cast<std::size_t>(m)]] + dfire_bins::distanceBin(distance_[static_cast<std::size_t>(m)]);
             return n;
         });
     }
@@ -504,31 +507,54 @@ struct AtomRows {
 };
 
 // The entries of one atom i whose sum waits while the next atom's pairs are
-// found: `wait` keeps them (in one of two buffers, the other `free`), and
-// `take` hands them over once, then forgets them.
-template <class Entry, class Rows = const float*>
+// found.  Two buffers: an atom's entries are written into `next()`; `wait`
+// adds the entries that waited (through `add`) and makes these the waiting
+// ones.  The buffers are its own and grow only through `reserve`, which adds
+// the waiting entries first: they cannot move while waiting.  What still
+// waits when the sum goes out of scope is added then.
+template <class Entry, class Rows, class Add>
 class DeferredSum {
 public:
-    int free() const { return 1 - buffer_; }
-    void wait(const Entry* entries, int n, const Rows& rows) {
-        entries_ = entries;
+    explicit DeferredSum(Add add) : add_(std::move(add)) {}
+    ~DeferredSum() { flush(); }
+    DeferredSum(const DeferredSum&) = delete;
+    DeferredSum& operator=(const DeferredSum&) = delete;
+
+    // Room for n entries in next(), and in each buffer after it.
+    void reserve(std::size_t n) {
+        if (buffers_[0].size() >= n) return;
+        flush();
+        for (std::vector<Entry>& b : buffers_) b.resize(n);
+    }
+    Entry* next() { return buffers_[1 - waiting_].data(); }
+    // The first n entries of next() wait, read with `rows`.
+    void wait(int n, const Rows& rows) {
+        flush();
+        waiting_ = 1 - waiting_;
         n_ = n;
         rows_ = rows;
-        buffer_ = 1 - buffer_;
+        pending_ = true;
     }
-    template <class Add>
-    void take(Add add) {
-        if (!entries_) return;
-        add(entries_, n_, rows_);
-        entries_ = nullptr;
+    // Adds the waiting entries now.
+    void flush() {
+        if (!pending_) return;
+        pending_ = false;
+        add_(buffers_[waiting_].data(), n_, rows_);
     }
 
 private:
-    const Entry* entries_ = nullptr;
+    Add add_;
+    std::vector<Entry> buffers_[2];
+    int waiting_ = 1;  // the buffer of the waiting entries
     int n_ = 0;
     Rows rows_{};
-    int buffer_ = 1;  // the buffer of the waiting entries
+    bool pending_ = false;
 };
+
+template <class Entry, class Rows, class Add>
+DeferredSum<Entry, Rows, Add> deferredSum(Add add) {
+    return DeferredSum<Entry, Rows, Add>(std::move(add));
+}
 
 // The derived coordinate lists must match the atoms (initcrd and
 // initcrd(op, ...) have run); otherwise nothing is scored.
@@ -609,7 +635,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
     std::optional<ResidueAtoms> own;
     const ResidueAtoms& part = shared ? *shared : own.emplace(*this, tables, nullptr);
     // A pair counts below 14.75 A (and below the cutoff); the bins end at 15 A.
-    const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, 0.5 * dDFIRETables::kDistanceBins}), cutoff,
+    const ScanLimits lim{std::min({cutoff, binCutoff - 0.25, dfire_bins::kBinnedReach}), cutoff,
                          cutoff + 10.0};
     std::vector<NearResidue> near;
     NearResidues nearResidues(protein, part, lim);
@@ -617,13 +643,9 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
     std::vector<double> distance;
     std::vector<PairSegment> segments;
     PairFinder finder(lim, index, distance);
-    // Atom i's entries are added once atom i + 1's are found (see above):
-    // two buffers, the one in use and the one whose sum waits.
-    std::vector<int> scoredBuffers[2];
-    DeferredSum<int> deferred;
-    auto addDeferred = [&] {
-        deferred.take([&](const int* entries, int n, const float* row) { out[0] = addEntries(out[0], row, entries, n); });
-    };
+    // Atom i's entries are added once atom i + 1's are found (see above).
+    auto deferred = deferredSum<int, const float*>(
+        [&](const int* entries, int n, const float* row) { out[0] = addEntries(out[0], row, entries, n); });
     for (int ri = 0; ri < residues; ++ri) {
         const int chainI = chainOf(protein, ri);
         if (chainI != scoredChain || part.count(ri) == 0) continue;
@@ -632,8 +654,7 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
         const int bound = ri >= start ? nearResidues.collect(ri, start, true, near, nearCount) : 0;
         // The kernels may write a few entries beyond the candidates.
         if (index.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
-            addDeferred();  // before its buffer moves
-            for (std::vector<int>& b : scoredBuffers) b.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
+            deferred.reserve(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
         }
@@ -642,33 +663,31 @@ void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, co
             const PackedAtom& atomI = part.atoms[static_cast<std::size_t>(k)];
             // Pairs with a residue before `start` keep the value their cell
             // holds, added after the atom before's entries.
-            if (start > 0) addDeferred();
+            if (start > 0) deferred.flush();
             for (int rj = 0; rj < residues && (ri < start || rj < start); ++rj) {
                 const int atomsOfRj = protein.residueFirstAtom[static_cast<std::size_t>(rj) + 1] -
                                       protein.residueFirstAtom[static_cast<std::size_t>(rj)];
                 for (int j = 0; j < atomsOfRj; ++j) out[0] += cellAt(distanceCells, ri, rj);
             }
             const Xvec& pi = coords[static_cast<std::size_t>(atomI.index)];
-            const float* row = &tables.edfire[static_cast<std::size_t>(atomI.kind) * dDFIRETables::kKinds *
-                                              dDFIRETables::kDistanceBins];
+            const float* row = tables.edfire.data() + dfire_bins::distanceRow<std::size_t>(atomI.kind);
             // All of atom i's pairs first, then their energies (see above).
             segments.clear();
-            std::vector<int>& scored = scoredBuffers[deferred.free()];
+            int* scored = deferred.next();
             const int found = finder.findEntries(pi, part, part.atomArrays, part.distanceBase.data(),
-                                                 keep ? &segments : nullptr, scored.data());
-            for (int m = 0; m < found; ++m) __builtin_prefetch(row + scored[static_cast<std::size_t>(m)]);
+                                                 keep ? &segments : nullptr, scored);
+            for (int m = 0; m < found; ++m) __builtin_prefetch(row + scored[m]);
             if (keep) {
-                const int* e = scored.data();
+                const int* e = scored;
                 for (const PairSegment& seg : segments) {
                     e += seg.count;
                     cellAt(distanceCells, ri, seg.residue) = row[e[-1]];
                 }
             }
-            addDeferred();
-            deferred.wait(scored.data(), found, row);
+            deferred.wait(found, row);
         }
     }
-    addDeferred();
+    deferred.flush();
 }
 
 void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, const ResidueAtoms* shared) {
@@ -684,7 +703,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
     std::optional<ResidueAtoms> own;
     const ResidueAtoms& part = shared ? *shared : own.emplace(*this, tables, &polarIndex);
     // A pair counts below the cutoff; the bins end at 15 A.
-    const ScanLimits lim{std::min(cutoff, 0.5 * dDFIRETables::kDistanceBins), cutoff + 0.5, cutoff + 10.5};
+    const ScanLimits lim{std::min(cutoff, dfire_bins::kBinnedReach), cutoff + 0.5, cutoff + 10.5};
     std::vector<NearResidue> near;
     NearResidues nearResidues(protein, part, lim);
     std::vector<int> index;
@@ -692,16 +711,13 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
     std::vector<PairSegment> segments;
     PairFinder finder(lim, index, distance), vectorFinder(lim, index, distance);
     // Atom i's terms are added once atom i + 1's are found (see score1).
-    std::vector<OrientationTerms> scoredBuffers[2];
-    DeferredSum<OrientationTerms, AtomRows> deferred;
-    auto addDeferred = [&] {
-        deferred.take([&](const OrientationTerms* terms, int n, const AtomRows& atom) {
+    auto deferred =
+        deferredSum<OrientationTerms, AtomRows>([&](const OrientationTerms* terms, int n, const AtomRows& atom) {
             if (atom.hasVector)
                 addOrientationEntries<true>(out, atom.rows, terms, n);
             else
                 addOrientationEntries<false>(out, atom.rows, terms, n);
         });
-    };
     // The untransformed vectors (CalcEnergy copies them before scoring); a
     // caller that did not falls back to the current ones.
     const std::vector<Xvec>& baseVectors =
@@ -728,8 +744,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
         int nearCount = 0;
         const int bound = ri >= start ? nearResidues.collect(ri, start, false, near, nearCount) : 0;
         if (index.size() < static_cast<std::size_t>(bound + dfire_scan::kScanSlack)) {
-            addDeferred();  // before its buffer moves
-            for (std::vector<OrientationTerms>& b : scoredBuffers) b.resize(static_cast<std::size_t>(bound));
+            deferred.reserve(static_cast<std::size_t>(bound));
             // The kernels may write a few entries beyond the candidates.
             index.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
             distance.resize(static_cast<std::size_t>(bound + dfire_scan::kScanSlack));
@@ -741,7 +756,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
             const int vi = atomI.vector;
             // The cells of pairs with a residue before `start` come after
             // the atom before's terms.
-            if (start > 0) addDeferred();
+            if (start > 0) deferred.flush();
             for (int rj = 0; rj < residues && (ri < start || rj < start); ++rj)
                 for (int j = protein.residueFirstAtom[static_cast<std::size_t>(rj)];
                      j < protein.residueFirstAtom[static_cast<std::size_t>(rj) + 1]; ++j) {
@@ -763,20 +778,19 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
             const CandidateArrays& arrays = iHasVector ? part.atomArrays : part.vectorArrays;
             // All of atom i's pairs first, then their values (see above).
             segments.clear();
-            std::vector<OrientationTerms>& scored = scoredBuffers[deferred.free()];
+            OrientationTerms* scored = deferred.next();
             const int found = (iHasVector ? finder : vectorFinder).find(pi, part, arrays, keep ? &segments : nullptr);
             const OrientationPairs pairs{index.data(),     distance.data(), arrays.x.data(), arrays.y.data(),
                                          arrays.z.data(),  candidates.data(), pi.x,         pi.y,
                                          pi.z};
             if (iHasVector)
-                orientationTerms<true>(pairs, found, vecI, polarVectors, rows, scored.data());
+                orientationTerms<true>(pairs, found, vecI, polarVectors, rows, scored);
             else
-                orientationTerms<false>(pairs, found, vecI, polarVectors, rows, scored.data());
-            addDeferred();
-            deferred.wait(scored.data(), found, AtomRows{rows, iHasVector});
+                orientationTerms<false>(pairs, found, vecI, polarVectors, rows, scored);
+            deferred.wait(found, AtomRows{rows, iHasVector});
             if (!keep) continue;
             // Each cell keeps the value of the last pair that set it.
-            const OrientationTerms* t = scored.data();
+            const OrientationTerms* t = scored;
             for (const PairSegment& seg : segments) {
                 int lastAv = -1, lastVa = -1, lastVv = -1;
                 for (int m = 0; m < seg.count; ++m) {
@@ -791,7 +805,7 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
             }
         }
     }
-    addDeferred();
+    deferred.flush();
 }
 
 std::array<double, 4> dDFIRE::score(VundMolecule& molecule, int start) {

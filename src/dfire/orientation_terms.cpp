@@ -6,7 +6,7 @@
 namespace dfire_orientation {
 
 void warnIfNoCosine(double c) {
-    if (std::fabs(c) - 1.0 > 1e-5) vund::diagnostics() << vund::strprintf("Warning, error angle: %f\n", c);
+    if (dfire_bins::notACosine(c)) vund::diagnostics() << vund::strprintf("Warning, error angle: %f\n", c);
 }
 
 bool supports(OrientationPath path) {

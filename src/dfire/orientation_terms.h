@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "ddfire.h"
+#include "dfire_bins.h"
 #include "vund_molecule.h"
 
 namespace dfire_orientation {
@@ -48,11 +49,10 @@ struct OrientationRows {
 // Writes the diagnostic for a cosine outside -1 to 1 by more than rounding.
 void warnIfNoCosine(double c);
 
-// Angle bin of a cosine: thresholds -2/3, -1/3, 0, 1/3, 2/3, each bin
-// closed at its upper end.
+// Angle bin of a cosine (see dfire_bins.h), with the diagnostic.
 inline int binOfCosine(double c) {
-    if (__builtin_expect(std::fabs(c) - 1.0 > 1e-5, 0)) warnIfNoCosine(c);
-    return (c > -2.0 / 3.0) + (c > -1.0 / 3.0) + (c > 0.0) + (c > 1.0 / 3.0) + (c > 2.0 / 3.0);
+    if (__builtin_expect(dfire_bins::notACosine(c), 0)) warnIfNoCosine(c);
+    return dfire_bins::angleBin(c);
 }
 
 // The scoring pairs of atom i as the pair scans leave them: pair m is
@@ -100,18 +100,13 @@ inline double pairDz(const ScanPairs<Atom>& p, int m) { return p.z[p.index[m]] -
 template <class Atom>
 inline double pairDistance(const ScanPairs<Atom>& p, int m) { return p.distance[m]; }
 template <class Atom>
-inline int pairBin(const ScanPairs<Atom>& p, int m) { return static_cast<int>(2.0 * p.distance[m]); }
+inline int pairBin(const ScanPairs<Atom>& p, int m) { return dfire_bins::distanceBin(p.distance[m]); }
 template <class Atom>
 inline ScanPairs<Atom> pairsFrom(ScanPairs<Atom> p, int m) {
     p.index += m;
     p.distance += m;
     return p;
 }
-
-// The three strides of the orientation rows of one atom i (see score2).
-constexpr int kAngles = dDFIRETables::kAngleBins;
-constexpr int kKindBin = dDFIRETables::kKinds * kAngles;        // one distance bin of an av row
-constexpr int kPolarBin = dDFIRETables::kPolarTypes * kAngles;  // one distance bin of a vv row
 
 // The plain loop: the entries of the n pairs, in order, into `out`; atom
 // i's vector is `vecI` when `IHasVector`.  Diagnostics come out pair by pair,
@@ -130,17 +125,18 @@ void orientationTermsPlain(const Pairs& pairs, int n, const Xvec& vecI, const st
         OrientationTerms& t = out[m];
         t.atomVector = t.vectorAtom = t.vectorVector = -1;
         if (IHasVector) {
-            t.atomVector = bin * kKindBin + j->kind * kAngles + binOfCosine(ux * vecI.x + uy * vecI.y + uz * vecI.z);
+            dfire_bins::atomVectorOffset(j->kind, bin, binOfCosine(ux * vecI.x + uy * vecI.y + uz * vecI.z), t.atomVector);
             __builtin_prefetch(rows.av + t.atomVector);
         }
         if (j->vector >= 0) {
             const Xvec& vecJ = polarVectors[static_cast<std::size_t>(j->vector)];
-            t.vectorAtom = (j->polar * dDFIRETables::kDistanceBins + bin) * kKindBin +
-                           binOfCosine(-(ux * vecJ.x + uy * vecJ.y + uz * vecJ.z));
+            dfire_bins::vectorAtomOffset(j->polar, bin, binOfCosine(-(ux * vecJ.x + uy * vecJ.y + uz * vecJ.z)),
+                                         t.vectorAtom);
             __builtin_prefetch(rows.va + t.vectorAtom);
             if (IHasVector) {
-                t.vectorVector = bin * kPolarBin + j->polar * kAngles +
-                                 binOfCosine(vecI.x * vecJ.x + vecI.y * vecJ.y + vecI.z * vecJ.z);
+                dfire_bins::vectorVectorOffset(j->polar, bin,
+                                               binOfCosine(vecI.x * vecJ.x + vecI.y * vecJ.y + vecI.z * vecJ.z),
+                                               t.vectorVector);
                 __builtin_prefetch(rows.vv + t.vectorVector);
             }
         }
@@ -151,30 +147,6 @@ void orientationTermsPlain(const Pairs& pairs, int n, const Xvec& vecI, const st
 typedef double Doubles4 __attribute__((vector_size(32)));
 typedef decltype(Doubles4{} > Doubles4{}) Masks4;
 typedef int Ints4 __attribute__((vector_size(16)));
-
-// The angle bin of each lane's cosine, as a double (0 to 5): the five
-// comparisons of binOfCosine, each mask turned into 0.0 or 1.0.
-[[gnu::always_inline]] inline void binsOfCosines(const Doubles4& c, Doubles4& bins) {
-    const Doubles4 one = {1.0, 1.0, 1.0, 1.0};
-    const Doubles4 t0 = {-2.0 / 3.0, -2.0 / 3.0, -2.0 / 3.0, -2.0 / 3.0};
-    const Doubles4 t1 = {-1.0 / 3.0, -1.0 / 3.0, -1.0 / 3.0, -1.0 / 3.0};
-    const Doubles4 t2 = {0.0, 0.0, 0.0, 0.0};
-    const Doubles4 t3 = {1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0, 1.0 / 3.0};
-    const Doubles4 t4 = {2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0, 2.0 / 3.0};
-    const Masks4 ones = (Masks4)one;
-    bins = (Doubles4)((c > t0) & ones) + (Doubles4)((c > t1) & ones) + (Doubles4)((c > t2) & ones) +
-           (Doubles4)((c > t3) & ones) + (Doubles4)((c > t4) & ones);
-}
-
-// Marks in `warn` the lanes whose cosine is outside -1 to 1 by more than
-// rounding, as binOfCosine tests it (NaN: no).
-[[gnu::always_inline]] inline void markNoCosine(const Doubles4& c, Masks4& warn) {
-    const Doubles4 negativeZero = {-0.0, -0.0, -0.0, -0.0};
-    const Doubles4 one = {1.0, 1.0, 1.0, 1.0};
-    const Doubles4 slack = {1e-5, 1e-5, 1e-5, 1e-5};
-    const Doubles4 magnitude = (Doubles4)((Masks4)c & ~(Masks4)negativeZero);
-    warn |= magnitude - one > slack;
-}
 
 // The blocks: four pairs at a time, the rest by the plain loop.  A block
 // with a cosine that needs a diagnostic is done again by the plain loop,
@@ -189,11 +161,6 @@ template <bool IHasVector, class Pairs>
     const Doubles4 vix = {vecI.x, vecI.x, vecI.x, vecI.x};
     const Doubles4 viy = {vecI.y, vecI.y, vecI.y, vecI.y};
     const Doubles4 viz = {vecI.z, vecI.z, vecI.z, vecI.z};
-    const Doubles4 kindBin = {kKindBin, kKindBin, kKindBin, kKindBin};
-    const Doubles4 polarBin = {kPolarBin, kPolarBin, kPolarBin, kPolarBin};
-    const Doubles4 angles = {kAngles, kAngles, kAngles, kAngles};
-    constexpr double b = dDFIRETables::kDistanceBins;
-    const Doubles4 distanceBins = {b, b, b, b};
     int m = 0;
     for (; m + 4 <= n; m += 4) {
         const auto& j0 = pairAtom(pairs, m);
@@ -222,24 +189,27 @@ template <bool IHasVector, class Pairs>
         const Doubles4 ux = dx / len, uy = dy / len, uz = dz / len;
         const Doubles4 cosJ = -(ux * vjx + uy * vjy + uz * vjz);
         Masks4 warn = {0, 0, 0, 0};
-        markNoCosine(cosJ, warn);
-        Doubles4 angle;
-        binsOfCosines(cosJ, angle);
+        dfire_bins::markNotACosine(cosJ, warn);
+        Doubles4 angle, offset;
+        dfire_bins::angleBin(cosJ, angle);
         // An atom j without a vector: all index bits set, i.e. -1.
         const Ints4 absent = vec >> 31;
-        const Ints4 vectorAtom = __builtin_convertvector((polar * distanceBins + bin) * kindBin + angle, Ints4) | absent;
+        dfire_bins::vectorAtomOffset(polar, bin, angle, offset);
+        const Ints4 vectorAtom = __builtin_convertvector(offset, Ints4) | absent;
         Ints4 atomVector = {-1, -1, -1, -1}, vectorVector = {-1, -1, -1, -1};
         if (IHasVector) {
             const Ints4 kindInt = {j0.kind, j1.kind, j2.kind, j3.kind};
             const Doubles4 kind = __builtin_convertvector(kindInt, Doubles4);
             const Doubles4 cosI = ux * vix + uy * viy + uz * viz;
             const Doubles4 cosIJ = vix * vjx + viy * vjy + viz * vjz;
-            markNoCosine(cosI, warn);
-            markNoCosine(cosIJ, warn);
-            binsOfCosines(cosI, angle);
-            atomVector = __builtin_convertvector(bin * kindBin + kind * angles + angle, Ints4);
-            binsOfCosines(cosIJ, angle);
-            vectorVector = __builtin_convertvector(bin * polarBin + polar * angles + angle, Ints4) | absent;
+            dfire_bins::markNotACosine(cosI, warn);
+            dfire_bins::markNotACosine(cosIJ, warn);
+            dfire_bins::angleBin(cosI, angle);
+            dfire_bins::atomVectorOffset(kind, bin, angle, offset);
+            atomVector = __builtin_convertvector(offset, Ints4);
+            dfire_bins::angleBin(cosIJ, angle);
+            dfire_bins::vectorVectorOffset(polar, bin, angle, offset);
+            vectorVector = __builtin_convertvector(offset, Ints4) | absent;
         }
         if (__builtin_expect((warn[0] | warn[1] | warn[2] | warn[3]) != 0, 0)) {
             orientationTermsPlain<IHasVector>(pairsFrom(pairs, m), 4, vecI, polarVectors, rows, out + m);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "dfire_bins.h"
 #include "masked_choice.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -41,7 +42,7 @@ int entriesScalar(const CandidateArrays& c, const int* base, int from, int to, c
         const bool hit = r < o.reach;
         // The bin of a pair that does not score is not used; masked to 0 so
         // that no distance beyond an int is converted.
-        entry[n] = base[k] + static_cast<int>(2.0 * maskedChoice(hit, r, 0.0));
+        entry[n] = base[k] + dfire_bins::distanceBin(maskedChoice(hit, r, 0.0));
         n += hit;
     }
     return n;
@@ -82,6 +83,10 @@ int entriesOfGroupsWith(const CandidateArrays& c, const int* base, const Candida
 }
 
 #ifdef DFIRE_SCAN_X86
+
+// Two and four ints, the distance bins of two and four lanes.
+typedef int Ints2 __attribute__((vector_size(8)));
+typedef int Ints4 __attribute__((vector_size(16)));
 
 // The distances of candidates k and k + 1 from atom i at p.
 inline __m128d distancesSse2(const CandidateArrays& c, int k, const __m128d (&p)[3]) {
@@ -128,10 +133,10 @@ int entriesSse2(const CandidateArrays& c, const int* base, int from, int to, con
         [&](int k, __m128d r, __m128d scoring, int n) {
             const int hit = _mm_movemask_pd(scoring);
             // Lanes that do not score convert 0 (see entriesScalar).
-            const __m128i bins = _mm_cvttpd_epi32(_mm_mul_pd(_mm_and_pd(scoring, r), _mm_set1_pd(2.0)));
-            entry[n] = base[k] + _mm_cvtsi128_si32(bins);
+            const Ints2 bins = dfire_bins::distanceBin<Ints2>(_mm_and_pd(scoring, r));
+            entry[n] = base[k] + bins[0];
             n += hit & 1;
-            entry[n] = base[k + 1] + _mm_cvtsi128_si32(_mm_srli_si128(bins, 4));
+            entry[n] = base[k + 1] + bins[1];
             return n + (hit >> 1);
         },
         [&](int k, int n) { return entriesScalar(c, base, k, to, o, entry + n); });
@@ -238,7 +243,7 @@ __attribute__((target("avx2"), always_inline)) inline int entryGroup(__m256d x, 
     const __m256d scoring = _mm256_cmp_pd(r, o.reach, _CMP_LT_OQ);
     const int hit = _mm256_movemask_pd(scoring) & valid;
     // Lanes that do not score convert 0 (see entriesScalar).
-    const __m128i bins = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_and_pd(scoring, r), _mm256_set1_pd(2.0)));
+    const __m128i bins = (__m128i)dfire_bins::distanceBin<Ints4>(_mm256_and_pd(scoring, r));
     const __m256i entries = _mm256_castsi128_si256(_mm_add_epi32(base, bins));
     const __m256i moveInts = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(kCompress.ints[hit]));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(entry),

@@ -86,9 +86,9 @@ using GroupKernel = int (*)(const CandidateArrays& c, const CandidateGroup* grou
 GroupKernel groupKernel(ScanPath path);
 
 // As ScanKernel, but for each scoring pair writes only base[k] plus its
-// distance bin (int)(2 r) into `entry`: the distance term needs no more,
-// and a second pass over index and distance cost some ten instructions a
-// pair.
+// distance bin (dfire_bins::distanceBin) into `entry`: the distance term
+// needs no more, and a second pass over index and distance cost some ten
+// instructions a pair.
 using EntryKernel = int (*)(const CandidateArrays& c, const int* base, int from, int to, const ScanOrigin& o,
                             int* entry);
 

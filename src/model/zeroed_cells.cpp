@@ -49,35 +49,29 @@ void rezeroMapped(void* p, std::size_t bytes) {
     if (madvise(p, wholePages(bytes), MADV_DONTNEED) != 0) std::memset(p, 0, bytes);
 }
 
-ZeroedCells::ZeroedCells(std::size_t count) {
-    if (count == 0 || count > (SIZE_MAX - 2 * kHugePageBytes) / sizeof(double)) return;
-    void* p = mapZeroed(count * sizeof(double));
-    if (!p) return;
-    data_ = static_cast<double*>(p);
-    size_ = count;
-    mappedBytes_ = count * sizeof(double);
+ZeroedMapping::ZeroedMapping(std::size_t bytes, bool wholeHugePages)
+    : data_(mapZeroed(bytes, wholeHugePages)), wholeHugePages_(wholeHugePages) {
+    if (data_) bytes_ = bytes;
 }
 
-ZeroedCells::~ZeroedCells() { release(); }
+ZeroedMapping::~ZeroedMapping() { unmapZeroed(data_, bytes_, wholeHugePages_); }
 
-ZeroedCells::ZeroedCells(ZeroedCells&& other) noexcept
-    : data_(other.data_), size_(other.size_), mappedBytes_(other.mappedBytes_) {
-    other.data_ = nullptr;
-    other.size_ = other.mappedBytes_ = 0;
-}
+ZeroedMapping::ZeroedMapping(ZeroedMapping&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      bytes_(std::exchange(other.bytes_, 0)),
+      wholeHugePages_(other.wholeHugePages_) {}
 
-ZeroedCells& ZeroedCells::operator=(ZeroedCells&& other) noexcept {
+ZeroedMapping& ZeroedMapping::operator=(ZeroedMapping&& other) noexcept {
     if (this != &other) {
-        release();
-        std::swap(data_, other.data_);
-        std::swap(size_, other.size_);
-        std::swap(mappedBytes_, other.mappedBytes_);
+        unmapZeroed(data_, bytes_, wholeHugePages_);
+        data_ = std::exchange(other.data_, nullptr);
+        bytes_ = std::exchange(other.bytes_, 0);
+        wholeHugePages_ = other.wholeHugePages_;
     }
     return *this;
 }
 
-void ZeroedCells::release() {
-    unmapZeroed(data_, mappedBytes_);
-    data_ = nullptr;
-    size_ = mappedBytes_ = 0;
+ZeroedCells::ZeroedCells(std::size_t count) {
+    if (count == 0 || count > (SIZE_MAX - 2 * kHugePageBytes) / sizeof(double)) return;
+    memory_ = ZeroedMapping(count * sizeof(double), false);
 }

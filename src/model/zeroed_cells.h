@@ -23,6 +23,31 @@ void unmapZeroed(void* p, std::size_t bytes, bool wholeHugePages = false);
 // so that untouched parts still cost nothing.
 void rezeroMapped(void* p, std::size_t bytes);
 
+// An owned mapping of `bytes` zeroed bytes (see mapZeroed): moves, never
+// copies, and unmaps itself.  Empty (no data) when `bytes` is 0 or the
+// system refuses.  It has a fixed size: memory that was written is never
+// handed out again as if it were zero.
+class ZeroedMapping {
+public:
+    ZeroedMapping() = default;
+    ZeroedMapping(std::size_t bytes, bool wholeHugePages);
+    ~ZeroedMapping();
+    ZeroedMapping(ZeroedMapping&& other) noexcept;
+    ZeroedMapping& operator=(ZeroedMapping&& other) noexcept;
+    ZeroedMapping(const ZeroedMapping&) = delete;
+    ZeroedMapping& operator=(const ZeroedMapping&) = delete;
+
+    void* data() const { return data_; }
+    std::size_t bytes() const { return bytes_; }
+    // Every byte back to zero (see rezeroMapped).
+    void rezero() { rezeroMapped(data_, bytes_); }
+
+private:
+    void* data_ = nullptr;
+    std::size_t bytes_ = 0;
+    bool wholeHugePages_ = false;
+};
+
 class ZeroedCells {
 public:
     // Size of a huge page: only whole, aligned ranges of it can be huge pages.
@@ -33,20 +58,12 @@ public:
     // the system refuses the mapping: callers treat an empty buffer as a
     // table that reads 0 (and say so where it matters).
     explicit ZeroedCells(std::size_t count);
-    ~ZeroedCells();
-    ZeroedCells(ZeroedCells&& other) noexcept;
-    ZeroedCells& operator=(ZeroedCells&& other) noexcept;
-    ZeroedCells(const ZeroedCells&) = delete;
-    ZeroedCells& operator=(const ZeroedCells&) = delete;
 
-    double* data() { return data_; }
-    const double* data() const { return data_; }
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
+    double* data() { return static_cast<double*>(memory_.data()); }
+    const double* data() const { return static_cast<const double*>(memory_.data()); }
+    std::size_t size() const { return memory_.bytes() / sizeof(double); }
+    bool empty() const { return size() == 0; }
 
 private:
-    void release();
-    double* data_ = nullptr;
-    std::size_t size_ = 0;
-    std::size_t mappedBytes_ = 0;
+    ZeroedMapping memory_;
 };
