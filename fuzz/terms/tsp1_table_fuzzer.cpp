@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.ReadConfig(config, "fuzz.cfg");
     std::cerr.rdbuf(err);
     std::istringstream in(records);
-    table.Load(in, table.mode);
+    table.Load(in, table.mode, "fuzz.par");
     if (table.filledGrids() > 1 + static_cast<int>(size)) __builtin_trap();
     double sink = 0.0;
     for (int a : {-1, 0, 7, 19, 20})

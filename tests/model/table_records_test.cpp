@@ -149,14 +149,17 @@ TEST(TableRecords, NoValuesAndOneName) {
 // Every value is the double strtod reads from its text, to the bit: the
 // shapes of plain decimals (signs, a point at either end, zeros), and the
 // edges of what exact decimal arithmetic covers (2^53 and past it, 19 and
-// 20 digits, 22 and 23 fraction digits), next to exponents.
+// 20 digits, 22 and 23 fraction digits), next to exponents.  Numbers too
+// small for a double read as 0 (or subnormal) and the records after them
+// are read: one 1e-400 in a table must not end it.
 TEST(TableRecords, ValuesAreTheDoublesStrtodReads) {
     const std::vector<std::string> numbers = {
         "0", "-0", "+0", "-0.00", "3.00", "-0.42", "0.1", "0.3", "-2.675", ".5", "7.", "+.25", "-.0",
         "123456.789", "0.000001", "9007199254740992", "9007199254740993", "-9007199254740995",
         "900719925474099.3", "1234567890123456789", "12345678901234567891", "0.1234567890123456789",
         "0.0000000000000000000001", "0.00000000000000000000001", "0000000000000000000000000.5",
-        "1e5", "-1.5E-3", "2.5e+300", "4.9e-324", "1.7976931348623157e308"};
+        "1e5", "-1.5E-3", "2.5e+300", "4.9e-324", "1.7976931348623157e308",
+        "1e-400", "-1e-400", "2e-324", "1e-310", "1" + std::string(400, '0') + "e-800"};
     std::string text;
     for (const std::string& number : numbers) text += "A B " + number + "\n";
     std::istringstream in(text);
