@@ -64,9 +64,9 @@ int dopepw_ac::residueCodeOf(char letter) {
 void dopepw_ac::ReadSettings(std::istream& in, std::string files[dope_pw::kTableCount]) {
     readKeyValueSettings(in, [&](const std::string& key, const std::string& value) {
         for (int t = 0; t < dope_pw::kTableCount; ++t) {
-            const std::string table = dope_pw::kTableNames[t];
-            if (key == table + "_Energy parameter file") files[t] = value;
-            else if (key == table + "_Energy coefficient") coeffs[t] = parseDoublePrefix(value);
+            const std::string tableName = dope_pw::kTableNames[t];
+            if (key == tableName + "_Energy parameter file") files[t] = value;
+            else if (key == tableName + "_Energy coefficient") coeffs[t] = parseDoublePrefix(value);
         }
         // Cutoffs are whole numbers of angstrom: "12.7" gives 12.
         if (key == "Distance cutoff") {
