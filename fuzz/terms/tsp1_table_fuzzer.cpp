@@ -1,7 +1,6 @@
 // The TSP1 configuration reader and parameter-record loader, then lookups
 // over the whole angle range.  The input is read as a configuration and,
 // from its first "@@" line on, as parameter records.
-#include <iostream>
 #include <sstream>
 
 #include "fuzz_support.h"
@@ -12,14 +11,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t split = input.find("@@\n");
     const std::string records = split == std::string::npos ? input : input.substr(split + 3);
 
-    // The configuration echoes every setting on standard error.
-    std::streambuf* err = std::cerr.rdbuf(nullptr);
+    // The configuration echoes every setting on standard error, and the
+    // loader names a token that is no number there.
+    fuzz_support::QuietStreams quiet;
     TSP1Energy table;
     std::istringstream config(input.substr(0, split));
     table.ReadConfig(config, "fuzz.cfg");
-    std::cerr.rdbuf(err);
     std::istringstream in(records);
-    table.Load(in, table.mode);
+    table.Load(in, table.mode, "fuzz.par");
     if (table.filledGrids() > 1 + static_cast<int>(size)) __builtin_trap();
     double sink = 0.0;
     for (int a : {-1, 0, 7, 19, 20})

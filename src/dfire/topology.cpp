@@ -181,19 +181,19 @@ int Restype::define(const std::string& atom, int& index) const {
     return -1;
 }
 
-void Restype::addatom(const std::string& name) {
-    atoms.push_back(Atomtype{vund::ia, name});
+void Restype::addatom(const std::string& atomName) {
+    atoms.push_back(Atomtype{vund::ia, atomName});
     ++vund::ia;
-    if (name == "CA") return addneib("CA", "N");
-    if (name == "C") return addneib("C", "CA");
-    if (name == "O") return addneib("O", "C");
-    if (name == "H") return addneib("H", "N");
-    if (name == "CB") return addneib("CB", "CA");
-    if (name == "HB1") return addneib("HB1", "CB");
-    if (name.size() < 2) return;
-    const char previous = vund::previousRemoteness(name[1]);
+    if (atomName == "CA") return addneib("CA", "N");
+    if (atomName == "C") return addneib("C", "CA");
+    if (atomName == "O") return addneib("O", "C");
+    if (atomName == "H") return addneib("H", "N");
+    if (atomName == "CB") return addneib("CB", "CA");
+    if (atomName == "HB1") return addneib("HB1", "CB");
+    if (atomName.size() < 2) return;
+    const char previous = vund::previousRemoteness(atomName[1]);
     if (previous == 0) return;
-    addneib(name, std::string("*") + previous + name.substr(2));
+    addneib(atomName, std::string("*") + previous + atomName.substr(2));
 }
 
 void Restype::addneib(const std::string& atom, const std::string& pattern) {

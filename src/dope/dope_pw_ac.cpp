@@ -10,6 +10,7 @@
 #include "config_file.h"
 #include "dope.h"
 #include "score_matrix.h"
+#include "table_records.h"
 #include "tokenizer.h"
 
 namespace {
@@ -63,9 +64,9 @@ int dopepw_ac::residueCodeOf(char letter) {
 void dopepw_ac::ReadSettings(std::istream& in, std::string files[dope_pw::kTableCount]) {
     readKeyValueSettings(in, [&](const std::string& key, const std::string& value) {
         for (int t = 0; t < dope_pw::kTableCount; ++t) {
-            const std::string table = dope_pw::kTableNames[t];
-            if (key == table + "_Energy parameter file") files[t] = value;
-            else if (key == table + "_Energy coefficient") coeffs[t] = parseDoublePrefix(value);
+            const std::string tableName = dope_pw::kTableNames[t];
+            if (key == tableName + "_Energy parameter file") files[t] = value;
+            else if (key == tableName + "_Energy coefficient") coeffs[t] = parseDoublePrefix(value);
         }
         // Cutoffs are whole numbers of angstrom: "12.7" gives 12.
         if (key == "Distance cutoff") {
@@ -83,17 +84,14 @@ void dopepw_ac::ReadSettings(std::istream& in, std::string files[dope_pw::kTable
 long dopepw_ac::LoadTable(std::istream& in, int t, const std::string& source) {
     if (t < 0 || t >= dope_pw::kTableCount || table.empty()) return 0;
     long stored = 0, skipped = 0;
-    int r1 = 0, a1 = 0, r2 = 0, a2 = 0;
-    double values[kBins];
-    while (in >> r1 >> a1 >> r2 >> a2) {
-        bool complete = true;
-        for (double& v : values)
-            if (!(in >> v)) {
-                complete = false;
-                break;
-            }
-        if (!complete) break;
-        const auto inside = [](int code, int count) { return code >= 0 && code < count; };
+    // The shared reader, not the stream's number parsing: that took four
+    // times the instructions per byte, 0.28 s of the start-up with
+    // full-size tables.
+    TableRecordReader reader(in, source, 4, kBins, TableRecordReader::Keys::kCodes);
+    TableRecord record;
+    const auto inside = [](int code, int count) { return code >= 0 && code < count; };
+    while (reader.next(record)) {
+        const int r1 = record.codes[0], a1 = record.codes[1], r2 = record.codes[2], a2 = record.codes[3];
         if (!inside(r1, kResidueCodes) || !inside(r2, kResidueCodes) || !inside(a1, kAtomCodes) ||
             !inside(a2, kAtomCodes)) {
             ++skipped;
@@ -101,7 +99,7 @@ long dopepw_ac::LoadTable(std::istream& in, int t, const std::string& source) {
         }
         double* row = table.data() + (t * kTableCells + r1 * kResidue1Stride + r2 * kResidue2Stride + a1 * kAtom1Stride +
                                       a2 * kAtom2Stride);
-        std::copy(values, values + kBins, row);
+        std::copy(record.values.begin(), record.values.end(), row);
         ++stored;
     }
     if (skipped > 0)

@@ -55,9 +55,10 @@ public:
     void ReadSettings(std::istream& in, std::string files[dope_pw::kTableCount]);
     // Reads records of 34 tokens (residue code 1, atom code 1, residue code 2,
     // atom code 2, 30 values) into table t until the input ends or a record
-    // cannot be read in full (which stores nothing of it).  Records with a
-    // code outside the tables are skipped, with one line on standard error
-    // naming `source`.  Returns the number of records stored.
+    // cannot be read in full (which stores nothing of it; a warning naming
+    // `source` says which, table_records.h).  Records with a code outside
+    // the tables are skipped, with one line on standard error naming
+    // `source`.  Returns the number of records stored.
     long LoadTable(std::istream& in, int t, const std::string& source);
 
     // Lists the atoms of the structure (all but "SG"; each atom's idx field

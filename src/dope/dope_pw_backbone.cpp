@@ -79,8 +79,8 @@ int twistClass(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v
         // lies in any, instead of a branch per range (the class follows no
         // pattern from pair to pair, and those branches mispredicted).
         const bool two = squared > square(kTwistClass2Above + kTwistMargin);
-        const bool one = (squared > square(kTwistClass1Above + kTwistMargin)) &
-                         (squared < square(kTwistClass2Above - kTwistMargin));
+        const bool one = static_cast<int>(squared > square(kTwistClass1Above + kTwistMargin)) &
+                         static_cast<int>(squared < square(kTwistClass2Above - kTwistMargin));
         const bool zero = squared < square(kTwistClass1Above - kTwistMargin);
         if (two | one | zero) return 2 * static_cast<int>(two) + static_cast<int>(one);
     }

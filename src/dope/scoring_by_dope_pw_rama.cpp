@@ -476,9 +476,9 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
     // pairs_ only grows: its first `stored` entries are this decoy's.
     std::size_t stored = 0;
     PendingPair pending[kPendingRing];
-    for (SweptAtom* swept : byCode) {
-        const int i = swept->residue;
-        const ScoredAtom& a = swept->atom;
+    for (SweptAtom* sweptAtom : byCode) {
+        const int i = sweptAtom->residue;
+        const ScoredAtom& a = sweptAtom->atom;
         DopePW_RAMA::PairCodes codes;
         codes.residue1 = residueCode[i];
         // Pairs are read in the order they are located, kReadDelay behind,
@@ -493,7 +493,7 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
             entry.energy = potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i);
             entry.partner = pair.partner;
         };
-        swept->begin = stored;
+        sweptAtom->begin = stored;
         for (std::size_t k = rulesOf[i]; k < rulesOf[i + 1]; ++k) {
             const PartnerRule& rule = rules[k];
             const int j = rule.partner;
@@ -532,7 +532,7 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
             }
         }
         while (read < located) readPair(pending[read++ % kPendingRing]);
-        swept->end = stored;
+        sweptAtom->end = stored;
     }
 
     // The sums in chain order: residue by residue, atom by atom, pair by pair.

@@ -109,11 +109,11 @@ void normalize(double* a) {
     for (int i = 0; i < 3; ++i) a[i] /= len;
 }
 
-int jacobi3(double a[3][3], double* d, double v[3][3], int* nrot) {
+int jacobi3(double a[3][3], double* d, double vectors[3][3], int* nrot) {
     double b[3], z[3];
     for (int p = 0; p < 3; ++p) {
-        for (int q = 0; q < 3; ++q) v[p][q] = 0.0;
-        v[p][p] = 1.0;
+        for (int q = 0; q < 3; ++q) vectors[p][q] = 0.0;
+        vectors[p][p] = 1.0;
         b[p] = d[p] = a[p][p];
         z[p] = 0.0;
     }
@@ -150,7 +150,7 @@ int jacobi3(double a[3][3], double* d, double v[3][3], int* nrot) {
                 for (int j = 0; j < p; ++j) rotate(a[j][p], a[j][q], s, tau);
                 for (int j = p + 1; j < q; ++j) rotate(a[p][j], a[j][q], s, tau);
                 for (int j = q + 1; j < 3; ++j) rotate(a[p][j], a[q][j], s, tau);
-                for (int j = 0; j < 3; ++j) rotate(v[j][p], v[j][q], s, tau);
+                for (int j = 0; j < 3; ++j) rotate(vectors[j][p], vectors[j][q], s, tau);
                 ++*nrot;
             }
         }
@@ -193,7 +193,7 @@ int diagonalize_symmetric(double m[3][3], double eigenVec[3][3], double* eigenVa
     return 1;
 }
 
-int calculate_rotation_matrix(double R[3][3], double U[3][3], double E0, double* residual) {
+int calculate_rotation_matrix(double R[3][3], double rotation[3][3], double E0, double* residual) {
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) Rt[i][j] = R[j][i];
     for (int i = 0; i < 3; ++i)
@@ -214,8 +214,8 @@ int calculate_rotation_matrix(double R[3][3], double U[3][3], double E0, double*
 
     for (int i = 0; i < 3; ++i)
         for (int j = 0; j < 3; ++j) {
-            U[i][j] = 0.0;
-            for (int k = 0; k < 3; ++k) U[i][j] += left_eigenvec[k][i] * right_eigenvec[k][j];
+            rotation[i][j] = 0.0;
+            for (int k = 0; k < 3; ++k) rotation[i][j] += left_eigenvec[k][i] * right_eigenvec[k][j];
         }
 
     *residual = E0 - std::sqrt(std::fabs(eigenval[0])) - std::sqrt(std::fabs(eigenval[1])) -
@@ -239,10 +239,10 @@ void setup_rotation(double** ref, double** mov, int n, double* movCom, double* m
 }
 
 void calculate_rotation_rmsd(double** ref, double** mov, int n, double* movCom, double* movToRef,
-                             double U[3][3], double* rmsd) {
+                             double rotation[3][3], double* rmsd) {
     double R[3][3], E0;
     setup_rotation(ref, mov, n, movCom, movToRef, R, &E0);
-    finishRMSD(R, U, E0, n, rmsd);
+    finishRMSD(R, rotation, E0, n, rmsd);
 }
 
 void RMSD(double** ref, double** mov, int n, double* result) {
@@ -268,15 +268,15 @@ void superposedRMSD(const double* ref, const double* mov, int n, double* result)
 }
 
 void calculate_rotation_rmsdPoint(double** ref, double** mov, int n, double* movCom, double* movToRef,
-                                  double U[3][3], double* rmsd, int index, double* deviation) {
+                                  double rotation[3][3], double* rmsd, int index, double* deviation) {
     double R[3][3], E0;
     setup_rotation(ref, mov, n, movCom, movToRef, R, &E0);
-    if (!finishRMSD(R, U, E0, n, rmsd)) return;
+    if (!finishRMSD(R, rotation, E0, n, rmsd)) return;
     if (index < 0 || index >= n) return;
     double sum = 0.0;
     for (int j = 0; j < 3; ++j) {
         double carried = 0.0;
-        for (int i = 0; i < 3; ++i) carried += ref[index][i] * U[i][j];
+        for (int i = 0; i < 3; ++i) carried += ref[index][i] * rotation[i][j];
         const double diff = mov[index][j] - carried;
         sum += diff * diff;
     }

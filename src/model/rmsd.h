@@ -48,16 +48,17 @@ void superposedRMSD(const double* ref, const double* mov, int n, double* result)
 void RMSDPoint(double** ref, double** mov, int n, double* rmsd, int index, double* deviation);
 
 void calculate_rotation_rmsd(double** ref, double** mov, int n, double* movCom, double* movToRef,
-                             double U[3][3], double* rmsd);
+                             double rotation[3][3], double* rmsd);
 void calculate_rotation_rmsdPoint(double** ref, double** mov, int n, double* movCom, double* movToRef,
-                                  double U[3][3], double* rmsd, int index, double* deviation);
+                                  double rotation[3][3], double* rmsd, int index, double* deviation);
 // Centres both lists in place and returns the correlation matrix and E0.
 void setup_rotation(double** ref, double** mov, int n, double* movCom, double* movToRef, double R[3][3],
                     double* E0);
-// 1 with U and *residual set; 0 (residual untouched) when the diagonalisation fails.
-int calculate_rotation_matrix(double R[3][3], double U[3][3], double E0, double* residual);
+// 1 with the rotation and *residual set; 0 (residual untouched) when the
+// diagonalisation fails.
+int calculate_rotation_matrix(double R[3][3], double rotation[3][3], double E0, double* residual);
 int diagonalize_symmetric(double m[3][3], double eigenVec[3][3], double* eigenVal);
-int jacobi3(double a[3][3], double* d, double v[3][3], int* nrot);
+int jacobi3(double a[3][3], double* d, double vectors[3][3], int* nrot);
 double dot(const double* a, const double* b);
 void normalize(double* a);
 

@@ -1,5 +1,6 @@
 #include "table_records.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -66,6 +67,17 @@ bool parseNumber(const std::string& text, double& value) {
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
+// A code as the coded tables write one: an integer of the int range
+// with an optional sign, read whole ("3.0" and "1e1" are no codes).
+bool parseCode(const std::string& text, int& code) {
+    const char* first = text.data();
+    const char* const last = first + text.size();
+    if (first != last && *first == '+') ++first;
+    if (first == last || *first == '+') return false;
+    const std::from_chars_result r = std::from_chars(first, last, code);
+    return r.ec == std::errc() && r.ptr == last;
+}
+
 // A token as a warning shows it: a stray megabyte of text stays one line.
 std::string shown(const std::string& text) {
     constexpr std::size_t kShown = 40;
@@ -74,11 +86,12 @@ std::string shown(const std::string& text) {
 
 }  // namespace
 
-TableRecordReader::TableRecordReader(std::istream& in, std::string source, int nameCount, int valueCount)
+TableRecordReader::TableRecordReader(std::istream& in, std::string source, int nameCount, int valueCount, Keys keys)
     : in_(in),
       source_(std::move(source)),
       nameCount_(nameCount > 0 ? nameCount : 1),
-      valueCount_(valueCount > 0 ? valueCount : 0) {}
+      valueCount_(valueCount > 0 ? valueCount : 0),
+      keys_(keys) {}
 
 void TableRecordReader::popFront() {
     if (++head_ < ahead_.size()) return;
@@ -177,7 +190,37 @@ void TableRecordReader::reportEnd() {
                   << std::endl;
 }
 
+TableRecordReader::Outcome TableRecordReader::stopAt(const TableRecord& record, const std::string& what) {
+    ++badRecords_;
+    stopped_ = true;
+    std::cerr << "WARNING: " << source_ << ": line " << record.line << ": record " << record.number << ": " << what
+              << "; the rest of the file is not read" << std::endl;
+    return kStopped;
+}
+
+TableRecordReader::Outcome TableRecordReader::readCodedRecord(TableRecord& record) {
+    valuesRead_ = -1;
+    for (int i = 0; i < nameCount_; ++i) {
+        const Token* t = peek(0);
+        if (!t) return kCutShort;
+        if (!parseCode(t->text, record.codes[static_cast<std::size_t>(i)]))
+            return stopAt(record, "code " + std::to_string(i + 1) + " (\"" + shown(t->text) + "\") is not an integer");
+        popFront();
+    }
+    for (int k = 0; k < valueCount_; ++k) {
+        valuesRead_ = k;
+        const Token* t = peek(0);
+        if (!t) return kCutShort;
+        if (!t->numeric)
+            return stopAt(record, "value " + std::to_string(k + 1) + " (\"" + shown(t->text) + "\") is not a number");
+        record.values[static_cast<std::size_t>(k)] = t->value;
+        popFront();
+    }
+    return kComplete;
+}
+
 TableRecordReader::Outcome TableRecordReader::readRecord(TableRecord& record) {
+    if (keys_ == Keys::kCodes) return readCodedRecord(record);
     Token token;
     valuesRead_ = -1;
     for (int i = 0; i < nameCount_; ++i) {
@@ -221,13 +264,16 @@ TableRecordReader::Outcome TableRecordReader::readRecord(TableRecord& record) {
 }
 
 bool TableRecordReader::next(TableRecord& record) {
-    record.names.resize(static_cast<std::size_t>(nameCount_));
+    const std::size_t keys = static_cast<std::size_t>(nameCount_);
+    record.names.resize(keys_ == Keys::kNames ? keys : 0);
+    record.codes.resize(keys_ == Keys::kCodes ? keys : 0);
     record.values.resize(static_cast<std::size_t>(valueCount_));
-    while (const Token* first = peek(0)) {
+    while (const Token* first = stopped_ ? nullptr : peek(0)) {
         record.number = ++records_;
         record.line = first->line;
         const Outcome outcome = readRecord(record);
         if (outcome == kComplete) return true;
+        if (outcome == kStopped) break;
         if (outcome == kCutShort && wrongLengthRecords_ > 0 && valuesRead_ == firstWrongValues_) {
             // The last of a table of short records: one of them, not news.
             noteWrongLength(record, valuesRead_);

@@ -18,6 +18,13 @@
 //   (counted with the short records when it holds as many values as they).
 // A name is any token that is not a number.  At most kMaxReportedRecords
 // skipped records are reported one by one; the rest are counted in one line.
+//
+// Tables whose records begin with integer codes instead of names
+// ("3 2 5 3 v0 ... v29") give nothing to find the start of a record by: a
+// record is the next codes and values in turn, and a code that is no
+// integer or a value that is no number ends the reading of the file, with
+// a warning naming the file, the record and the token (the records before
+// it stay).  A record cut short by the end is not stored, with a warning.
 #pragma once
 
 #include <cstddef>
@@ -26,7 +33,8 @@
 #include <vector>
 
 struct TableRecord {
-    std::vector<std::string> names;
+    std::vector<std::string> names;  // records with names
+    std::vector<int> codes;          // records with codes
     std::vector<double> values;
     long line = 0;    // line on which the record starts
     long number = 0;  // position of the record in the file, from 1
@@ -36,8 +44,13 @@ class TableRecordReader {
 public:
     static constexpr int kMaxReportedRecords = 10;
 
+    // What a record holds before its values.
+    enum class Keys { kNames, kCodes };
+
     // `source` names the table in the warnings; `valueCount` may be 0.
-    TableRecordReader(std::istream& in, std::string source, int nameCount, int valueCount);
+    // Each record begins with `nameCount` names, or codes.
+    TableRecordReader(std::istream& in, std::string source, int nameCount, int valueCount,
+                      Keys keys = Keys::kNames);
 
     // The next well-formed record; false at the end of the input, after the
     // warnings that sum up what was skipped.
@@ -57,8 +70,11 @@ private:
         double value = 0.0;
     };
 
-    enum Outcome { kComplete, kSkipped, kCutShort };
+    enum Outcome { kComplete, kSkipped, kCutShort, kStopped };
     Outcome readRecord(TableRecord& record);
+    Outcome readCodedRecord(TableRecord& record);
+    // Ends the reading at a token of a coded record that cannot be read.
+    Outcome stopAt(const TableRecord& record, const std::string& what);
 
     const Token* peek(std::size_t k);
     void popFront();
@@ -79,6 +95,7 @@ private:
     std::string source_;
     int nameCount_;
     int valueCount_;
+    Keys keys_;
     // The tokens read ahead are ahead_[head_ ..]: a vector with a moving
     // front: a tenth less of the start-up of a full DopeX set than a deque.
     std::vector<Token> ahead_;
@@ -94,4 +111,5 @@ private:
     long firstWrongValues_ = 0;
     long valuesRead_ = -1;  // values of the record read last before it ended
     bool ended_ = false;
+    bool stopped_ = false;
 };

@@ -120,9 +120,10 @@ double ScoringByBMKHBBond::evaluate(std::string&, std::string& secondaryStructur
         }
         if (residueOutput != 0) residueEnergies[pos] = energyCoefficient * rowSum;
     }
-    const double hbondPart = sum * energyCoefficient * kScale;
-    const double penalty = HBpenalty(residues) * kScale;
-    return penaltyCoefficient > 0.0 ? hbondPart + penalty * penaltyCoefficient : hbondPart;
+    // The two parts stay in the term for code that weighs them apart.
+    hbondEnergy = sum * energyCoefficient * kScale;
+    hbondPenalty = HBpenalty(residues) * kScale;
+    return penaltyCoefficient > 0.0 ? hbondEnergy + hbondPenalty * penaltyCoefficient : hbondEnergy;
 }
 
 double ScoringByBMKHBBond::calcResidueBMKHBBond(const RESIDUE& acceptor, const RESIDUE& donor, bool compute,

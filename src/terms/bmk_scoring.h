@@ -25,6 +25,10 @@ public:
     // values; none when `confidence` is null); returns 1.
     int Init(std::string path, int* confidence) override;
 
+    // The decoy's energy: its hydrogen-bond part, plus its penalty times
+    // the penalty coefficient when that is above 0.  Both parts, scaled but
+    // without the coefficient on the penalty, are left in hbondEnergy and
+    // hbondPenalty.
     using ScoringFunction::evaluate;
     double evaluate(std::string& sequence, std::string& secondaryStructure, std::vector<RESIDUE>& residues,
                     int flag) override;

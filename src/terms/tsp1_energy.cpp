@@ -78,26 +78,38 @@ int TSP1Energy::ReadConfig(std::istream& in, const std::string& source) {
 
 int TSP1Energy::LoadFromFile(const std::string& path, int letters) {
     std::ifstream in(path.c_str(), std::ios::binary);
-    if (in) Load(in, letters);
+    if (in) Load(in, letters, path);
     return 0;
 }
 
-int TSP1Energy::Load(std::istream& in, int recordMode) {
+int TSP1Energy::Load(std::istream& in, int recordMode, const std::string& source) {
     // Without bins a record has no numbers and every lookup is 0 anyway.
     if (binCount < 1) return 0;
     const int letters = recordMode <= 1 ? 1 : recordMode == 2 ? 2 : 3;
     const std::size_t values = static_cast<std::size_t>(binCount) * static_cast<std::size_t>(binCount);
     std::vector<double> discarded;
     TSP1TokenScanner scanner(in);
+    // The end of the file ends the table quietly (a record cut short keeps
+    // what it read); a token that is no number ends it too, but loudly: the
+    // grids after it read 0, and the energy with them.
+    long record = 0;
+    const auto stop = [&] {
+        const std::string token = scanner.takeToken();
+        if (!token.empty())
+            std::cerr << "TSP1: " << source << ": record " << record << ": \"" << token
+                      << "\" is not a number; the rest of the file is not read" << std::endl;
+        return 0;
+    };
     for (;;) {
         char letter[3] = {'A', 'A', 'A'};
         for (int k = 0; k < letters; ++k)
             if (!scanner.nextChar(letter[k])) return 0;
+        ++record;
         const int a = AALetterToCode(letter[0], false, false);
         const int b = AALetterToCode(letter[1], false, false);
         const int c = AALetterToCode(letter[2], false, false);
         double first = 0.0;
-        if (!scanner.nextNumber(first)) return 0;
+        if (!scanner.nextNumber(first)) return stop();
         // A grid is allocated by the first number of a record that fills
         // it; a record of a letter outside the twenty is read and dropped.
         double* target = nullptr;
@@ -109,7 +121,7 @@ int TSP1Energy::Load(std::istream& in, int recordMode) {
         }
         target[0] = first;
         for (std::size_t k = 1; k < values; ++k)
-            if (!scanner.nextNumber(target[k])) return 0;
+            if (!scanner.nextNumber(target[k])) return stop();
     }
 }
 

@@ -46,9 +46,11 @@ public:
     int ReadConfigFile(const std::string& path);
     int ReadConfig(std::istream& in, const std::string& source);
     // Reads a parameter file with `mode`'s number of letters per record;
-    // returns 0.  A file that cannot be opened loads nothing.
+    // returns 0.  A file that cannot be opened loads nothing.  Reading ends
+    // at the end of the file or at a token that is no number, which is named
+    // on standard error with `source`; the records before it stay.
     int LoadFromFile(const std::string& path, int mode);
-    int Load(std::istream& in, int mode);
+    int Load(std::istream& in, int mode, const std::string& source);
     int Init(const std::string& path);
 
     // Value of grid [a][b][c] at (phi, psi) degrees; 0 for a code outside

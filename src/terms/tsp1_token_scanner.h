@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <istream>
+#include <string>
 #include <vector>
 
 // Reads a whitespace-separated token stream in blocks.  A full triplet
@@ -15,7 +18,10 @@
 // Numbers read as the stream would read them: an optional sign, digits with
 // an optional point and exponent; "inf", "nan" and hexadecimal are no
 // numbers, and reading stops in the middle of a token at the first
-// character that does not fit (the rest is the next token).
+// character that does not fit (the rest is the next token).  A number too
+// small for a double reads as 0 (or the nearest subnormal) and one too
+// large is no number, as for the stream: a table holding 1e-400 once
+// stopped there, and every grid after it read 0.
 class TSP1TokenScanner {
 public:
     explicit TSP1TokenScanner(std::istream& in) : in_(in), buffer_(kBlock) {}
@@ -47,21 +53,40 @@ public:
             const char* from = *first == '+' ? first + 1 : first;
             double v = 0.0;
             const std::from_chars_result r = std::from_chars(from, last, v, std::chars_format::general);
-            if (r.ec != std::errc()) return false;
+            if (r.ec == std::errc::invalid_argument) return false;
             if (r.ptr == last && !atEnd_) {
                 // The token runs to the end of what was read: read on
                 // (fill() makes room for tokens longer than the block).
                 fill();
                 continue;
             }
+            // Out of range: strtod tells underflow (0 or a subnormal) from overflow.
+            if (r.ec != std::errc() && !std::isfinite(v = std::strtod(std::string(first, r.ptr).c_str(), nullptr)))
+                return false;
             pos_ = static_cast<std::size_t>(r.ptr - buffer_.data());
             value = v;
             return true;
         }
     }
 
+    // Takes the next token whole, for a message: at most kShownChars of it,
+    // then "..."; empty at the end of the stream.
+    std::string takeToken() {
+        std::string token;
+        if (!skipBlanks()) return token;
+        for (;;) {
+            for (; pos_ < end_ && !isBlank(buffer_[pos_]); ++pos_)
+                if (token.size() <= kShownChars) token += buffer_[pos_];
+            if (pos_ < end_ || atEnd_) break;
+            fill();
+        }
+        if (token.size() > kShownChars) token.replace(kShownChars, std::string::npos, "...");
+        return token;
+    }
+
 private:
     static constexpr std::size_t kBlock = 1 << 16;
+    static constexpr std::size_t kShownChars = 40;
 
     static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 

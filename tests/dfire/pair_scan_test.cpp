@@ -221,7 +221,10 @@ TEST(DfirePairScan, EveryPathFindsTheNearResiduesOfTheRule) {
                                  {nan, 0.0, 0.0, 1.0, 15.0, 25.5, 1e-3}};
     for (const NearQuery& q : queries)
         for (int from = 0; from < 6; ++from)
-            for (int to = from; to <= count; to += 1 + (to > 12 ? 5 : 0)) {
+            // Every end up to 13, then every sixth, and always the last
+            // (the sphere touching the reach is the last of the arrays).
+            for (int to = from; to <= count;
+                 to = to == count ? count + 1 : std::min(count, to + 1 + (to > 12 ? 5 : 0))) {
                 std::vector<int> expectedResidue, expectedCareful;
                 for (int k = from; k < to; ++k) {
                     const double dx = s.x[k] - q.x, dy = s.y[k] - q.y, dz = s.z[k] - q.z;

@@ -3,6 +3,7 @@
 // against values worked out by hand.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 #include "dope_fixtures.h"
@@ -129,7 +130,8 @@ TEST_F(PairList, TableRecordsFillTheirOwnCellsOnly) {
                           "4 2 4 2 1 2 3\n");                                 // cut short: not stored
     CapturedStreams streams;
     EXPECT_EQ(pw.LoadTable(in, 2, "t2.par"), 3);
-    EXPECT_EQ(streams.err(), "dopePW: t2.par: skipped 3 records with a residue code outside 0..19 or an atom code "
+    EXPECT_EQ(streams.err(), "WARNING: t2.par: line 7: record 7 is cut short by the end of the file; not stored\n"
+                             "dopePW: t2.par: skipped 3 records with a residue code outside 0..19 or an atom code "
                              "outside 0..7\n");
     EXPECT_EQ(cell(2, 3, kCA, 5, kCB, 0), 7.0);
     EXPECT_EQ(cell(2, 3, kCA, 5, kCB, 29), 7.0);
@@ -137,8 +139,57 @@ TEST_F(PairList, TableRecordsFillTheirOwnCellsOnly) {
     EXPECT_EQ(cell(2, 19, 7, 19, 7, 29), 58.0);
     EXPECT_EQ(cell(2, 4, 2, 4, 2, 0), 0.0);
     EXPECT_EQ(cell(1, 3, kCA, 5, kCB, 0), 0.0) << "another table";
-    std::istringstream bad(listRecord(1, 2, 1, 2, constantBins(5.0)) + "1 2 x 2 " + listRecord(2, 2, 2, 2, ramp(1)));
-    EXPECT_EQ(pw.LoadTable(bad, 0, "t0.par"), 1) << "a token that is no number ends the file";
+    // A token that is not a number of its kind ends the file, named.
+    const struct {
+        std::string token, what;
+    } stops[] = {{"x", "code 3 (\"x\") is not an integer"},
+                 {"2.0", "code 3 (\"2.0\") is not an integer"},
+                 {"1e1", "code 3 (\"1e1\") is not an integer"},
+                 {"99999999999", "code 3 (\"99999999999\") is not an integer"}};
+    for (const auto& stop : stops) {
+        std::istringstream bad(listRecord(1, 2, 1, 2, constantBins(5.0)) + "1 2 " + stop.token + " 2 " +
+                               listRecord(2, 2, 2, 2, ramp(1)));
+        CapturedStreams badStreams;
+        EXPECT_EQ(pw.LoadTable(bad, 0, "t0.par"), 1) << stop.token;
+        EXPECT_EQ(badStreams.err(), "WARNING: t0.par: line 2: record 2: " + stop.what + "; the rest of the file is not read\n");
+    }
+    std::istringstream badValue("1 2 1 2 nan\n" + listRecord(2, 2, 2, 2, ramp(1)));
+    CapturedStreams valueStreams;
+    EXPECT_EQ(pw.LoadTable(badValue, 0, "t0.par"), 0);
+    EXPECT_EQ(valueStreams.err(), "WARNING: t0.par: line 1: record 1: value 1 (\"nan\") is not a number; the rest of "
+                                  "the file is not read\n");
+}
+
+// Every value is the double the stream's number reading takes from the
+// same token, to the bit, whatever its form (exponents, signs, a point at
+// either end, 17 or more digits, below the smallest double) and however
+// the records and their codes ("+3", "07") are laid out over lines.
+TEST_F(PairList, TableValuesAreTheDoublesTheStreamReads) {
+    init("");
+    const std::vector<std::string> forms = {
+        "0",    "-0",    "3.00",     "-0.42",  "+.5",      "7.",         "0.1",      "-2.675",
+        "1e5",  "-1.5E-3", "2.5e+300", "1e-400", "-1e-400", "4.9e-324", "9007199254740993",
+        "0.30000000000000004", "0000.125", "123456.789012345678901234", "-17", "0.000001"};
+    const char* const separators[] = {" ", "\n", "\t\r\n  "};
+    const char* const codeForms[] = {"", "+", "0"};
+    std::string text;
+    for (int n = 0; n < 20; ++n) {
+        const int codes[4] = {n, n % 8, 19 - n, (n * 3) % 8};
+        for (int c : codes) text += codeForms[n % 3] + std::to_string(c) + separators[(n + c) % 3];
+        for (int k = 0; k < 30; ++k) text += forms[(n * 30 + k) % forms.size()] + separators[(n + k) % 3];
+    }
+    std::istringstream in(text);
+    CapturedStreams quiet;
+    ASSERT_EQ(pw.LoadTable(in, 4, "t4.par"), 20);
+    EXPECT_EQ(quiet.err(), "");
+    for (int n = 0; n < 20; ++n)
+        for (int k = 0; k < 30; ++k) {
+            const std::string& token = forms[(n * 30 + k) % forms.size()];
+            double expected = -1.0;
+            std::istringstream(token) >> expected;
+            const double value = cell(4, n, n % 8, 19 - n, (n * 3) % 8, k);
+            EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << token << ": " << value << " where " << expected;
+        }
 }
 
 // Binning, cutoffs and the rules of each class, on rows of constant +4 or

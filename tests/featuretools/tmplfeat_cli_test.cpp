@@ -125,6 +125,23 @@ TEST_F(Tmplfeat, TrainingFileWithStructureLabels) {
     }
 }
 
+// The count line with "-l 100" is (entries + 1) / 9: 16 entries give 1
+// (where / 8 would give 2), 17 give 2 (where entries / 9 would give 1).
+TEST_F(Tmplfeat, CountLineOfADistanceTrainingFile) {
+    writeTemplate("1abcA");
+    for (const auto& c : {std::make_pair(16, "1\n"), std::make_pair(17, "2\n")}) {
+        std::string list = "1abcA";
+        for (int k = 1; k < c.first; ++k) list += "\nabsent" + std::to_string(k);  // no final line end
+        dir.write("list", list);
+        RunResult r = run({"-d", "data", "-L", "list", "-m", "1", "-l", "100"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "Total sequence added: 1\n");
+        const std::string training = readFile(dir.file("data/Merge/qvx_train.dat"));
+        EXPECT_EQ(training.substr(0, training.find('\n') + 1), c.second) << c.first << " entries";
+        EXPECT_CONTAINS(r.err, "Can't open file: data/PDB25_TEMPLATE/absent" + std::to_string(c.first - 1) + ".tpl\n");
+    }
+}
+
 TEST_F(Tmplfeat, DistanceLabelBoundsAndGlycine) {
     // Positions 0 and 6 at 15.9 A are labelled, 1 and 7 at 16.0 A are not;
     // 0 and 5 are never.  The glycine's CB is not read.
@@ -170,6 +187,14 @@ TEST_F(Tmplfeat, SkipRules) {
         {"Q8 row of nine fields", {"-s", "2"},
          [] { TemplateParts p; p.q8 = true; std::string t = templateFile(p); return t.replace(t.find(q8Row(2)), q8Row(2).size(), "3 N H 1 2 3 4 5 6"); },
          "3 N H 1 2 3 4 5 6: Invalid 1abcA.tpl with only 9 Columns!\n"},
+        // One value short of number, letter, class and eight values.
+        {"Q8 row of ten fields", {"-s", "2"},
+         [] { TemplateParts p; p.q8 = true; std::string t = templateFile(p); return t.replace(t.find(q8Row(2)), q8Row(2).size(), "3 N H 1 2 3 4 5 6 7"); },
+         "3 N H 1 2 3 4 5 6 7: Invalid 1abcA.tpl with only 10 Columns!\n"},
+        // A "#" line ends the block (it is long enough to be a row): ten rows.
+        {"'#' line in the SS block", {"-s", "1"},
+         [] { std::string t = templateFile(TemplateParts()); return t.insert(t.find(ss2Row(10)), "# a remark, not a row\n"); },
+         "ERROR: SS and PSP size not match:30 vs. 10\n"},
     };
     dir.write("p.p2.c.k.mat", chemicalTable());
     for (const auto& c : cases) {

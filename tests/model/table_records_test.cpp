@@ -23,16 +23,18 @@ struct Read {
     long skipped = 0;
 };
 
-// Reads `text` as a table of two names and three values.
-Read readTable(const std::string& text, int names = 2, int values = 3) {
+// Reads `text` as a table of two names (or codes) and three values.
+Read readTable(const std::string& text, int names = 2, int values = 3,
+               TableRecordReader::Keys keys = TableRecordReader::Keys::kNames) {
     std::istringstream in(text);
-    TableRecordReader reader(in, "t.par", names, values);
+    TableRecordReader reader(in, "t.par", names, values, keys);
     Read read;
     CapturedStreams streams;
     TableRecord record;
     while (reader.next(record)) {
         std::ostringstream line;
         for (const std::string& name : record.names) line << name << " ";
+        for (int code : record.codes) line << code << " ";
         line << "|";
         for (double v : record.values) line << " " << v;
         line << " @" << record.line << "#" << record.number;
@@ -144,19 +146,49 @@ TEST(TableRecords, NoValuesAndOneName) {
     EXPECT_EQ(read.err, "");
 }
 
+// Records that begin with integer codes have no names to find the next
+// record by: the first token that cannot be read ends the file, named.
+TEST(TableRecords, CodedRecordsEndAtTheFirstTokenThatCannotBeRead) {
+    const struct {
+        const char* text;
+        std::vector<std::string> records;
+        const char* warning;  // "" for none
+    } cases[] = {
+        {"1 2 3 4 5\n-6 +7\n8 9 10", {"1 2 | 3 4 5 @1#1", "-6 7 | 8 9 10 @2#2"}, ""},
+        {"1 2 3 4 5 007 8 1e1 -2 .5", {"1 2 | 3 4 5 @1#1", "7 8 | 10 -2 0.5 @1#2"}, ""},
+        {"1 2 3 4 5\nA 7 8 9 10\n1 2 3 4 5\n", {"1 2 | 3 4 5 @1#1"},
+         "WARNING: t.par: line 2: record 2: code 1 (\"A\") is not an integer; the rest of the file is not read\n"},
+        {"1 2.0 3 4 5\n1 2 3 4 5\n", {},
+         "WARNING: t.par: line 1: record 1: code 2 (\"2.0\") is not an integer; the rest of the file is not read\n"},
+        {"1 2 3 NA 5 1 2 3 4 5", {},
+         "WARNING: t.par: line 1: record 1: value 2 (\"NA\") is not a number; the rest of the file is not read\n"},
+        {"1 2 3 4 5\n6 7 8", {"1 2 | 3 4 5 @1#1"},
+         "WARNING: t.par: line 2: record 2 is cut short by the end of the file; not stored\n"},
+    };
+    for (const auto& c : cases) {
+        const Read read = readTable(c.text, 2, 3, TableRecordReader::Keys::kCodes);
+        EXPECT_EQ(read.records, c.records) << c.text;
+        EXPECT_EQ(read.err, c.warning) << c.text;
+        EXPECT_EQ(read.skipped, *c.warning ? 1 : 0) << c.text;
+    }
+}
+
 }  // namespace
 
 // Every value is the double strtod reads from its text, to the bit: the
 // shapes of plain decimals (signs, a point at either end, zeros), and the
 // edges of what exact decimal arithmetic covers (2^53 and past it, 19 and
-// 20 digits, 22 and 23 fraction digits), next to exponents.
+// 20 digits, 22 and 23 fraction digits), next to exponents.  Numbers too
+// small for a double read as 0 (or subnormal) and the records after them
+// are read: one 1e-400 in a table must not end it.
 TEST(TableRecords, ValuesAreTheDoublesStrtodReads) {
     const std::vector<std::string> numbers = {
         "0", "-0", "+0", "-0.00", "3.00", "-0.42", "0.1", "0.3", "-2.675", ".5", "7.", "+.25", "-.0",
         "123456.789", "0.000001", "9007199254740992", "9007199254740993", "-9007199254740995",
         "900719925474099.3", "1234567890123456789", "12345678901234567891", "0.1234567890123456789",
         "0.0000000000000000000001", "0.00000000000000000000001", "0000000000000000000000000.5",
-        "1e5", "-1.5E-3", "2.5e+300", "4.9e-324", "1.7976931348623157e308"};
+        "1e5", "-1.5E-3", "2.5e+300", "4.9e-324", "1.7976931348623157e308",
+        "1e-400", "-1e-400", "2e-324", "1e-310", "1" + std::string(400, '0') + "e-800"};
     std::string text;
     for (const std::string& number : numbers) text += "A B " + number + "\n";
     std::istringstream in(text);

@@ -342,4 +342,36 @@ TEST_F(BMKTerm, PenaltyChargesBuriedBackboneAtoms) {
     EXPECT_EQ(evaluate(residues), 0.0);
 }
 
+// The two parts of the energy stay in the term: one bond scoring -2 (the
+// delta tables) with "ENERGY COEFFICIENT" 2 gives hbondEnergy
+// 2 x -2 x 0.075 = -0.3; the buried N and O of residue 0 give hbondPenalty
+// 0.15 as above, kept without the penalty coefficient (3), which only the
+// total applies: -0.3 + 3 x 0.15 = 0.15.
+TEST_F(BMKTerm, PartsOfTheEnergyAreKeptInTheTerm) {
+    const auto deltaOnly = [](int t, int, int) { return t == 0 ? -2.0 : 0.0; };
+    std::vector<RESIDUE> residues = buriedOxygen(25);
+    residues[0].deleteAtom("N");
+    residues[0].addAtom(atomAt("N", 0, 0, 30.5));
+    const Bond b;
+    residues.push_back(acceptorOf(b, 100));
+    residues.push_back(donorOf(b, 110));
+    struct Case {
+        std::string config;
+        double total;
+    };
+    const Case cases[] = {{"ENERGY COEFFICIENT = 2\nPENALTY COEFFICIENT = 3\n", 0.15},
+                          {"ENERGY COEFFICIENT = 2\n", -0.3}};
+    for (const Case& c : cases) {
+        init(c.config, deltaOnly);
+        EXPECT_NEAR(evaluate(residues), c.total, 1e-12) << c.config;
+        EXPECT_NEAR(term.hbondEnergy, -0.3, 1e-12) << c.config;
+        EXPECT_NEAR(term.hbondPenalty, 0.15, 1e-12) << c.config;
+    }
+    // The next decoy's parts replace them.
+    std::vector<RESIDUE> none;
+    EXPECT_EQ(evaluate(none), 0.0);
+    EXPECT_EQ(term.hbondEnergy, 0.0);
+    EXPECT_EQ(term.hbondPenalty, 0.0);
+}
+
 }  // namespace

@@ -164,7 +164,8 @@ TEST_F(RealStructure, EnergiesAreUnchangedByARigidMotion) {
         const double e1 = evaluate(*term, residues), e2 = evaluate(*term, moved);
         EXPECT_GT(std::fabs(e1), 0.01) << term->termName;
         // Six significant digits, the precision of the result line.
-        EXPECT_NEAR(e1, e2, 1e-6 * std::fabs(e1)) << typeid(*term).name();
+        const ScoringFunction& scored = *term;
+        EXPECT_NEAR(e1, e2, 1e-6 * std::fabs(e1)) << typeid(scored).name();
     }
 }
 

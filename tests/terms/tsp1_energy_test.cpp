@@ -31,7 +31,7 @@ protected:
     // A mode-1 table (36 bins) whose ALA grid is `steep`.
     void loadSteep() {
         std::istringstream in(record("A", 36, steep));
-        table.Load(in, 1);
+        table.Load(in, 1, "tsp.par");
     }
     TSP1Energy table;
 };
@@ -93,7 +93,7 @@ TEST(TSP1Geometry, AnglesJustInsideTheOuterCentreStayOnTheGrid) {
         TSP1Energy table;
         table.Resize(bins);
         std::istringstream in(record("A", bins, [](int i, int) { return static_cast<double>(i); }));
-        table.Load(in, 1);
+        table.Load(in, 1, "tsp.par");
         const double g = table.halfSpan;
         const double below = std::nextafter(g, 0.0);
         const double e = table.Energy(0, 0, 0, below, std::nextafter(-g, 0.0));
@@ -115,7 +115,7 @@ TEST(TSP1Records, RecordsFillTheCellTheirLettersName) {
         TSP1Energy table;
         table.Resize(2);
         std::istringstream in(c.letters + " 1 2 3 4\n");
-        table.Load(in, c.mode);
+        table.Load(in, c.mode, "tsp.par");
         // Four grid points; at 2 bins every angle beyond +-90 is clamped.
         EXPECT_EQ(table.Energy(c.a, c.b, c.c, -100, -100), 1.0) << c.letters;
         EXPECT_EQ(table.Energy(c.a, c.b, c.c, -100, 100), 2.0) << c.letters;
@@ -128,7 +128,7 @@ TEST(TSP1Records, RecordsFillTheCellTheirLettersName) {
 TEST(TSP1Records, FullSizeOneLetterRecordFillsItsCell) {
     TSP1Energy table;
     std::istringstream in(record("G", 36, [](int i, int j) { return i + j / 100.0; }));
-    table.Load(in, 1);
+    table.Load(in, 1, "tsp.par");
     EXPECT_NEAR(table.Energy(7, 0, 0, -145, -135), 3.04, 1e-12);  // G[3][4]
     EXPECT_EQ(table.Energy(0, 0, 0, -145, -135), 0.0);
     EXPECT_EQ(table.filledGrids(), 1);
@@ -140,7 +140,7 @@ TEST(TSP1Records, LettersOutsideTheTwentyAreReadAndDropped) {
     // 'B' and lower-case 'a' name no residue: their numbers are skipped and
     // the records after them still load.
     std::istringstream in("B 9 9 9 9\na 8 8 8 8\nC 1 2 3 4\n");
-    table.Load(in, 1);
+    table.Load(in, 1, "tsp.par");
     EXPECT_EQ(table.filledGrids(), 1);
     EXPECT_EQ(table.Energy(4, 0, 0, 100, 100), 4.0);
     EXPECT_EQ(table.Energy(0, 0, 0, 100, 100), 0.0);
@@ -151,34 +151,55 @@ TEST(TSP1Records, ReadingStopsAtTheFirstTokenThatIsNoNumber) {
         std::string text;
         double g00, g01, g10, g11;
         int filled;
+        std::string named;  // the token the message names; "" for no message
+        int record;         // and the record it stands in
     };
     const Case cases[] = {
-        // Cut short by the end: what was read stays.
-        {"A 1 2", 1, 2, 0, 0, 1},
-        {"A 1 2 3 4 C", 1, 2, 3, 4, 1},
+        // Cut short by the end: what was read stays, quietly.
+        {"A 1 2", 1, 2, 0, 0, 1, "", 1},
+        {"A 1 2 3 4 C", 1, 2, 3, 4, 1, "", 1},
         // "x" ends the reading: later records are not read.
-        {"A 1 x 3 4 C 5 6 7 8", 1, 0, 0, 0, 1},
+        {"A 1 x 3 4 C 5 6 7 8", 1, 0, 0, 0, 1, "x", 1},
+        {"A 1 2 3 4 C x 6 7 8", 1, 2, 3, 4, 1, "x", 2},
         // A number stops at the first character that does not fit; the
         // rest is the next (failing) token.
-        {"A 1 2.5abc 3 4", 1, 2.5, 0, 0, 1},
-        {"A +1 -2 .5 4e1", 1, -2, 0.5, 40, 1},
-        {"A 1 inf 3 4", 1, 0, 0, 0, 1},
-        {"A 1 nan 3 4", 1, 0, 0, 0, 1},
+        {"A 1 2.5abc 3 4", 1, 2.5, 0, 0, 1, "abc", 1},
+        {"A +1 -2 .5 4e1", 1, -2, 0.5, 40, 1, "", 1},
+        {"A 1 inf 3 4", 1, 0, 0, 0, 1, "inf", 1},
+        {"A 1 nan 3 4", 1, 0, 0, 0, 1, "nan", 1},
+        // Too large for a double is no number; too small reads as 0.
+        {"A 1 1e999 3 4", 1, 0, 0, 0, 1, "1e999", 1},
+        {"A 1e-400 2 -1e-400 4 C 5 6 7 8", 0, 2, 0, 4, 2, "", 1},
         // A record of letters alone allocates nothing.
-        {"A", 0, 0, 0, 0, 0},
-        {"", 0, 0, 0, 0, 0},
+        {"A", 0, 0, 0, 0, 0, "", 1},
+        {"", 0, 0, 0, 0, 0, "", 1},
     };
     for (const Case& c : cases) {
         TSP1Energy table;
         table.Resize(2);
         std::istringstream in(c.text);
-        table.Load(in, 1);
+        CapturedStreams captured;
+        table.Load(in, 1, "tsp.par");
         EXPECT_EQ(table.Energy(0, 0, 0, -100, -100), c.g00) << c.text;
         EXPECT_EQ(table.Energy(0, 0, 0, -100, 100), c.g01) << c.text;
         EXPECT_EQ(table.Energy(0, 0, 0, 100, -100), c.g10) << c.text;
         EXPECT_EQ(table.Energy(0, 0, 0, 100, 100), c.g11) << c.text;
         EXPECT_EQ(table.filledGrids(), c.filled) << c.text;
+        EXPECT_EQ(captured.err(), c.named.empty() ? "" : "TSP1: tsp.par: record " + std::to_string(c.record) + ": \"" + c.named +
+                                                             "\" is not a number; the rest of the file is not read\n")
+            << c.text;
     }
+}
+
+// A token too long to show whole is cut in the message.
+TEST(TSP1Records, LongBadTokenIsShownCut) {
+    TSP1Energy table;
+    table.Resize(2);
+    std::istringstream in("A 1 " + std::string(100000, 'x') + " 3 4\n");
+    CapturedStreams captured;
+    table.Load(in, 1, "tsp.par");
+    EXPECT_EQ(captured.err(), "TSP1: tsp.par: record 1: \"" + std::string(40, 'x') +
+                                  "...\" is not a number; the rest of the file is not read\n");
 }
 
 // Tokens longer than the reader's block, and records that straddle blocks.
@@ -186,9 +207,12 @@ TEST(TSP1Records, LongTokensAndLargeFilesReadWhole) {
     TSP1Energy table;
     table.Resize(2);
     // 1.000...0 with 100,000 zeros after 200,000 blanks: both span blocks.
-    std::istringstream in("A " + std::string(200000, ' ') + "1." + std::string(100000, '0') + " 2 3 4\n");
-    table.Load(in, 1);
+    // The third value, 10^100000 x 10^-100400, underflows across blocks.
+    std::istringstream in("A " + std::string(200000, ' ') + "1." + std::string(100000, '0') + " 2 1" +
+                          std::string(100000, '0') + "e-100400 4\n");
+    table.Load(in, 1, "tsp.par");
     EXPECT_EQ(table.Energy(0, 0, 0, -100, -100), 1.0);
+    EXPECT_EQ(table.Energy(0, 0, 0, 100, -100), 0.0);
     EXPECT_EQ(table.Energy(0, 0, 0, 100, 100), 4.0);
     std::string text;
     for (int k = 0; k < 20; ++k)
@@ -197,7 +221,7 @@ TEST(TSP1Records, LongTokensAndLargeFilesReadWhole) {
     TSP1Energy many;
     many.Resize(2);
     std::istringstream all(text);
-    many.Load(all, 1);
+    many.Load(all, 1, "tsp.par");
     EXPECT_EQ(many.filledGrids(), 20);
     for (int k = 0; k < 20; ++k) EXPECT_EQ(many.Energy(k, 0, 0, 100, 100), 1000 * k + 3.125) << k;
 }
@@ -207,12 +231,14 @@ TEST(TSP1Records, LongTokensAndLargeFilesReadWhole) {
 TEST(TSP1Records, NumbersReadAsStrtodReadsThem) {
     const char* tokens[] = {"0.1",  "-0.125", "17",  "-0", "5.",  ".5",  "007", "0.30000000000000004",
                             "123456789012345", "1234567890123456", "9007199254740993", "2.5e-3", "-1E2",
-                            "+4.75", "0.000000000000001", "99999999999999.9", "3.14159265358979"};
+                            "+4.75", "0.000000000000001", "99999999999999.9", "3.14159265358979",
+                            // Below the smallest double (0) and subnormal.
+                            "1e-400", "-1e-400", "2e-324", "4.9e-324", "1e-310", "+1e-400"};
     for (const char* token : tokens) {
         TSP1Energy table;
         table.Resize(2);
         std::istringstream in(std::string("A ") + token + " " + token + " " + token + " " + token);
-        table.Load(in, 1);
+        table.Load(in, 1, "tsp.par");
         const double expected = std::strtod(token, nullptr);
         EXPECT_EQ(table.Energy(0, 0, 0, -100, -100), expected) << token;
         EXPECT_EQ(std::signbit(table.Energy(0, 0, 0, 100, 100)), std::signbit(expected)) << token;

@@ -204,4 +204,32 @@ TEST(TSP1TermInit, MissingConfigurationScoresZero) {
     EXPECT_EQ(term.evaluate(residues), 0.0);
 }
 
+// The smallest table that shows a number below the smallest double, read
+// by the program: one bin, a GLY grid of 1e-400 before the ALA grid that
+// scores the middle residue of three.  It reads as 0 and the ALA grid
+// after it is read; a token that is no number ends the table and is named.
+TEST(TSP1TermCli, NumberBelowTheSmallestDoubleReadsAsZero) {
+    struct Case {
+        std::string table, energy, err;
+    };
+    const Case cases[] = {
+        {"G 1e-400\nA -2.5\n", "-2.5", ""},
+        {"G x\nA -2.5\n", "0",
+         "TSP1: ./config/tsp1.par: record 1: \"x\" is not a number; the rest of the file is not read\n"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        dir.write("decoy.pdb", testing_support::threeAlaDecoy());
+        dir.write("config/tsp1.par", c.table);
+        dir.write("config/tsp1-3A.cfg", "Potential mode = 1\nNumber of bins = 1\nParameter file = ./config/tsp1.par\n");
+        const testing_support::RunResult r = testing_support::runStrucscore({"-e", "tsp", "decoy.pdb"}, dir.path());
+        EXPECT_EQ(r.status, 0) << c.table;
+        EXPECT_EQ(r.out, "./decoy.pdb Energy= " + c.energy + " \n") << c.table;
+        if (c.err.empty())
+            EXPECT_EQ(r.err.find("TSP1"), std::string::npos) << r.err;
+        else
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    }
+}
+
 }  // namespace
