@@ -18,8 +18,9 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // before it and in numbering gaps; residues without CA before the first CA
 // residue (an ACE cap) are skipped, and the first one after it (a water, a
 // ligand) ends the structure with a warning, as does, silently, a residue
-// with a name of fewer than three letters (an ion).  Missing backbone atoms
-// are completed at the origin.  A file BALL cannot read (it throws), or
+// with a name of fewer than three letters (an ion).  A residue holds the
+// kept atoms the file gives and no others: a backbone atom the file lacks
+// stays absent (see records.h).  A file BALL cannot read (it throws), or
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves
 // `residues` empty with one message naming the file and returns -1.
 // Progress goes to standard error.
@@ -27,11 +28,6 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues);
 
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.
 bool isKeptAtomName(const std::string& name);
-
-// Adds the backbone atoms a read residue lacks, at the origin: CB (not for
-// GLY), C, then an N for a missing O and an O for a missing N, each dropped
-// by addAtom when the residue already holds that name.
-void completeMissingBackbone(RESIDUE& residue);
 
 // Residue number as the reader parses it: like strtol (leading blanks and a
 // sign accepted, stops at the first non-digit, no digit gives 0).
