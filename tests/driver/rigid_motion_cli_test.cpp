@@ -164,6 +164,9 @@ protected:
         dir->write("complete.pdb", bptiDecoy({}, {}, unmoved));
         dir->write("complete_moved.pdb", bptiDecoy({}, {}, rigidMotion));
         dir->write("decoys.list", "gapped.pdb\ngapped_moved.pdb\ncomplete.pdb\ncomplete_moved.pdb\n");
+        // Two backbone templates for -b 1 (the nearer of the two wins).
+        dir->write("config/BBQ.dat", "420 C 1.0 0.5 0.2 O 1.8 1.2 0.1 N 2.3 -0.8 0.0 CB -0.5 -0.9 1.2 3\n"
+                                     "94500 C 1.2 0.3 -0.4 O 2.1 0.6 -0.9 N 2.0 -1.1 0.4 CB -0.7 -1.0 0.8 5\n");
     }
     static void TearDownTestSuite() {
         delete dir;
@@ -174,14 +177,15 @@ protected:
 
 TempDir* RigidMotion::dir = nullptr;
 
-TEST_P(RigidMotion, EnergyAndResidueTableDoNotMoveWithTheDecoy) {
-    const EnergyRow& row = GetParam();
-    if (row.skipReason) GTEST_SKIP() << row.name << ": " << row.skipReason;
+// Scores the four decoys with `extra` options and expects each decoy's
+// block (energy and per-residue table) to agree as read and moved.
+void expectUnmoved(const EnergyRow& row, const std::string& path, const std::vector<std::string>& extra = {}) {
     // The demonstration tables, the prediction for BMK and DopeX, the
     // profile for NewESP and the feature file for RIVO; per-residue tables on.
-    const RunResult r = runStrucscore({"-e", row.name, "-s", "config/demo.horiz", "-P", "config/demo.psp", "-A",
-                                       "config/rivo-demo.pretag", "-l", "1", "-L", "decoys.list"},
-                                      dir->path());
+    std::vector<std::string> args = {"-e", row.name, "-s", "config/demo.horiz", "-P", "config/demo.psp", "-A",
+                                     "config/rivo-demo.pretag", "-l", "1", "-L", "decoys.list"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const RunResult r = runStrucscore(args, path);
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
     const std::vector<std::string> names = {"gapped.pdb", "gapped_moved.pdb", "complete.pdb", "complete_moved.pdb"};
     std::map<std::string, std::string> blocks = blocksByDecoy(r.out, names);
@@ -199,6 +203,22 @@ TEST_P(RigidMotion, EnergyAndResidueTableDoNotMoveWithTheDecoy) {
             EXPECT_EQ(energy, 0.0) << decoy;
         else
             EXPECT_NE(energy, 0.0) << decoy;
+    }
+}
+
+TEST_P(RigidMotion, EnergyAndResidueTableDoNotMoveWithTheDecoy) {
+    const EnergyRow& row = GetParam();
+    if (row.skipReason) GTEST_SKIP() << row.name << ": " << row.skipReason;
+    expectUnmoved(row, dir->path());
+}
+
+// The backbones rebuilt from the CA trace (-b 1) do not move with the
+// decoy either: a window over a gap took the placeholder's CA as the
+// origin.  The energies that read the rebuilt atoms.
+TEST_F(RigidMotion, RebuiltBackbonesDoNotMoveWithTheDecoy) {
+    for (const char* name : {"dope", "bmk", "dDFIRE", "dopePW", "tarqe_pair"}) {
+        SCOPED_TRACE(name);
+        expectUnmoved(EnergyRow{name, false, nullptr}, dir->path(), {"-b", "1"});
     }
 }
 
