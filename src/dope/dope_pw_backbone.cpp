@@ -104,18 +104,22 @@ bool isHelicalTorsion(const RESIDUE& r) { return r.phi > -90.0 && r.phi < -40.0 
 
 BackboneFrame backboneFrame(const RESIDUE& residue) {
     BackboneFrame f;
-    f.hasO = residue.atomMap[AT_O] >= 0;
-    f.hasCB = residue.atomMap[AT_CB] >= 0;
-    f.hasHN = residue.atomMap[AT_HN] >= 0;
+    f.hasO = residue.hasAtom(AT_O);
+    f.hasCB = residue.hasAtom(AT_CB);
+    f.hasHN = residue.hasAtom(AT_HN);
+    f.hasN = residue.hasAtom(AT_N);
+    f.hasCA = residue.hasAtom(AT_CA);
+    f.hasC = residue.hasAtom(AT_C);
     f.oAtom = residue.getAtom(AT_O);
     f.hnAtom = residue.getAtom(AT_HN);
     f.N = toVec3f(residue.getAtom(AT_N));
     f.CA = toVec3f(residue.getAtom(AT_CA));
     f.C = toVec3f(residue.getAtom(AT_C));
-    f.cn = f.N - f.C;
-    f.oc = f.C - toVec3f(f.oAtom);
-    if (f.hasHN) f.hn = f.N - toVec3f(f.hnAtom);
-    if (f.hasCB) f.cb = f.CA - toVec3f(residue.getAtom(AT_CB));
+    // A vector with an absent end stays zero: every test on it is not met.
+    if (f.hasN && f.hasC) f.cn = f.N - f.C;
+    if (f.hasC && f.hasO) f.oc = f.C - toVec3f(f.oAtom);
+    if (f.hasHN && f.hasN) f.hn = f.N - toVec3f(f.hnAtom);
+    if (f.hasCB && f.hasCA) f.cb = f.CA - toVec3f(residue.getAtom(AT_CB));
     return f;
 }
 

@@ -7,9 +7,11 @@
 // Both energies analyse a residue pair the same way; they differ only in the
 // first residue a hydrogen bond from four residues earlier can make helical
 // (see markHelices).  Every test that needs an angle of a vector of zero
-// length (a gap placeholder, atoms completed at the origin, coinciding
-// atoms), or the amide vector of a residue without HN, is taken as not met:
-// such a decoy is scored, never stopped.
+// length (coinciding atoms), or of a vector with an absent end (the amide
+// vector of a residue without HN, the carbonyl of one without O), is taken
+// as not met: such a decoy is scored, never stopped.  Every test on a
+// difference of two residues' positions also tests a vector of each of the
+// two residues that needs those positions, so no absent atom enters a test.
 #pragma once
 
 #include <cstdint>
@@ -21,13 +23,13 @@
 
 // What one residue contributes to the pair tests.
 struct BackboneFrame {
-    bool hasO = false, hasCB = false, hasHN = false;
+    bool hasO = false, hasCB = false, hasHN = false, hasN = false, hasCA = false, hasC = false;
     ATOM oAtom, hnAtom;   // O and HN as read (double precision, for the bond distances)
-    Vec3f N, CA, C;       // single-precision positions (the origin when absent)
-    Vec3f cn;             // N - C: direction of the peptide
-    Vec3f oc;             // C - O: carbonyl, pointing from O to C
-    Vec3f hn;             // N - HN: amide, pointing from H to N; zero without HN
-    Vec3f cb;             // CA - CB: side chain, pointing from CB to CA; zero without CB
+    Vec3f N, CA, C;       // single-precision positions (no position when absent)
+    Vec3f cn;             // N - C: direction of the peptide; zero without N or C
+    Vec3f oc;             // C - O: carbonyl, pointing from O to C; zero without C or O
+    Vec3f hn;             // N - HN: amide, pointing from H to N; zero without HN or N
+    Vec3f cb;             // CA - CB: side chain, pointing from CB to CA; zero without CB or CA
 };
 
 BackboneFrame backboneFrame(const RESIDUE& residue);

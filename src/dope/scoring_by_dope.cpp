@@ -21,17 +21,18 @@ bool isHelical(const RESIDUE& r) { return r.phi > -170.0 && r.phi < 0.0 && r.psi
 // Penalty of one donor-acceptor orientation: minus the angular deviation
 // when HN(donor)...O(acceptor) is 1.7 to 2.6 A and the deviation exceeds 90.
 double donorAcceptorPenalty(const RESIDUE& donor, const RESIDUE& acceptor) {
-    if (!donor.hasAtom("HN")) return 0.0;
-    const ATOM hn = donor.getAtom("HN");
-    const ATOM o = acceptor.getAtom("O");
-    const double d = BBQ::dist(hn, o);
+    // A pair without all four atoms has no geometry to judge: no penalty.
+    const ATOM *hn = donor.findAtom(AT_HN), *o = acceptor.findAtom(AT_O);
+    const ATOM *donorN = donor.findAtom(AT_N), *acceptorC = acceptor.findAtom(AT_C);
+    if (!hn || !o || !donorN || !acceptorC) return 0.0;
+    const double d = BBQ::dist(*hn, *o);
     if (!(d > 1.7 && d < 2.6)) return 0.0;
-    const Vec3f n = toVec3f(donor.getAtom("N"));
-    const Vec3f c = toVec3f(acceptor.getAtom("C"));
+    const Vec3f n = toVec3f(*donorN);
+    const Vec3f c = toVec3f(*acceptorC);
     double a = 0.0, b = 0.0;
-    // An atom missing from the file sits on another one, leaving a bond
-    // vector of zero length: that pair has no defined geometry, no penalty.
-    if (!angleDegrees(toVec3f(hn) - n, c - n, a) || !angleDegrees(toVec3f(o) - c, n - c, b)) return 0.0;
+    // Coinciding atoms leave a bond vector of zero length: that pair has no
+    // defined geometry, no penalty.
+    if (!angleDegrees(toVec3f(*hn) - n, c - n, a) || !angleDegrees(toVec3f(*o) - c, n - c, b)) return 0.0;
     const double dev = std::sqrt((a - 90.0) * (a - 90.0) + (b - 90.0) * (b - 90.0));
     return dev > 90.0 ? -dev : 0.0;
 }

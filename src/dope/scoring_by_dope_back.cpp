@@ -16,8 +16,6 @@ bool isBondedPair(const std::string& earlier, const std::string& later) {
     return (earlier == "CA" || earlier == "C") && (later == "N" || later == "CA");
 }
 
-bool atOrigin(const ATOM& atom) { return atom.x == 0.0 && atom.y == 0.0 && atom.z == 0.0; }
-
 }  // namespace
 
 int ScoringByDOPEBack::Init(std::string path) {
@@ -58,7 +56,8 @@ double ScoringByDOPEBack::INTenergy(const std::vector<RESIDUE>& residues, int in
 double ScoringByDOPEBack::calcResidueDOPEBack(const RESIDUE& first, const RESIDUE& second, int interactionType) {
     const int class1 = first.ramaBasin, class2 = second.ramaBasin;
     const int separation = std::abs(first.seq - second.seq);
-    if (atOrigin(second.getAtom("C"))) return 0.0;
+    // A partner without C (a placeholder among them) scores nothing.
+    if (!second.hasAtom(AT_C)) return 0.0;
     // Every atom pair of a class pair outside the type scores 0.
     const int type = DopeBack::InteractionType(class1, class2);
     if (type < 0 || type != interactionType) return 0.0;

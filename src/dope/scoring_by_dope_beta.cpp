@@ -83,19 +83,22 @@ void ScoringByDopeBeta::CalculateBurial(const std::vector<RESIDUE>& residues) {
     backboneBurial.assign(n + 1, 0.0);
     const int cap = burialMinAtomCount + burialMaxAtomCount;
 
+    // A residue without CA (a placeholder) has no reference point and is
+    // nobody's neighbour.
     std::vector<Vec3f> reference(n, Vec3f(0.0f, 0.0f, 0.0f));
-    for (std::size_t i = 0; i < n; ++i) {
-        const int ca = residues[i].atomMap[AT_CA];
-        if (ca >= 0 && static_cast<std::size_t>(ca) < residues[i].arrAtoms.size())
-            reference[i] = toVec3f(residues[i].arrAtoms[ca]);
-    }
+    std::vector<char> hasReference(n, 0);
+    for (std::size_t i = 0; i < n; ++i)
+        if (const ATOM* ca = residues[i].findAtom(AT_CA)) {
+            reference[i] = toVec3f(*ca);
+            hasReference[i] = 1;
+        }
     // Adds the residues more than five positions from j whose reference
     // point lies within the sphere around `atom`, up to the cap.
     auto countAround = [&](const ATOM& atom, std::size_t j, int count) {
         const Vec3f p = toVec3f(atom);
         for (std::size_t i = 0; i < n && count < cap; ++i) {
             const std::size_t gap = i > j ? i - j : j - i;
-            if (gap > 5 && (reference[i] - p).getLength() <= burialSphereRadius) ++count;
+            if (gap > 5 && hasReference[i] && (reference[i] - p).getLength() <= burialSphereRadius) ++count;
         }
         return count;
     };

@@ -185,8 +185,11 @@ public:
     void appendPair(dope_pw::TextBuffer& out, int i, int j, const BackboneFrame& a, const BackboneFrame& b) {
         const Pieces& first = pieces_[i];
         const Pieces& second = pieces_[j];
-        carbons_.set(a.C, b.C);
-        peptide_.set(a.N, b.C);
+        // A difference with an absent end has no value (no test uses it):
+        // it is traced as zero.
+        const Vec3f zero(0.0f, 0.0f, 0.0f);
+        carbons_.set(a.hasC && b.hasC ? a.C : zero, a.hasC && b.hasC ? b.C : zero);
+        peptide_.set(a.hasN && b.hasC ? a.N : zero, a.hasN && b.hasC ? b.C : zero);
         // Room for the longest vectors and for the last copy to run past
         // the end; cut to the length written.
         char* put = out.room(first.asFirst + second.asSecond + 4 * Difference::kMaxLength + kCopyStep);

@@ -65,17 +65,22 @@ private:
     mutable double angle_ = 0.0;
 };
 
-// An atom's coordinates, and whether the residue has an atom of that name
-// (absent atoms read as the origin, as RESIDUE::getAtom gives them).
+// An atom's coordinates, and whether the residue has that atom (an absent
+// one, as RESIDUE::getAtom gives it, has no position to read).
 struct Site {
     double x = 0.0, y = 0.0, z = 0.0;
     bool named = false;
 
     Site() = default;
-    explicit Site(const ATOM& atom) : x(atom.x), y(atom.y), z(atom.z), named(!atom.name.empty()) {}
-    bool atOrigin() const { return x == 0.0 && y == 0.0 && z == 0.0; }
+    explicit Site(const ATOM& atom) : x(atom.x), y(atom.y), z(atom.z), named(atom.present()) {}
     Vec3f vec() const { return Vec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)); }
 };
+
+// to - from, or the zero vector (whose angles are undefined, so no test on
+// it is met) when either atom is absent.
+Vec3f bondVector(const Site& to, const Site& from) {
+    return to.named && from.named ? to.vec() - from.vec() : Vec3f(0.0f, 0.0f, 0.0f);
+}
 
 // BBQ::dist, inline: the scans measure some million distances per decoy.
 inline double squaredDistance(const Site& a, const Site& b) {
@@ -154,13 +159,13 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
         g.n = Site(residue.getAtom("N"));
         g.o = Site(residue.getAtom("O"));
         g.hn = Site(residue.getAtom("HN"));
-        g.backbone = g.c.vec() - g.n.vec();
-        g.sideChain = g.cb.vec() - g.ca.vec();
+        g.backbone = bondVector(g.c, g.n);
+        g.sideChain = bondVector(g.cb, g.ca);
         g.backboneLength2 = squaredLength(g.backbone);
         g.sideChainLength2 = squaredLength(g.sideChain);
         g.position = static_cast<long long>(present_[p]);
         g.type = espType(sequence, present_[p]);
-        g.cbPartner = !g.cb.atOrigin() && !g.n.atOrigin();
+        g.cbPartner = g.cb.named && g.n.named;
     }
     // Weights and limits come from outside: counted wide, they cannot overflow.
     const long long limit = static_cast<long long>(burialMinAtomCount) + burialMaxAtomCount;
@@ -186,8 +191,8 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
         // Neighbours whose CB lies near this residue's CB and points the
         // same way count towards its burial; every partner gets its classes.
         const auto cbScan = [&](const Site& cb) {
-            if (gi.c.atOrigin() || gi.n.atOrigin()) return;
-            const Vec3f sideChain = cb.vec() - gi.ca.vec();
+            if (!gi.c.named || !gi.n.named) return;
+            const Vec3f sideChain = bondVector(cb, gi.ca);
             const float sideChainLength2 = squaredLength(sideChain);
             for (std::size_t j = 0; j < m; ++j) {
                 const ClassGeometry& gj = geometry[j];
@@ -219,13 +224,13 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
         // Neighbours whose CB lies near this residue's N or O, closer than
         // their CA and roughly along the C=O or N-H vector.
         const auto backboneScan = [&](const Site& atom, bool carbonyl) {
-            if ((!gi.hn.named && gi.hn.atOrigin()) || (!gi.n.named && gi.n.atOrigin())) return;
-            const Vec3f bond = carbonyl ? gi.o.vec() - gi.c.vec() : gi.hn.vec() - gi.n.vec();
+            if (!gi.hn.named || !gi.n.named) return;
+            const Vec3f bond = carbonyl ? bondVector(atom, gi.c) : bondVector(gi.hn, gi.n);
             const float bondLength2 = squaredLength(bond);
             for (std::size_t j = 0; j < m; ++j) {
                 const ClassGeometry& gj = geometry[j];
                 if (separation(gi, gj) <= minCBCBDistance) continue;
-                if (j == i || !gj.cb.named) continue;
+                if (j == i || !gj.cb.named || !gj.ca.named) continue;
                 const double squaredCB = squaredDistance(gj.cb, atom);
                 if (withinDistance(squaredCB, burialSphereRadius) && std::sqrt(squaredCB) < distance(gj.ca, atom)) {
                     const AngleTest toBond(gj.sideChain, gj.sideChainLength2, bond, bondLength2);

@@ -14,6 +14,7 @@ namespace {
 // Reused between calls: the RMSD list of a long decoy run, and every pair
 // of the matrix, would otherwise allocate two coordinate lists each.
 CATrace scratchA, scratchB;
+std::vector<double> sharedA, sharedB;
 
 }  // namespace
 
@@ -33,7 +34,21 @@ double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace
         std::cerr << warning.str() << std::flush;
     }
     double result = kNoRMSD;
-    superposedRMSD(a.data(), b.data(), compared, &result);
+    if (a.complete && b.complete) {
+        superposedRMSD(a.xyz.data(), b.xyz.data(), compared, &result);
+    } else {
+        // Superposed over the positions where both hold a CA: a numbering
+        // gap has no point to superpose (as the origin it made the RMSD
+        // depend on where each file put its decoy).
+        sharedA.clear();
+        sharedB.clear();
+        for (int k = 0; k < compared; ++k) {
+            if (!a.present[static_cast<std::size_t>(k)] || !b.present[static_cast<std::size_t>(k)]) continue;
+            sharedA.insert(sharedA.end(), a.xyz.begin() + 3 * k, a.xyz.begin() + 3 * k + 3);
+            sharedB.insert(sharedB.end(), b.xyz.begin() + 3 * k, b.xyz.begin() + 3 * k + 3);
+        }
+        superposedRMSD(sharedA.data(), sharedB.data(), static_cast<int>(sharedA.size() / 3), &result);
+    }
     std::cout << " " << result << "\n";
     return result;
 }
@@ -55,8 +70,11 @@ double quickRMSD(const CATrace& a, const CATrace& b) {
         const long long from = std::max(first, 0LL), to = std::min(last, present - 1);
         missing += (last - first + 1) - std::max(0LL, to - from + 1);
         for (long long k = from; k <= to; ++k) {
+            // A position where either decoy has no CA is not compared.
+            if (!a.present[static_cast<std::size_t>(k)] || !b.present[static_cast<std::size_t>(k)]) continue;
             for (int j = 0; j < 3; ++j) {
-                const double d = a[static_cast<std::size_t>(3 * k + j)] - b[static_cast<std::size_t>(3 * k + j)];
+                const double d =
+                    a.xyz[static_cast<std::size_t>(3 * k + j)] - b.xyz[static_cast<std::size_t>(3 * k + j)];
                 sum += d * d;
             }
             ++count;

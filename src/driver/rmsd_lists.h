@@ -13,13 +13,15 @@
 // (all of a when count <= 0), prints " <rmsd>" as a line on standard output
 // and returns the RMSD (10000 when nothing can be compared).  Positions
 // asked for that either structure lacks are left out, with one warning; a
-// second structure longer than the first is no reason to warn.
+// second structure longer than the first is no reason to warn.  Positions
+// where either has no CA (a numbering gap) are left out silently.
 double GenerateRMSDFile(const std::string& name, std::vector<RESIDUE>& a, std::vector<RESIDUE>& b, int count);
 double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count);
 
 // CA deviation of a and b inside the refinement segments, without
 // superposition; 0 without segments.  Positions beyond either structure
-// are left out, with one warning; 10000 when no position is left.
+// are left out, with one warning, and positions where either has no CA
+// silently; 10000 when no position is left.
 double quickRMSD(std::vector<RESIDUE>& a, std::vector<RESIDUE>& b);
 double quickRMSD(const CATrace& a, const CATrace& b);
 

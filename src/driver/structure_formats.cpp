@@ -49,11 +49,6 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
     RESIDUE current;
     int previousNumber = -1;
 
-    auto store = [&residues](RESIDUE& residue) {
-        completeMissingBackbone(residue);
-        residues.push_back(residue);
-    };
-
     std::string line;
     long lineNumber = 0;
     while (getTextLine(in, line)) {
@@ -62,7 +57,7 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         const int number = parseIntPrefix(column(line, 23, 4));
         if (firstResidue == -1) firstResidue = number;
         if (!haveResidue || number != previousNumber) {
-            if (haveResidue) store(current);
+            if (haveResidue) residues.push_back(current);
             current = newResidue(trimmedColumn(line, 18, 3));
             // The position is known now; giving it before the atoms arrive
             // keeps each atom's res_idx equal to its residue's seq.
@@ -85,7 +80,7 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
             warnNonFiniteAtom(path, lineNumber, atomName, current.name + " " + std::to_string(number));
     }
     if (!haveResidue) return -1;
-    store(current);
+    residues.push_back(current);
     return counted;
 }
 

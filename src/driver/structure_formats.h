@@ -25,7 +25,8 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
 // is taken but adds no atom (one warning).  `firstResidue` becomes the residue
 // number of the first line taken (-1 when none).  Returns the number of taken
 // lines naming C, O, N or CB, or -1 when no line was taken (a path naming a
-// directory is refused with one message, refuseDirectory).
+// directory is refused with one message, refuseDirectory).  A backbone
+// atom a residue's lines lack stays absent, as in the PDB reader.
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues);
 
 // Appends one CA-trace block of `residues` to `out`: a header with the

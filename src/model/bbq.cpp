@@ -2,10 +2,12 @@
 
 #include <ANN/ANN.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 
 namespace {
 
@@ -207,38 +209,35 @@ ATOM BBQ::calc_global_position(const ATOM& local) const {
 }
 
 void BBQ::generate(std::vector<RESIDUE>& residues) {
-    if (!loaded()) return;
-    // A gap placeholder has no CA.  Taken as a CA at the origin it spoilt
-    // the windows around it: a CA trace numbered from 3 came out with the C,
-    // O and CB of its first residue some 20 A off and the N after a gap at
-    // the origin.  So every run of residues with a CA is rebuilt as a chain
-    // of its own, with mirrored windows at both of its ends.
-    auto hasCA = [&residues](std::size_t k) { return residues[k].atomMap[AT_CA] >= 0; };
-    const std::size_t n = residues.size();
-    std::size_t start = 0;
-    while (start < n) {
-        if (!hasCA(start)) {
-            ++start;
+    const int n = static_cast<int>(residues.size());
+    if (!loaded() || n < 3) return;
+    // Windows are made of the CA atoms there are: a numbering gap ends the
+    // chain as its last residue does and the residue after it starts one
+    // (a placeholder's CA, taken as the origin, made the rebuilt atoms
+    // depend on where the file put the decoy).  A piece of fewer than three
+    // residues is left as it was, as a chain that short is.
+    for (int first = 0; first < n;) {
+        if (!residues[static_cast<std::size_t>(first)].hasAtom(AT_CA)) {
+            ++first;
             continue;
         }
-        std::size_t end = start;
-        while (end < n && hasCA(end)) ++end;
-        if (start == 0 && end == n) {
-            rebuildRun(residues, 0);
-            return;
+        int end = first;
+        while (end < n && residues[static_cast<std::size_t>(end)].hasAtom(AT_CA)) ++end;
+        if (end - first >= 3) {
+            std::vector<RESIDUE> piece(std::make_move_iterator(residues.begin() + first),
+                                       std::make_move_iterator(residues.begin() + end));
+            generatePiece(piece, first);
+            std::move(piece.begin(), piece.end(), residues.begin() + first);
         }
-        std::vector<RESIDUE> run(residues.begin() + static_cast<std::ptrdiff_t>(start),
-                                 residues.begin() + static_cast<std::ptrdiff_t>(end));
-        rebuildRun(run, static_cast<int>(start));
-        std::move(run.begin(), run.end(), residues.begin() + static_cast<std::ptrdiff_t>(start));
-        start = end;
+        first = end;
     }
 }
 
-void BBQ::rebuildRun(std::vector<RESIDUE>& residues, int firstIndex) {
+void BBQ::generatePiece(std::vector<RESIDUE>& residues, int offset) {
     const int n = static_cast<int>(residues.size());
-    if (n < 3) return;
-
+    // A rebuilt residue gets the atoms of the four it lacks (all of them for
+    // a CA trace: the readers add no atoms), in the order CB, C, N, O.
+    static const char* const kAdded[4] = {"CB", "C", "N", "O"};
     static const char* const kRebuilt[4] = {"C", "N", "O", "CB"};
     ATOM window[4];
     for (int i = 0; i < n; ++i) {
@@ -250,18 +249,11 @@ void BBQ::rebuildRun(std::vector<RESIDUE>& residues, int firstIndex) {
         const RESIDUE& tmpl = templates[static_cast<std::size_t>(entry->second)];
         RESIDUE& residue = residues[static_cast<std::size_t>(i)];
         const ATOM origin = residue.getAtom(AT_CA);
+        for (const char* name : kAdded)
+            if (!residue.hasAtom(name)) residue.addAtom(ATOM(name, residue.seq));
         for (const char* name : kRebuilt) {
-            int pos = residue.getAtomIndex(name);
-            // The PDB reader completes a CA-only residue with C, CB and N
-            // but not O, so CA traces would come out without any carbonyl
-            // oxygen: O is placed wherever there is a CA to place it from.
-            if (pos < 0 && std::string(name) == "O" && residue.atomMap[AT_CA] >= 0) {
-                residue.addAtom(ATOM("O", residue.seq));
-                pos = residue.getAtomIndex("O");
-            }
-            if (pos < 0) continue;
             const ATOM global = calc_global_position(tmpl.getAtom(atomTypeIndex(name)));
-            setPosition(residue.arrAtoms[static_cast<std::size_t>(pos)], sum(origin, global));
+            setPosition(residue.arrAtoms[static_cast<std::size_t>(residue.getAtomIndex(name))], sum(origin, global));
         }
     }
 
@@ -270,8 +262,14 @@ void BBQ::rebuildRun(std::vector<RESIDUE>& residues, int firstIndex) {
         RESIDUE& residue = residues[static_cast<std::size_t>(k)];
         const int pos = residue.getAtomIndex("N");
         if (pos < 0) continue;
-        ATOM moved = residues[static_cast<std::size_t>(k - 1)].getAtom(AT_N);
-        moved.res_idx = firstIndex + k;
+        const ATOM* previous = residues[static_cast<std::size_t>(k - 1)].findAtom(AT_N);
+        // No window placed it (a window without a template): the N stays absent.
+        if (!previous) {
+            residue.deleteAtom("N");
+            continue;
+        }
+        ATOM moved = *previous;
+        moved.res_idx = offset + k;  // the position in the whole structure
         residue.arrAtoms[static_cast<std::size_t>(pos)] = moved;
     }
     residues[0].deleteAtom("N");

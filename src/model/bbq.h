@@ -32,10 +32,11 @@ public:
 
     // True when the library held at least one usable template.
     bool loaded() const { return templateCount > 0; }
-    // Rebuilds the backbone of every residue in place.  Each run of
-    // residues with a CA between gap placeholders is rebuilt as a chain of
-    // its own; runs of fewer than three residues, and any structure while
-    // no template is loaded, are left unchanged.
+    // Rebuilds C, O, N and CB of every residue in place from the CA trace,
+    // adding those the residue lacks.  Each run of consecutive residues with
+    // a CA is rebuilt as a chain of its own (a numbering gap ends one);
+    // runs of fewer than three residues, and any structure while no template
+    // is loaded, are left unchanged.
     void generate(std::vector<RESIDUE>& residues);
 
     // The four-CA window of residue i (mirrored positions at the chain ends).
@@ -89,9 +90,9 @@ public:
     std::string dataFile;
 
 private:
+    // generate for one run of residues that all have a CA (three or more),
+    // the first of them at `offset` in the structure.
+    void generatePiece(std::vector<RESIDUE>& residues, int offset);
     void readLibrary(std::istream& in);
-    // Rebuilds one run of residues that all have a CA; `firstIndex` is the
-    // position of its first residue in the whole structure.
-    void rebuildRun(std::vector<RESIDUE>& residues, int firstIndex);
     void buildTree();
 };

@@ -115,6 +115,24 @@ bool ConstructSG(const Vec3f& prevCA, const Vec3f& CA, const Vec3f& nextCA, Vec3
     return true;
 }
 
+namespace {
+
+// The position of the residue's atom of a type; false when it has none.
+bool positionOf(const RESIDUE& residue, int type, Vec3f& out) {
+    const ATOM* atom = residue.findAtom(type);
+    if (!atom) return false;
+    out = toVec3f(*atom);
+    return true;
+}
+
+void addPlaced(RESIDUE& residue, const char* name, double x, double y, double z) {
+    ATOM atom(name, residue.seq);
+    setAtom(atom, x, y, z);
+    residue.addAtom(atom);
+}
+
+}  // namespace
+
 int AddHN2backbone(std::vector<RESIDUE>& residues, const std::string& name, std::string& seq,
                    std::string& ss, int /*useBBQ*/, RamaTypology* /*typology*/) {
     const std::size_t n = residues.size();
@@ -122,44 +140,40 @@ int AddHN2backbone(std::vector<RESIDUE>& residues, const std::string& name, std:
         RESIDUE& res = residues[i];
         seq += AANameToCode(res.name);
         if (ss.length() < n) ss += ' ';
-
-        Vec3f CA = toVec3f(res.getAtom(AT_CA));
-        Vec3f CB = toVec3f(res.getAtom(AT_CB));
-        if (res.atomMap[AT_C] < 0) {
+        if (res.isPlaceholder()) {
             std::cerr << "ERROR: Empty C at " << i << " of Protein " << name << std::endl;
             continue;
         }
-        Vec3f C = toVec3f(res.getAtom(AT_C));
 
-        if (i == 0) {
-            if (res.name != "GLY") {
-                ATOM atom("N", res.seq);
+        // Every atom is built from atoms that are there, and only where the
+        // construction has a defined geometry: a neighbour across a
+        // numbering gap has no position to lend (taken as the origin, it
+        // made the decoy's energy depend on where the file put it), and an
+        // atom that cannot be placed stays absent.  So the residue after a
+        // gap is completed as the first residue of the chain is, and the
+        // residues next to a gap get no centroid, as the chain ends get none.
+        Vec3f CA, CB, C, N;
+        const bool hasCA = positionOf(res, AT_CA, CA);
+        if (i == 0 || residues[i - 1].isPlaceholder()) {
+            if (res.name != "GLY" && !res.hasAtom(AT_N) && hasCA && positionOf(res, AT_CB, CB) &&
+                positionOf(res, AT_C, C)) {
                 double x = 0, y = 0, z = 0;
-                if (ConstructTerminalN(C, CB, CA, x, y, z)) setAtom(atom, x, y, z);
-                res.addAtom(atom);
+                if (ConstructTerminalN(C, CB, CA, x, y, z)) addPlaced(res, "N", x, y, z);
             }
             continue;
         }
         if (i == n - 1) continue;
 
-        Vec3f N = toVec3f(res.getAtom(AT_N));
-        Vec3f prevC = toVec3f(residues[i - 1].getAtom(AT_C));
-        if (res.name != "PRO") {
-            ATOM atom("HN", res.seq);
+        Vec3f prevC;
+        if (res.name != "PRO" && !res.hasAtom(AT_HN) && hasCA && positionOf(res, AT_N, N) &&
+            positionOf(residues[i - 1], AT_C, prevC)) {
             double x = 0, y = 0, z = 0;
-            if (ConstructNH(prevC, N, CA, x, y, z)) setAtom(atom, x, y, z);
-            res.addAtom(atom);
+            if (ConstructNH(prevC, N, CA, x, y, z)) addPlaced(res, "HN", x, y, z);
         }
-        Vec3f prevCA = toVec3f(residues[i - 1].getAtom(AT_CA));
-        Vec3f nextCA = toVec3f(residues[i + 1].getAtom(AT_CA));
-        if (res.name != "GLY") {
-            Vec3f out;
-            if (ConstructSG(prevCA, CA, nextCA, out, res.name)) {
-                ATOM atom("SG", res.seq);
-                setAtom(atom, out.x, out.y, out.z);
-                res.addAtom(atom);
-            }
-        }
+        Vec3f prevCA, nextCA, out;
+        if (res.name != "GLY" && hasCA && positionOf(residues[i - 1], AT_CA, prevCA) &&
+            positionOf(residues[i + 1], AT_CA, nextCA) && ConstructSG(prevCA, CA, nextCA, out, res.name))
+            addPlaced(res, "SG", out.x, out.y, out.z);
     }
     return 1;
 }

@@ -27,7 +27,12 @@ bool ConstructSG(const Vec3f& prevCA, const Vec3f& CA, const Vec3f& nextCA, Vec3
                  const std::string& name);
 
 // Completes `residues` in place, appends one letter per residue to `seq`
-// and pads `ss` with blanks to the residue count.  `name` only appears in
-// the error message for a residue without C.  Returns 1.
+// and pads `ss` with blanks to the residue count.  Adds the N of a chain's
+// first residue (also after a numbering gap) when it has none, the amide
+// hydrogen "HN" of interior residues but prolines, and the centroid "SG" of
+// interior residues but glycines, each only from atoms the residues hold
+// and only where the construction succeeds: the residues next to a gap get
+// no centroid.  `name` only appears in the error message for a placeholder
+// ("ERROR: Empty C at ...").  Returns 1.
 int AddHN2backbone(std::vector<RESIDUE>& residues, const std::string& name, std::string& seq,
                    std::string& ss, int useBBQ, RamaTypology* typology);

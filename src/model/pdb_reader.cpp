@@ -158,15 +158,6 @@ bool isKeptAtomName(const std::string& name) {
            name == "NH" || name == "HN";
 }
 
-void completeMissingBackbone(RESIDUE& residue) {
-    if (!residue.hasAtom("CB") && residue.name != "GLY") residue.addAtom(ATOM("CB", residue.seq));
-    if (!residue.hasAtom("C")) residue.addAtom(ATOM("C", residue.seq));
-    // Kept as the structures were always read: a missing O is "completed"
-    // with an N (dropped when N is present) and a missing N with an O.
-    if (!residue.hasAtom("O")) residue.addAtom(ATOM("N", residue.seq));
-    if (!residue.hasAtom("N")) residue.addAtom(ATOM("O", residue.seq));
-}
-
 int parseResidueNumber(const std::string& id) { return parseIntPrefix(id); }
 
 bool refuseDirectory(const std::string& path) {
@@ -316,7 +307,6 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
                       << " has no CA: reading stops there, " << stored << " residues kept" << std::endl;
             break;
         }
-        completeMissingBackbone(residue);
         if (stored == 0) first = number;
         const long long gap = static_cast<long long>(number) - previous - 1;
         if (gap > 0) {

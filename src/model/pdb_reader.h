@@ -18,11 +18,12 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // before it and in numbering gaps; residues without CA before the first CA
 // residue (an ACE cap) are skipped, and the first one after it (a water, a
 // ligand) ends the structure with a warning, as does, silently, a residue
-// with a name of fewer than three letters (an ion).  A kept atom with a
-// non-finite coordinate is absent, with a warning naming its line; a residue
-// whose CA is absent that way is read as missing from the file (a numbering
-// gap), not as the end of the chain.  Missing backbone atoms are completed
-// at the origin.  A file BALL cannot read (it throws), or
+// with a name of fewer than three letters (an ion).  A residue holds the
+// kept atoms the file gives and no others: a backbone atom the file lacks
+// stays absent (see records.h).  A kept atom with a non-finite coordinate is
+// absent too, with a warning naming its line; a residue whose CA is absent
+// that way is read as missing from the file (a numbering gap), not as the
+// end of the chain.  A file BALL cannot read (it throws), or
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves
 // `residues` empty with one message naming the file and returns -1; so does
 // a path naming a directory (refuseDirectory).
@@ -50,11 +51,6 @@ bool isFinitePosition(double x, double y, double z);
 // "WARNING: <path>: line <line>: atom <atom> of residue <residue> has a
 // non-finite coordinate; treated as absent".
 void warnNonFiniteAtom(const std::string& path, long line, const std::string& atom, const std::string& residue);
-
-// Adds the backbone atoms a read residue lacks, at the origin: CB (not for
-// GLY), C, then an N for a missing O and an O for a missing N, each dropped
-// by addAtom when the residue already holds that name.
-void completeMissingBackbone(RESIDUE& residue);
 
 // Residue number as the reader parses it: like strtol (leading blanks and a
 // sign accepted, stops at the first non-digit, no digit gives 0).

@@ -35,12 +35,22 @@ ATOM RESIDUE::getAtom(const std::string& atomName) const {
 }
 
 ATOM RESIDUE::getAtom(int type) const {
-    if (type < 0 || type >= 10 || atomMap[type] < 0) return ATOM();
-    return arrAtoms[atomMap[type]];
+    const ATOM* atom = findAtom(type);
+    return atom ? *atom : ATOM();
+}
+
+const ATOM* RESIDUE::findAtom(int type) const {
+    if (!hasAtom(type)) return nullptr;
+    return &arrAtoms[static_cast<std::size_t>(atomMap[type])];
+}
+
+const ATOM* RESIDUE::findAtom(const std::string& atomName) const {
+    const int i = getAtomIndex(atomName);
+    return i < 0 ? nullptr : &arrAtoms[static_cast<std::size_t>(i)];
 }
 
 void RESIDUE::addAtom(ATOM atom) {
-    if (atom_map.count(atom.name)) return;
+    if (atom.name.empty() || atom_map.count(atom.name)) return;
     atom.res_idx = seq;
     int pos = static_cast<int>(arrAtoms.size());
     arrAtoms.push_back(atom);

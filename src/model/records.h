@@ -3,6 +3,17 @@
 // A structure is a std::vector<RESIDUE>.  The PDB reader stores the residue
 // numbered r at index r - 1 and fills positions before the first number and
 // inside numbering gaps with default-constructed placeholder residues.
+//
+// Presence: a residue holds exactly the atoms that have a position, those
+// the file gave and those completion or BBQ could place.  An atom the file
+// lacks is not made up (at the origin or anywhere), and a placeholder holds
+// no atom at all.  So presence is what the residue holds, asked with
+// hasAtom or findAtom, never a test of coordinates: an atom that the file
+// itself places at (0, 0, 0) is a real atom.  getAtom of an atom the
+// residue lacks gives a stand-in whose present() is false; its coordinates
+// (0, 0, 0) are no position and must not enter any geometry (the origin is
+// an arbitrary point of the file's frame: a decoy moved rigidly would score
+// differently).
 #pragma once
 
 #include <map>
@@ -24,6 +35,10 @@ struct ATOM {
 
     ATOM() = default;
     ATOM(const std::string& atomName, int residueIndex);
+
+    // True for an atom a residue holds (every stored atom has a name),
+    // false for the stand-in getAtom returns for an absent atom.
+    bool present() const { return !name.empty(); }
 };
 
 typedef std::map<std::string, int> mapStr2ATOM;
@@ -48,10 +63,22 @@ struct RESIDUE {
     explicit RESIDUE(ResidueRevision revision);
 
     int getAtomIndex(const std::string& atomName) const;
+    // A copy of the atom; for an absent atom a stand-in with an empty name,
+    // present() false and coordinates (0, 0, 0) that are no position.
     ATOM getAtom(const std::string& atomName) const;
     ATOM getAtom(int type) const;
     bool hasAtom(const std::string& atomName) const { return atom_map.count(atomName) != 0; }
-    // Adds the atom unless one of the same name is present (the first one wins).
+    // Whether the residue holds the atom of a type index (AT_CA ... AT_SG).
+    bool hasAtom(int type) const { return type >= 0 && type < 10 && atomMap[type] >= 0; }
+    // The held atom, or nullptr when absent: for loops that must not copy.
+    const ATOM* findAtom(int type) const;
+    const ATOM* findAtom(const std::string& atomName) const;
+    // A gap placeholder (or any entry that holds no atom): it has no
+    // position at all and takes part in no geometry.
+    bool isPlaceholder() const { return arrAtoms.empty(); }
+    // Adds the atom unless one of the same name is present (the first one
+    // wins).  An atom without a name is not stored: presence is told by the
+    // name (ATOM::present).
     void addAtom(ATOM atom);
     void deleteAtom(const std::string& atomName);
 };

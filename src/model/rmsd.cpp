@@ -292,17 +292,20 @@ void RMSDPoint(double** ref, double** mov, int n, double* rmsd, int index, doubl
 }
 
 void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace) {
-    trace.resize(residues.size() * 3);
+    trace.xyz.resize(residues.size() * 3);
+    trace.present.resize(residues.size());
+    trace.complete = true;
     std::size_t k = 0;
     for (const RESIDUE& residue : residues) {
-        const int i = residue.getAtomIndex("CA");
-        if (i >= 0) {
-            const ATOM& ca = residue.arrAtoms[static_cast<std::size_t>(i)];
-            trace[k] = ca.x;
-            trace[k + 1] = ca.y;
-            trace[k + 2] = ca.z;
+        const ATOM* ca = residue.findAtom("CA");
+        trace.present[k / 3] = ca != nullptr;
+        if (ca) {
+            trace.xyz[k] = ca->x;
+            trace.xyz[k + 1] = ca->y;
+            trace.xyz[k + 2] = ca->z;
         } else {
-            trace[k] = trace[k + 1] = trace[k + 2] = 0.0;
+            trace.xyz[k] = trace.xyz[k + 1] = trace.xyz[k + 2] = 0.0;
+            trace.complete = false;
         }
         k += 3;
     }

@@ -62,8 +62,13 @@ int jacobi3(double a[3][3], double* d, double vectors[3][3], int* nrot);
 double dot(const double* a, const double* b);
 void normalize(double* a);
 
-// CA coordinates of a structure, x, y, z per residue position; a residue
-// without CA (a numbering-gap placeholder) contributes (0, 0, 0).
-typedef std::vector<double> CATrace;
+// CA coordinates of a structure, x, y, z per residue position, and which
+// positions hold a CA.  A position without one (a numbering-gap
+// placeholder) has no point: comparisons leave it out.
+struct CATrace {
+    std::vector<double> xyz;    // 3 per position; zeros, no position, where there is no CA
+    std::vector<char> present;  // 1 where the position holds a CA
+    bool complete = true;       // every position holds a CA
+};
 void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace);
-inline int traceLength(const CATrace& trace) { return static_cast<int>(trace.size() / 3); }
+inline int traceLength(const CATrace& trace) { return static_cast<int>(trace.present.size()); }

@@ -13,7 +13,8 @@ double ScoringByRadius::evaluate(std::string&, std::string&, std::vector<Vec3f>&
 double ScoringByRadius::evaluate(std::vector<RESIDUE>& residues) {
     std::vector<Vec3f> points;
     points.reserve(residues.size());
-    for (const RESIDUE& residue : residues) points.push_back(toVec3f(residue.getAtom("CA")));
+    for (const RESIDUE& residue : residues)
+        if (const ATOM* ca = residue.findAtom(AT_CA)) points.push_back(toVec3f(*ca));
     std::string noSequence, noSecondaryStructure;
     return evaluate(noSequence, noSecondaryStructure, points);
 }

@@ -13,6 +13,6 @@ public:
     double estimateNativeScore(std::string& sequence, std::string& secondaryStructure) override;
     // Radius of gyration of the points (CalculateRadius).
     double evaluate(std::string& sequence, std::string& secondaryStructure, std::vector<Vec3f>& points) override;
-    // Radius of the CA atoms; a residue without CA counts as the origin.
+    // Radius of the CA atoms the residues hold (a placeholder takes no part).
     double evaluate(std::vector<RESIDUE>& residues) override;
 };

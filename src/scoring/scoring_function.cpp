@@ -64,15 +64,12 @@ double ScoringFunction::CalculateRadius(std::vector<Vec3f>& points) {
 }
 
 double ScoringFunction::CalculateRadius(std::vector<RESIDUE>& residues) {
-    const std::size_t n = residues.size();
+    std::vector<double> xyz;
+    xyz.reserve(3 * residues.size());
+    for (const RESIDUE& residue : residues)
+        if (const ATOM* ca = residue.findAtom(AT_CA)) xyz.insert(xyz.end(), {ca->x, ca->y, ca->z});
+    const std::size_t n = xyz.size() / 3;
     if (n < 2) return 0.0;
-    std::vector<double> xyz(3 * n, 0.0);
-    for (std::size_t r = 0; r < n; ++r) {
-        const int ca = residues[r].atomMap[AT_CA];
-        if (ca < 0) continue;
-        const ATOM& atom = residues[r].arrAtoms[static_cast<std::size_t>(ca)];
-        xyz[3 * r] = atom.x, xyz[3 * r + 1] = atom.y, xyz[3 * r + 2] = atom.z;
-    }
     double sum = 0.0;
     for (std::size_t i = 1; i < n; ++i)
         for (std::size_t j = 0; j < i; ++j) {
@@ -105,16 +102,19 @@ void ScoringFunction::MassCenter(std::vector<RESIDUE>& residues) {
 }
 
 void ScoringFunction::radial(std::vector<RESIDUE>& residues) {
-    const std::size_t n = residues.size();
+    // Over the CA atoms there are: a placeholder has no distance to the centre.
     std::vector<double> distances;
-    distances.reserve(n);
+    distances.reserve(residues.size());
     double sumSquares = 0.0, sum = 0.0;
     for (const RESIDUE& residue : residues) {
-        const double d = std::sqrt(squaredDistance(massCenter, toVec3f(residue.getAtom("CA"))));
+        const ATOM* ca = residue.findAtom(AT_CA);
+        if (!ca) continue;
+        const double d = std::sqrt(squaredDistance(massCenter, toVec3f(*ca)));
         distances.push_back(d);
         sumSquares += d * d;
         sum += d;
     }
+    const std::size_t n = distances.size();
     radialRms = n == 0 ? kNotANumber : std::sqrt(sumSquares / n);
     if (n < 2) {
         radialSd = kNotANumber;

@@ -43,14 +43,14 @@ public:
     // Radius of gyration from all point pairs: sqrt(sum |pi - pj|^2 / (N (N - 1))).
     // Not a number with fewer than two points.
     static double CalculateRadius(std::vector<Vec3f>& points);
-    // The same in double precision from the residues' CA atoms, a residue
-    // without CA (a numbering-gap placeholder) counting as the origin;
-    // 0 with fewer than two residues.
+    // The same in double precision from the CA atoms the residues hold (a
+    // residue without CA, such as a numbering-gap placeholder, takes no
+    // part); 0 with fewer than two CA atoms.
     static double CalculateRadius(std::vector<RESIDUE>& residues);
     // Mean of every atom's coordinates into massCenter ((0, 0, 0) without atoms).
     void MassCenter(std::vector<RESIDUE>& residues);
     // RMS and sample standard deviation of the CA distances to massCenter
-    // into radialRms and radialSd.
+    // into radialRms and radialSd, over the residues that have a CA.
     void radial(std::vector<RESIDUE>& residues);
     // Ratio of the RMS squared CB distances to massCenter of hydrophobic and
     // other residues into burialRatio.

@@ -16,13 +16,13 @@ constexpr double kScale = 0.0015 * 50;
 constexpr int kMinHelixConfidence = 6;
 
 // The atom of a type, as a copy and as a point; false when the residue
-// lacks it or it lies at the origin.
+// lacks it.
 bool site(const RESIDUE& residue, int type, ATOM& atom, Vec3f& point) {
-    const int k = residue.atomMap[type];
-    if (k < 0 || static_cast<std::size_t>(k) >= residue.arrAtoms.size()) return false;
-    atom = residue.arrAtoms[static_cast<std::size_t>(k)];
+    const ATOM* held = residue.findAtom(type);
+    if (!held) return false;
+    atom = *held;
     point = toVec3f(atom);
-    return !isZeroVector(point);
+    return true;
 }
 
 bool site(const RESIDUE& residue, int type, Vec3f& point) {
@@ -81,7 +81,6 @@ ScoringByBMKHBBond::Sites ScoringByBMKHBBond::sitesOf(const RESIDUE& residue) {
     s.hasC = site(residue, AT_C, s.c);
     s.hasCA = site(residue, AT_CA, s.ca);
     s.hasN = site(residue, AT_N, s.n);
-    // A CB the reader made up for a residue without one lies at the origin.
     s.hasCB = site(residue, AT_CB, s.cb);
     return s;
 }
@@ -135,7 +134,7 @@ double ScoringByBMKHBBond::bondEnergy(const Sites& acceptor, const Sites& donor,
                                       int donorClass) const {
     const int separation = std::abs(acceptor.seq - donor.seq);
     if (separation <= minChainDist) return 0.0;
-    // An absent O (or HN) would put one end of the bond at the origin.
+    // Without its O (or HN) the bond has no end to measure.
     if (!donor.hasH || !acceptor.hasO) return 0.0;
     // Most pairs lie far apart: their squares end the test before a root is taken.
     if (!withinDistance(squaredDistance(acceptor.O, donor.H), maxDelta)) return 0.0;

@@ -65,9 +65,8 @@ public:
 
 private:
     // The atoms one residue brings to the bonds and the burial, taken out
-    // of the records once per evaluation.  An atom the residue lacks, or
-    // one at the origin (where the readers put atoms they could not
-    // place), is absent.
+    // of the records once per evaluation; an atom the residue lacks is
+    // absent and takes part in nothing.
     struct Sites {
         int seq = -1;
         bool hasO = false, hasC = false, hasCA = false, hasN = false, hasH = false, hasCB = false;

@@ -6,14 +6,13 @@ ESPCAContacts::ESPCAContacts(const std::vector<RESIDUE>& residues)
     : points_(residues.size(), Vec3f(0.0f, 0.0f, 0.0f)), xyz_(3 * residues.size(), 0.0),
       present_(residues.size(), 0) {
     for (std::size_t i = 0; i < residues.size(); ++i) {
-        const int k = residues[i].atomMap[AT_CA];
-        if (k < 0 || static_cast<std::size_t>(k) >= residues[i].arrAtoms.size()) continue;
-        const ATOM& ca = residues[i].arrAtoms[static_cast<std::size_t>(k)];
-        points_[i] = toVec3f(ca);
-        xyz_[3 * i] = ca.x;
-        xyz_[3 * i + 1] = ca.y;
-        xyz_[3 * i + 2] = ca.z;
-        present_[i] = !(ca.x == 0.0 && ca.y == 0.0 && ca.z == 0.0);
+        const ATOM* ca = residues[i].findAtom(AT_CA);
+        if (!ca) continue;
+        points_[i] = toVec3f(*ca);
+        xyz_[3 * i] = ca->x;
+        xyz_[3 * i + 1] = ca->y;
+        xyz_[3 * i + 2] = ca->z;
+        present_[i] = 1;
     }
 }
 

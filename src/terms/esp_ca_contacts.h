@@ -20,7 +20,7 @@ public:
     explicit ESPCAContacts(const std::vector<RESIDUE>& residues);
 
     std::size_t size() const { return present_.size(); }
-    // False for an entry without a CA or with its CA at the origin.
+    // False for an entry without a CA.
     bool present(std::size_t i) const { return present_[i] != 0; }
     // Radius of gyration of the CA atoms present (ScoringFunction::CalculateRadius);
     // not a number with fewer than two.

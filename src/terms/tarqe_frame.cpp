@@ -30,18 +30,25 @@ bool buildTarqeFrame(const std::vector<RESIDUE>& residues, bool withNormals, Tar
     TarqeAtoms ca;
     collectTarqeAtoms(residues, AT_CA, ca);
     frame.ca.swap(ca.at);
+    frame.hasCA.swap(ca.present);
     frame.defect = FrameDefect::None;
     frame.defectAt = -1;
     const std::size_t n = frame.ca.size();
     const Vec3f zero(0.0f, 0.0f, 0.0f);
     frame.unitBond.assign(n > 0 ? n - 1 : 0, zero);
+    frame.hasBond.assign(n > 0 ? n - 1 : 0, 0);
     frame.bisector.assign(n, zero);
     frame.normal.assign(withNormals ? n : 0, zero);
+    frame.hasBisector.assign(n, 0);
     for (std::size_t k = 0; k + 1 < n; ++k) {
+        if (!frame.hasCA[k] || !frame.hasCA[k + 1]) continue;
         frame.unitBond[k] = frame.ca[k + 1] - frame.ca[k];
         if (!normalizeGuarded(frame.unitBond[k])) return fail(frame, FrameDefect::Bond, k);
+        frame.hasBond[k] = 1;
     }
     for (std::size_t k = 1; k + 1 < n; ++k) {
+        if (!frame.hasBond[k - 1] || !frame.hasBond[k]) continue;
+        frame.hasBisector[k] = 1;
         frame.bisector[k] = frame.unitBond[k - 1] - frame.unitBond[k];
         if (!normalizeGuarded(frame.bisector[k])) return fail(frame, FrameDefect::Bisector, k);
         if (!withNormals) continue;
@@ -58,7 +65,7 @@ void reportDegenerateTrace(std::ostream& out, const std::string& energyName, con
     line << energyName << ": degenerate CA trace in " << (decoyName.empty() ? "decoy" : decoyName) << ": ";
     switch (frame.defect) {
         case FrameDefect::Bond:
-            line << "CA atoms of residues " << k << " and " << k + 1 << " coincide or are missing";
+            line << "CA atoms of residues " << k << " and " << k + 1 << " coincide";
             break;
         case FrameDefect::Bisector:
             line << "CA atoms of residues " << k - 1 << " to " << k + 1 << " lie on a straight line";

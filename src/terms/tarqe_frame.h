@@ -13,7 +13,8 @@
 #include "records.h"
 
 // Positions of one atom type in residue order, rounded to single
-// precision; a residue without the atom has the origin and present 0.
+// precision; a residue without the atom has present 0 (and zeros that are
+// no position).
 struct TarqeAtoms {
     std::vector<Vec3f> at;
     std::vector<char> present;
@@ -24,22 +25,30 @@ void collectTarqeAtoms(const std::vector<RESIDUE>& residues, int atomType, Tarqe
 // Which vector of the frame could not be normalised.
 enum class FrameDefect {
     None,
-    Bond,       // CA k and CA k+1 coincide (or both are missing)
+    Bond,       // CA k and CA k+1 coincide
     Bisector,   // CA k-1, k, k+1 run straight on
     Normal,     // the chain folds straight back at CA k
 };
 
+// The frame of the CA atoms there are.  A vector that needs the CA of a
+// residue without one (a gap placeholder) does not exist: it is zero and
+// its flag 0, and whatever needs it is not scored (the origin in its place
+// made the energies depend on where the file put the decoy).
 struct TarqeFrame {
-    std::vector<Vec3f> ca;        // CA_k, the origin for a residue without CA
+    std::vector<Vec3f> ca;        // CA_k (no position where hasCA[k] is 0)
+    std::vector<char> hasCA;
     std::vector<Vec3f> unitBond;  // u_k = (CA_k+1 - CA_k) / |...|, k = 0..n-2
+    std::vector<char> hasBond;    // CA k and k+1 both there
     std::vector<Vec3f> bisector;  // b_k = (u_k-1 - u_k) / |...|, k = 1..n-2 (ends zero)
     std::vector<Vec3f> normal;    // w_k = (b_k x u_k) / |...|, k = 1..n-2, when asked for
+    std::vector<char> hasBisector;  // bonds k-1 and k both there (and so the normal)
     FrameDefect defect = FrameDefect::None;
     int defectAt = -1;            // k of the vector that failed
 };
 
 // Builds the frame of `residues`; false (with defect and defectAt set) when
-// a vector to normalise is shorter than 1e-6.  Normals only `withNormals`.
+// a vector to normalise (one whose CA atoms are there) is shorter than
+// 1e-6.  Normals only `withNormals`.
 bool buildTarqeFrame(const std::vector<RESIDUE>& residues, bool withNormals, TarqeFrame& frame);
 
 // One line naming the energy, the decoy and the failed vector (residues

@@ -30,19 +30,23 @@ double ScoringByTarqePair::evaluate(std::string& sequence, std::string& ss, std:
     std::vector<float> span4(n - 4);  // |CA_k+4 - CA_k|
     for (std::size_t k = 0; k + 4 < n; ++k) span4[k] = lengthOf(frame.ca[k + 4] - frame.ca[k]);
     // Local energy of the five residues centred on k; only a favourable
-    // one deepens a contact.
+    // one deepens a contact.  Without both end CA atoms the segment has no
+    // span and deepens nothing.
     auto local = [&](std::size_t k) {
+        if (!frame.hasCA[k - 2] || !frame.hasCA[k + 2]) return 0.0;
         return std::min(CalculateE15(code[k - 2], code[k + 2], span4[k - 2], ss, static_cast<int>(k - 2)), 0.0);
     };
 
     // Pairs beyond the largest contact window score 0.
     const float far = farBeyond(kContactFactor * largestContactDistance());
     double energy = 0.0;
+    // A residue without a bisector (next to a gap) has no orientation and
+    // takes part in no pair, as one without a centroid.
     for (std::size_t p = 2; p + 5 <= n; ++p) {
-        if (!centroid.present[p]) continue;
+        if (!centroid.present[p] || !frame.hasBisector[p]) continue;
         for (std::size_t q = p + 6; q + 3 <= n; ++q) {
             // An unknown residue letter has no row or column in any table.
-            if (!tarqeCodesKnown(code[p], code[q]) || !centroid.present[q]) continue;
+            if (!tarqeCodesKnown(code[p], code[q]) || !centroid.present[q] || !frame.hasBisector[q]) continue;
             const float squared = squaredLengthOf(centroid.at[q] - centroid.at[p]);
             if (squared > far) continue;
             const int k = tarqeOrientationClass(frame.bisector[p] * frame.bisector[q]);

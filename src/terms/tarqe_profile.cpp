@@ -47,9 +47,10 @@ double ScoringByTarqeProfile::profileEnergy(const std::string& sequence, const s
         collectTarqeAtoms(residues, AT_SG, centroid);
         const std::vector<int> code = tarqeResidueCodes(sequence, n);
         std::vector<char> takesPart(n);
-        for (std::size_t k = 0; k < n; ++k) takesPart[k] = centroid.present[k] && isTarqeCode(code[k]);
-        // Residues 0 and n-1 have no bisector: they neither count contacts
-        // nor serve as partners.
+        // Residues without a bisector (0, n-1 and those next to a gap)
+        // neither count contacts nor serve as partners.
+        for (std::size_t k = 0; k < n; ++k)
+            takesPart[k] = centroid.present[k] && frame.hasBisector[k] && isTarqeCode(code[k]);
         std::vector<std::array<int, 3>> counts(n, std::array<int, 3>{0, 0, 0});
         double contacts = 0.0;
         const float far = farBeyond(kContactFactor * largestContactDistance());

@@ -16,9 +16,9 @@ double e14Lookup(const double (&table)[20][20][24], int a, int b, double x) {
 }
 
 // A coordinate as the error stream prints it by default (six significant
-// digits), without the stream: formatting through it made these lines
-// cost more than the lookups.  Most of them show placeholders at the
-// origin, whose +0 is written directly.
+// digits), without the stream: the lines of a decoy with many coinciding
+// CA atoms cost more through it than the lookups.  A +0 is written
+// directly.
 void appendCoordinate(std::string& out, double v) {
     if (v == 0.0 && !std::signbit(v)) {
         out += '0';
@@ -29,8 +29,8 @@ void appendCoordinate(std::string& out, double v) {
     if (length > 0) out.append(text, std::min(static_cast<std::size_t>(length), sizeof text - 1));
 }
 
-// "ERROR::" line for two residues whose CA atoms coincide (or are both
-// missing), with the stored coordinates.
+// "ERROR::" line for two residues whose CA atoms coincide, with the stored
+// coordinates.
 void reportZeroDistance(std::string& out, const std::vector<RESIDUE>& residues, std::size_t j, std::size_t i) {
     auto residue = [&](std::size_t k) {
         const ATOM ca = residues[k].getAtom(AT_CA);
@@ -103,33 +103,42 @@ double ScoringByTarqeShort::evaluate(std::string& sequence, std::string& ss, std
     TarqeAtoms ca;
     collectTarqeAtoms(residues, AT_CA, ca);
     const std::vector<Vec3f>& P = ca.at;
+    const std::vector<char>& has = ca.present;
     const std::vector<int> code = tarqeResidueCodes(sequence, n);
-    // The zero-distance lines of one decoy go out in one piece: a chain
-    // numbered from 700 has hundreds of them (one per leading placeholder),
-    // and the unbuffered error stream would make a system call of every field.
+    // The zero-distance lines of one decoy go out in one piece: the
+    // unbuffered error stream would make a system call of every field.
     std::string errors;
+    // A term is scored only when the CA atoms it measures are there: a
+    // residue without CA (a gap placeholder) lends no position, so the
+    // distances across a gap, and the handedness of a turn over it, are
+    // not scored.
     for (std::size_t i = 0; i + 2 < n; ++i) {
+        if (!has[i]) continue;
         const int pos = static_cast<int>(i);
         // A zero distance at any reach ends this residue's terms: the
         // longer reaches of a coinciding pair are not looked up either.
-        const float d13 = lengthOf(P[i + 2] - P[i]);
-        if (d13 == 0.0f) {
-            reportZeroDistance(errors, residues, i + 2, i);
-            continue;
+        if (has[i + 2]) {
+            const float d13 = lengthOf(P[i + 2] - P[i]);
+            if (d13 == 0.0f) {
+                reportZeroDistance(errors, residues, i + 2, i);
+                continue;
+            }
+            sumE13 += E13(code[i], code[i + 2], d13);
         }
-        sumE13 += E13(code[i], code[i + 2], d13);
         if (i + 3 >= n) continue;
-        const float d14 = lengthOf(P[i + 3] - P[i]);
-        if (d14 == 0.0f) {
-            reportZeroDistance(errors, residues, i + 3, i);
-            continue;
+        if (has[i + 1] && has[i + 2] && has[i + 3]) {
+            const float d14 = lengthOf(P[i + 3] - P[i]);
+            if (d14 == 0.0f) {
+                reportZeroDistance(errors, residues, i + 3, i);
+                continue;
+            }
+            // Sign of the virtual torsion CA_i..CA_i+3; a planar quadruple
+            // counts as left-handed.
+            const Vec3f u = P[i + 1] - P[i], v = P[i + 2] - P[i + 1], w = P[i + 3] - P[i + 2];
+            const int sign = (u % v) * w > 0.0f ? 1 : -1;
+            sumE14 += CalculateE14(code[i], code[i + 3], d14, sign, ss, pos);
         }
-        // Sign of the virtual torsion CA_i..CA_i+3; a planar quadruple
-        // counts as left-handed.
-        const Vec3f u = P[i + 1] - P[i], v = P[i + 2] - P[i + 1], w = P[i + 3] - P[i + 2];
-        const int sign = (u % v) * w > 0.0f ? 1 : -1;
-        sumE14 += CalculateE14(code[i], code[i + 3], d14, sign, ss, pos);
-        if (i + 4 >= n) continue;
+        if (i + 4 >= n || !has[i + 4]) continue;
         const float d15 = lengthOf(P[i + 4] - P[i]);
         if (d15 == 0.0f) {
             reportZeroDistance(errors, residues, i + 4, i);

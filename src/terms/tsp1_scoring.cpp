@@ -6,15 +6,14 @@
 namespace {
 
 // The atom of a type relative to `origin`, as a single-precision point;
-// false when absent or at the origin (where the readers put atoms they had
-// to make up).  Relative coordinates keep the torsion's precision: a
-// residue 100 A from the origin would otherwise lose four digits of it to
-// single precision, and a moved copy of a decoy would score differently.
+// false when the residue lacks it.  Relative coordinates keep the torsion's
+// precision: a residue 100 A from the origin would otherwise lose four
+// digits of it to single precision, and a moved copy of a decoy would score
+// differently.
 bool atomPoint(const RESIDUE& residue, int type, const ATOM& origin, Vec3f& point) {
-    const int k = residue.atomMap[type];
-    if (k < 0 || static_cast<std::size_t>(k) >= residue.arrAtoms.size()) return false;
-    const ATOM& atom = residue.arrAtoms[static_cast<std::size_t>(k)];
-    if (atom.x == 0.0 && atom.y == 0.0 && atom.z == 0.0) return false;
+    const ATOM* held = residue.findAtom(type);
+    if (!held) return false;
+    const ATOM& atom = *held;
     point = Vec3f(static_cast<float>(atom.x - origin.x), static_cast<float>(atom.y - origin.y),
                   static_cast<float>(atom.z - origin.z));
     return true;
@@ -34,9 +33,9 @@ double ScoringByTSP1::evaluate(std::string&, std::string&, std::vector<RESIDUE>&
 bool ScoringByTSP1::backboneTorsions(const std::vector<RESIDUE>& residues, std::size_t i, double& phi,
                                      double& psi) {
     if (i == 0 || i + 1 >= residues.size()) return false;
-    const int k = residues[i].atomMap[AT_CA];
-    if (k < 0 || static_cast<std::size_t>(k) >= residues[i].arrAtoms.size()) return false;
-    const ATOM origin = residues[i].arrAtoms[static_cast<std::size_t>(k)];
+    const ATOM* centre = residues[i].findAtom(AT_CA);
+    if (!centre) return false;
+    const ATOM origin = *centre;
     Vec3f previousC, n, ca, c, nextN;
     if (!atomPoint(residues[i - 1], AT_C, origin, previousC) || !atomPoint(residues[i], AT_N, origin, n) ||
         !atomPoint(residues[i], AT_CA, origin, ca) || !atomPoint(residues[i], AT_C, origin, c) ||

@@ -5,8 +5,8 @@
 // The torsions are computed here from the backbone atoms: the structure
 // readers leave the residue records' phi and psi at 0, and other terms read
 // those fields as they are.  A residue whose phi or psi is undefined (a
-// neighbour entry without the atom, an atom at the origin, collinear atoms)
-// adds nothing; so do the first and the last residue of the chain.
+// neighbour entry without the atom, such as a gap placeholder, or collinear
+// atoms) adds nothing; so do the first and the last residue of the chain.
 #pragma once
 
 #include <string>

@@ -555,7 +555,16 @@ TEST_F(DopeBackTerm, ResiduePairStopsAtTheFirstFarAtomPairAndNeedsTheSecondC) {
     // A coincident atom pair (distance 0) is passed over.
     RESIDUE coincident = backboneResidue(1, 14);
     EXPECT_NEAR(term.calcResidueDOPEBack(coincident, second, 0), 511 - 1 - 16 - 256, 1e-9);
-    // Without a C atom in the second residue the pair scores 0.
+    // Without a C atom in the second residue the pair scores 0; a C the
+    // file places at the origin is a C like any other.
+    const double intact = term.calcResidueDOPEBack(backboneResidue(1, 10), second, 0);
+    ASSERT_NE(intact, 0.0);
+    RESIDUE shiftedFirst = backboneResidue(1, 10), shiftedSecond = second;
+    const ATOM c = second.getAtom(AT_C);
+    for (RESIDUE* r : {&shiftedFirst, &shiftedSecond})
+        for (ATOM& a : r->arrAtoms) a.x -= c.x, a.y -= c.y, a.z -= c.z;
+    ASSERT_EQ(shiftedSecond.getAtom(AT_C).x, 0.0);
+    EXPECT_NEAR(term.calcResidueDOPEBack(shiftedFirst, shiftedSecond, 0), intact, 1e-9);
     second.deleteAtom("C");
     EXPECT_EQ(term.calcResidueDOPEBack(backboneResidue(1, 10), second, 0), 0.0);
 }

@@ -326,6 +326,21 @@ TEST(DopeBetaBurial, OnlyResiduesMoreThanFivePositionsAwayCount) {
     }
 }
 
+// A residue without CA (a placeholder) is nobody's neighbour, even for an
+// atom next to the origin.
+TEST(DopeBetaBurial, PlaceholdersAreNoNeighbours) {
+    std::vector<RESIDUE> chain(13);
+    chain[0] = residue("ALA", {{"CA", 0, 0, 3}, {"CB", 0, 0, 1.5}, {"N", 0.5, 0, 0}});
+    chain[12] = residue("ALA", {{"CA", 0, 1.0, 0}});  // a CA at the origin's side counts
+    ScoringByDopeBeta term;
+    term.burialSphereRadius = 7.0;
+    term.burialMinAtomCount = 10;
+    term.burialMaxAtomCount = 10;
+    term.CalculateBurial(chain);
+    EXPECT_EQ(term.cbBurial[0], 1.0);
+    EXPECT_EQ(term.backboneBurial[0], 1.0);
+}
+
 // CA-CA well with its minimum at 6 A (probe energies -99.75 there), or an
 // all-positive table whose lowest value lies beyond the cutoff (24.5 A).
 TEST(DopeBetaOffset, DistanceFromTheLowestEnergyProbe) {

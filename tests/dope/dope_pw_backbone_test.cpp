@@ -2,6 +2,7 @@
 // orientation, side-chain classes, helix runs, strand ladders, segments.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -160,6 +161,37 @@ TEST(DopePWBackbone, ZeroLengthVectorsMeetNoTest) {
             EXPECT_EQ(f.bbDirection, 0);
             EXPECT_FALSE(f.coAligned || f.nhAligned || f.nhCoFacing || f.coNhFacing);
             EXPECT_EQ(f.propWashClass, 0);
+        }
+    }
+}
+
+// A vector with an absent end is zero, wherever the present end lies (an
+// absent atom has no position; taken as the origin it gave a direction).
+TEST(DopePWBackbone, VectorsWithAnAbsentEndAreZero) {
+    const std::vector<AtomSpec> atoms = {{"N", 4, 5, 6}, {"HN", 4, 6, 6}, {"CA", 5, 5, 6},
+                                         {"CB", 5, 4, 6}, {"C", 6, 5, 7},  {"O", 6, 6.2, 7}};
+    const BackboneFrame whole = backboneFrame(residue("ALA", atoms));
+    ASSERT_TRUE(whole.hasN && whole.hasCA && whole.hasC);
+    const Vec3f zero(0.0f, 0.0f, 0.0f);
+    const struct {
+        const char* absent;
+        std::vector<Vec3f BackboneFrame::*> zeroed;
+    } cases[] = {
+        {"N", {&BackboneFrame::cn, &BackboneFrame::hn}}, {"C", {&BackboneFrame::cn, &BackboneFrame::oc}},
+        {"O", {&BackboneFrame::oc}},                     {"HN", {&BackboneFrame::hn}},
+        {"CA", {&BackboneFrame::cb}},                    {"CB", {&BackboneFrame::cb}},
+    };
+    for (const auto& c : cases) {
+        std::vector<AtomSpec> kept;
+        for (const AtomSpec& a : atoms)
+            if (a.name != c.absent) kept.push_back(a);
+        const BackboneFrame f = backboneFrame(residue("ALA", kept));
+        for (Vec3f BackboneFrame::*v : {&BackboneFrame::cn, &BackboneFrame::oc, &BackboneFrame::hn, &BackboneFrame::cb}) {
+            const bool zeroed = std::find(c.zeroed.begin(), c.zeroed.end(), v) != c.zeroed.end();
+            EXPECT_EQ(f.*v == zero, zeroed) << c.absent;
+            if (!zeroed) {
+                EXPECT_EQ(f.*v, whole.*v) << c.absent;
+            }
         }
     }
 }

@@ -120,11 +120,17 @@ TEST_F(DopeXTerm, ResiduesWithoutCBOrNAreNotClassified) {
     chain[6].deleteAtom("CB");
     term.CalculateBurial("AAAAAAA", chain);
     EXPECT_EQ(term.cabOrientation(0, 6) + term.pairDirection(0, 6) + term.pairDirection(6, 0), 0);
+    // Nor has it a CB to scan from: its own row stays unclassified too.
+    EXPECT_EQ(term.pairDirection(6, 0), 0);
     chain = pairAtSeparationSix(5.0, 30, true, 45);
-    chain[6].arrAtoms[4].x = chain[6].arrAtoms[4].y = chain[6].arrAtoms[4].z = 0.0;  // CB at the origin
     term.CalculateBurial("AAAAAAA", chain);
-    EXPECT_EQ(term.cabOrientation(0, 6) + term.pairDirection(0, 6), 0);
-    EXPECT_EQ(term.pairDirection(6, 0), 1);  // residue 6 still classifies from its own side
+    EXPECT_EQ(term.pairDirection(0, 6), 1);
+    EXPECT_EQ(term.pairDirection(6, 0), 1);
+    // A CB the file places at the origin is a CB: presence is not told by
+    // coordinates.
+    chain[6].arrAtoms[4].x = chain[6].arrAtoms[4].y = chain[6].arrAtoms[4].z = 0.0;
+    term.CalculateBurial("AAAAAAA", chain);
+    EXPECT_EQ(term.pairDirection(0, 6), 1);
     // Without N a residue is neither a partner nor scans itself.
     chain = pairAtSeparationSix(5.0, 30, true, 45);
     chain[6].deleteAtom("N");

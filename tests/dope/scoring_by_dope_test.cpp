@@ -201,6 +201,25 @@ TEST(DopeHydrogenBonds, BentBondDeviationFromBothAngles) {
     }
 }
 
+// A pair without one of its four atoms has no geometry and adds nothing
+// (an absent atom is no atom at the origin).  The linear bond of the first
+// test, moved off the origin.
+TEST(DopeHydrogenBonds, APairWithoutOneOfItsAtomsAddsNothing) {
+    const RESIDUE donor = residue("ALA", {{"N", 5, 5, 5}, {"HN", 6, 5, 5}});
+    const RESIDUE acceptor = residue("ALA", {{"O", 8, 5, 5}, {"C", 9.2, 5, 5}});
+    ScoringByDOPE term;
+    std::vector<RESIDUE> chain(6);
+    chain[0] = donor;
+    chain[5] = acceptor;
+    EXPECT_NEAR(term.hbonds(chain), -std::sqrt(2 * 90.0 * 90.0), 1e-3);
+    for (const char* atom : {"N", "HN", "O", "C"}) {
+        std::vector<RESIDUE> without = chain;
+        without[0].deleteAtom(atom);
+        without[5].deleteAtom(atom);
+        EXPECT_EQ(term.hbonds(without), 0.0) << atom;
+    }
+}
+
 // An HN placed on its N leaves the N-HN vector without direction: the angle
 // is undefined and the pair adds nothing (instead of NaN or a thrown error).
 TEST(DopeHydrogenBonds, ZeroLengthBondVectorAddsNothing) {

@@ -171,6 +171,41 @@ TEST_F(RmsdListsTest, QuickRMSDOverSegments) {
     EXPECT_NEAR(quickRMSD(a, shorter), 0.0, 1e-12);  // positions 2 and 3 only
 }
 
+// Positions where either decoy has no CA (numbering gaps, in either) have
+// no point: the superposition runs over the positions both hold, as if the
+// others had been cut out, and moving either decoy changes nothing.
+TEST_F(RmsdListsTest, PositionsWithoutCAAreLeftOut) {
+    const std::vector<RESIDUE> full = bpti();
+    std::vector<RESIDUE> other = turned(full, {1, 2, 3});
+    for (std::size_t i = 0; i < other.size(); i += 7) other[i].arrAtoms[other[i].getAtomIndex("CA")].y += 1.0;
+    std::vector<RESIDUE> a = full, b = other;
+    for (std::size_t i : {0u, 10u, 11u}) a[i] = RESIDUE();
+    for (std::size_t i : {11u, 30u}) b[i] = RESIDUE();
+    std::vector<RESIDUE> ca, cb;
+    for (std::size_t i = 0; i < full.size(); ++i)
+        if (!a[i].isPlaceholder() && !b[i].isPlaceholder()) ca.push_back(full[i]), cb.push_back(other[i]);
+    ASSERT_EQ(ca.size(), full.size() - 4);
+    CapturedStreams cap;
+    const double expected = GenerateRMSDFile("cut", ca, cb, 0);
+    EXPECT_GT(expected, 0.1);
+    EXPECT_NEAR(GenerateRMSDFile("gapped", a, b, 0), expected, 1e-9);
+    std::vector<RESIDUE> moved = turned(b, {-40, 7, 90});
+    EXPECT_NEAR(GenerateRMSDFile("gapped", a, moved, 0), expected, 1e-9);
+    EXPECT_EQ(cap.err(), "");
+
+    // Without superposition: a segment position without a CA in either
+    // decoy is neither added nor counted.
+    std::vector<RESIDUE> sa = chainOf({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}), sb = chainOf({{0, 3, 4}, {1, 0, 0}, {2, 0, 1}});
+    refine_segments = {{0, 2}};
+    EXPECT_NEAR(quickRMSD(sa, sb), std::sqrt(26.0 / 3.0), 1e-12);
+    sb[1] = RESIDUE();
+    EXPECT_NEAR(quickRMSD(sa, sb), std::sqrt(26.0 / 2.0), 1e-12);
+    sa[0] = RESIDUE();
+    EXPECT_NEAR(quickRMSD(sa, sb), 1.0, 1e-12);
+    sa[2] = RESIDUE();
+    EXPECT_EQ(quickRMSD(sa, sb), 10000.0);
+}
+
 const char* const kHeader =
     "###################################\n"
     "# Maxcluster Distance Matrix File\n"

@@ -38,8 +38,6 @@ std::vector<std::string> atomNames(const RESIDUE& residue) {
     return names;
 }
 
-bool atOrigin(const ATOM& atom) { return atom.x == 0.0 && atom.y == 0.0 && atom.z == 0.0; }
-
 // What a reader left behind: its result, the first residue number (the
 // "simple" reader only), the residues and its standard error.
 struct Read {
@@ -72,17 +70,17 @@ Read readPlain(const std::string& content) {
 
 // ------------------------------------------------------------ "simple" reader
 
-TEST(SimpleFormat, TwoResiduesCountsOnlyReadAtomsAndCompletesCB) {
+TEST(SimpleFormat, TwoResiduesCountOnlyReadAtoms) {
     Read r = readSimple(simpleResidue("ALA", 10, {"N", "CA", "C", "O"}) +
                         simpleResidue("GLY", 11, {"N", "CA", "C", "O"}));
-    EXPECT_EQ(6, r.result);  // N, C, O of each residue; the added CB is not counted
+    EXPECT_EQ(6, r.result);  // N, C, O of each residue
     EXPECT_EQ(10, r.first);
     ASSERT_EQ(2u, r.residues.size());
     EXPECT_EQ("ALA", r.residues[0].name);
     EXPECT_EQ(0, r.residues[0].name_idx);
     EXPECT_EQ(0, r.residues[0].seq);
-    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O", "CB"}), atomNames(r.residues[0]));
-    EXPECT_TRUE(atOrigin(r.residues[0].getAtom("CB")));
+    // The ALA's missing CB stays absent.
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O"}), atomNames(r.residues[0]));
     EXPECT_EQ("GLY", r.residues[1].name);
     EXPECT_EQ(1, r.residues[1].seq);
     EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O"}), atomNames(r.residues[1]));
@@ -97,34 +95,18 @@ TEST(SimpleFormat, TwoResiduesCountsOnlyReadAtomsAndCompletesCB) {
     EXPECT_EQ("", r.err);
 }
 
-TEST(SimpleFormat, CompletionOfMissingBackboneAtoms) {
-    struct Case {
-        std::vector<std::string> atoms;
-        std::vector<std::string> expected;
-    };
-    const std::vector<Case> cases = {
-        {{"N", "CA", "C", "CB"}, {"N", "CA", "C", "CB"}},        // lacks O: keeps lacking it
-        {{"CA", "C", "O", "CB"}, {"CA", "C", "O", "CB"}},        // lacks N: keeps lacking it
-        {{"CA", "C", "CB"}, {"CA", "C", "CB", "N"}},             // lacks both: N at origin, no O
-        {{"N", "CA", "O", "CB"}, {"N", "CA", "O", "CB", "C"}},   // lacks C: C at origin
-    };
-    for (const Case& c : cases) {
-        // The residue under test comes first and last, so the completion
-        // on a residue change and at the end of input are both walked.
-        Read r = readSimple(simpleResidue("SER", 1, c.atoms) + simpleResidue("SER", 2, {"N", "CA"}) +
-                            simpleResidue("SER", 3, c.atoms));
+TEST(SimpleFormat, MissingBackboneAtomsStayAbsent) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"N", "CA", "C", "CB"}, {"CA", "C", "O", "CB"}, {"CA", "C", "CB"}, {"N", "CA", "O", "CB"}};
+    for (const std::vector<std::string>& atoms : cases) {
+        // The residue under test comes first and last, so the residue
+        // change and the end of input are both walked.
+        Read r = readSimple(simpleResidue("SER", 1, atoms) + simpleResidue("SER", 2, {"N", "CA"}) +
+                            simpleResidue("SER", 3, atoms));
         ASSERT_EQ(3u, r.residues.size());
-        for (std::size_t i : {0u, 2u}) {
-            EXPECT_EQ(c.expected, atomNames(r.residues[i])) << "residue " << i << ", case " << c.atoms.size();
-            for (const std::string& name : c.expected) {
-                const bool read = std::find(c.atoms.begin(), c.atoms.end(), name) != c.atoms.end();
-                if (!read) {
-                    EXPECT_TRUE(atOrigin(r.residues[i].getAtom(name))) << name;
-                }
-            }
-        }
-        // The middle one got CB, C and (for its missing O) an N it already had.
-        EXPECT_EQ((std::vector<std::string>{"N", "CA", "CB", "C"}), atomNames(r.residues[1]));
+        for (std::size_t i : {0u, 2u}) EXPECT_EQ(atoms, atomNames(r.residues[i])) << "residue " << i;
+        EXPECT_EQ((std::vector<std::string>{"N", "CA"}), atomNames(r.residues[1]));
+        EXPECT_FALSE(r.residues[1].hasAtom(AT_CB));
     }
 }
 
@@ -150,8 +132,8 @@ TEST(SimpleFormat, WhichLinesTakePart) {
                         remark + fiftyLine + "ATOM\n" + "\n");
     ASSERT_EQ(1u, r.residues.size());
     // CA from the ATOM line, CB from the remark, N from the 50-column line;
-    // C completed; no O (the short line was skipped), so none is added for it.
-    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "N", "C"}), atomNames(r.residues[0]));
+    // no C and no O (the short line was skipped).
+    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "N"}), atomNames(r.residues[0]));
     EXPECT_DOUBLE_EQ(1.0, r.residues[0].getAtom("CB").x);
     // Only columns 47-50 of the z field "1234.500" are present.
     EXPECT_DOUBLE_EQ(1234.0, r.residues[0].getAtom("N").z);
@@ -165,7 +147,7 @@ TEST(SimpleFormat, AtomNamesAreTakenFromColumns14To17) {
                         simpleLine("CG", "ALA", 1) + simpleLine("HN", "ALA", 1) + simpleLine("NH", "ALA", 1) +
                         simpleLine("C", "ALA", 1) + simpleLine("C", "ALA", 1, 5, 5, 5));
     ASSERT_EQ(1u, r.residues.size());
-    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "HN", "NH", "C", "N"}), atomNames(r.residues[0]));
+    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "HN", "NH", "C"}), atomNames(r.residues[0]));
     EXPECT_DOUBLE_EQ(4.0, r.residues[0].getAtom("CA").x);
     EXPECT_DOUBLE_EQ(1.0, r.residues[0].getAtom("C").x);  // the first C wins
     EXPECT_EQ(3, r.result);                               // CB and both C lines
@@ -232,7 +214,7 @@ bool allFinite(const std::vector<RESIDUE>& residues) {
 
 // An atom whose coordinate reads as NaN or an infinity is absent, with one
 // warning naming its line; the line is still taken (it starts its residue
-// and counts).  A residue all of whose atoms go gets only the completed ones.
+// and counts).  A residue all of whose atoms go keeps its name and no atom.
 TEST(SimpleFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
     std::string beyond = simpleLine("O", "GLY", 3);
     beyond.replace(46, 8, "   1e999");  // past the range of a double
@@ -242,10 +224,10 @@ TEST(SimpleFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
                         simpleLine("C", "SER", 2, 1, 2, -INFINITY) + simpleLine("O", "SER", 2, NAN) +
                         simpleLine("N", "GLY", 3) + simpleLine("CA", "GLY", 3) + simpleLine("C", "GLY", 3) + beyond);
     ASSERT_EQ(3u, r.residues.size());
-    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O", "CB"}), atomNames(r.residues[0]));
-    EXPECT_TRUE(atOrigin(r.residues[0].getAtom("CB")));
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O"}), atomNames(r.residues[0]));
+    EXPECT_FALSE(r.residues[0].hasAtom(AT_CB));
     EXPECT_EQ("SER", r.residues[1].name);
-    EXPECT_EQ((std::vector<std::string>{"CB", "C", "N"}), atomNames(r.residues[1]));
+    EXPECT_EQ((std::vector<std::string>{}), atomNames(r.residues[1]));
     EXPECT_EQ((std::vector<std::string>{"N", "CA", "C"}), atomNames(r.residues[2]));
     EXPECT_TRUE(allFinite(r.residues));
     EXPECT_EQ(10, r.result);  // N, C, O, CB lines, the absent ones included

@@ -176,8 +176,6 @@ RESIDUE caResidue(const std::string& name, V p, int seq) {
     ATOM ca("CA", seq);
     ca.x = p.x, ca.y = p.y, ca.z = p.z;
     r.addAtom(ca);
-    for (const char* n : {"CB", "C", "N"})
-        if (!(name == "GLY" && std::string(n) == "CB")) r.addAtom(ATOM(n, seq));
     return r;
 }
 
@@ -260,7 +258,7 @@ TEST_F(BBQLibraryTest, ChainOfThreeUsesEachEndCaseAndMovesN) {
     };
     for (int i = 0; i < 3; ++i) {
         expectAt(chain[i], "C", i, c);
-        expectAt(chain[i], "O", i, o);  // added: the residues had no O
+        expectAt(chain[i], "O", i, o);  // added: the residues had CA atoms only
         EXPECT_EQ(chain[i].getAtom("O").res_idx, i);
     }
     expectAt(chain[0], "CB", 0, cb);
@@ -332,6 +330,52 @@ TEST_F(BBQLibraryTest, PlaceholdersSplitTheChainIntoRunsRebuiltOnTheirOwn) {
     EXPECT_FALSE(chain[6].hasAtom("O"));  // the run of two is not rebuilt
     EXPECT_EQ(chain[3].getAtom("N").res_idx, 3);  // positions in the whole chain
     for (int i : {0, 5, 8}) EXPECT_TRUE(chain[i].arrAtoms.empty()) << i;
+}
+
+// A numbering gap ends a chain: each run of residues with CA atoms is
+// rebuilt as a chain of its own (the placeholder lends no CA to a window),
+// and a run of fewer than three is left as it was.
+TEST_F(BBQLibraryTest, AGapSplitsTheChainIntoChainsOfTheirOwn) {
+    CapturedStreams quiet;
+    const std::string path = write(record(BBQ::key(30, 30, 30), {1.2, 0.5, -0.3}, {2.0, 1.1, 0.4}, {2.4, -0.9, 0.2},
+                                          {-0.6, -0.8, 1.1}) +
+                                   record(BBQ::key(40, 30, -30), {0.9, 0.1, 0.3}, {1.1, 2.0, 0.2}, {1.8, -1.0, 0.6},
+                                          {-0.5, 0.9, 1.0}));
+    BBQ bbq(path);
+    std::vector<RESIDUE> chain;
+    for (int i = 0; i < 8; ++i)
+        chain.push_back(caResidue(i == 5 ? "GLY" : "ALA", {3.8 * i, 1.5 * (i % 2), 0.3 * i * i}, i));
+    // Placeholders at 2 (leaving a run of two before it) and 5 is GLY.
+    std::vector<RESIDUE> gapped = chain;
+    gapped[2] = RESIDUE();
+    bbq.generate(gapped);
+    std::vector<RESIDUE> piece(chain.begin() + 3, chain.end());
+    bbq.generate(piece);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(gapped[i].arrAtoms.size(), 1u) << i;  // the run of two: CA only, as read
+        EXPECT_EQ(gapped[i].getAtom(AT_CA).x, chain[i].getAtom(AT_CA).x);
+    }
+    EXPECT_TRUE(gapped[2].isPlaceholder());
+    for (int i = 3; i < 8; ++i) {
+        const RESIDUE& got = gapped[i];
+        const RESIDUE& want = piece[static_cast<std::size_t>(i - 3)];
+        ASSERT_EQ(got.arrAtoms.size(), want.arrAtoms.size()) << i;
+        for (std::size_t k = 0; k < got.arrAtoms.size(); ++k) {
+            EXPECT_EQ(got.arrAtoms[k].name, want.arrAtoms[k].name) << i;
+            EXPECT_EQ(got.arrAtoms[k].x, want.arrAtoms[k].x) << i << " " << got.arrAtoms[k].name;
+            EXPECT_EQ(got.arrAtoms[k].y, want.arrAtoms[k].y) << i << " " << got.arrAtoms[k].name;
+            EXPECT_EQ(got.arrAtoms[k].z, want.arrAtoms[k].z) << i << " " << got.arrAtoms[k].name;
+        }
+    }
+    EXPECT_FALSE(gapped[3].hasAtom(AT_N));  // first of its chain
+    EXPECT_TRUE(gapped[4].hasAtom(AT_N));
+    EXPECT_EQ(gapped[4].getAtom(AT_N).res_idx, 4);  // the position in the whole structure
+    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "C", "N", "O"}),
+              ([&] {
+                  std::vector<std::string> names;
+                  for (const ATOM& a : gapped[4].arrAtoms) names.push_back(a.name);
+                  return names;
+              }()));
 }
 
 TEST_F(BBQLibraryTest, MirrorWindowFindsTheOtherHandAndLaterDuplicateWins) {

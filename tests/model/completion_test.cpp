@@ -243,23 +243,79 @@ TEST_F(SideChainTable, PlaceholdersReportMissingCAndKeepTheirLetter) {
 }
 
 TEST_F(SideChainTable, CaOnlyAndCollinearTracesDoNotStopTheRun) {
-    // CA-only decoys as the reader completes them: CB and C at the origin,
-    // an N at the origin; one CA at the origin, and three collinear CAs.
+    // A CA-only decoy (the readers add no atoms), with a CA at the origin
+    // and three collinear CAs: only centroids can be built, where the CA
+    // atoms around a residue make a frame.
     std::vector<RESIDUE> residues;
     const double cas[][3] = {{0, 0, 0}, {3.8, 0, 0}, {7.6, 0, 0}, {11.4, 0, 0}, {13, 3, 1}};
-    for (int i = 0; i < 5; ++i) {
-        residues.push_back(residue("ALA", {at("CA", cas[i][0], cas[i][1], cas[i][2]), at("CB", 0, 0, 0),
-                                           at("C", 0, 0, 0), at("N", 0, 0, 0)}, i));
-    }
+    for (int i = 0; i < 5; ++i) residues.push_back(residue("ALA", {at("CA", cas[i][0], cas[i][1], cas[i][2])}, i));
     std::string seq, ss;
     CapturedStreams cap;
     EXPECT_NO_THROW(AddHN2backbone(residues, "ca-only", seq, ss, 0, nullptr));
     EXPECT_EQ(seq, "AAAAA");
+    EXPECT_EQ(cap.err(), "");
     EXPECT_FALSE(residues[1].hasAtom("SG"));  // collinear neighbours: no frame
     EXPECT_FALSE(residues[2].hasAtom("SG"));
     EXPECT_TRUE(residues[3].hasAtom("SG"));
-    for (const RESIDUE& r : residues)
+    for (const RESIDUE& r : residues) {
+        EXPECT_FALSE(r.hasAtom(AT_N));  // no C or CB to build a terminal N from
+        EXPECT_FALSE(r.hasAtom(AT_HN));
         for (const ATOM& a : r.arrAtoms) EXPECT_TRUE(std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(a.z));
+    }
+}
+
+// A numbering gap lends no position: the residue after it is completed as
+// a chain's first residue (an N when it has none, no HN), and the residues
+// on both sides of it get no centroid, as chain ends get none.
+TEST_F(SideChainTable, ResiduesNextToAGapAreCompletedAsChainEnds) {
+    std::vector<RESIDUE> residues = chain({"ALA", "ALA", "ALA", "ALA", "ALA", "ALA"});
+    residues.insert(residues.begin() + 3, RESIDUE());
+    residues[4].deleteAtom("N");
+    std::string seq, ss;
+    CapturedStreams cap;
+    AddHN2backbone(residues, "gappy", seq, ss, 0, nullptr);
+    EXPECT_EQ(cap.err(), "ERROR: Empty C at 3 of Protein gappy\n");
+    const struct {
+        bool hn, sg;
+    } expected[] = {{false, false}, {true, true}, {true, false}, {false, false},
+                    {false, false}, {true, true}, {false, false}};
+    for (std::size_t i = 0; i < residues.size(); ++i) {
+        EXPECT_EQ(residues[i].hasAtom(AT_HN), expected[i].hn) << i;
+        EXPECT_EQ(residues[i].hasAtom(AT_SG), expected[i].sg) << i;
+    }
+    ASSERT_TRUE(residues[4].hasAtom(AT_N));
+    EXPECT_NEAR(dist(residues[4].getAtom(AT_N), residues[4].getAtom(AT_CA)), 1.48, 1e-4);
+    EXPECT_NEAR(angleDeg(residues[4].getAtom(AT_N), residues[4].getAtom(AT_CA), residues[4].getAtom(AT_CB)), 109.47,
+                0.01);
+
+    // A residue whose file lacks its C still gets its own HN and centroid,
+    // but lends its neighbour no C for an HN.
+    std::vector<RESIDUE> noC = chain({"ALA", "ALA", "ALA", "ALA"});
+    noC[1].deleteAtom("C");
+    AddHN2backbone(noC, "no-c", seq, ss, 0, nullptr);
+    EXPECT_TRUE(noC[1].hasAtom(AT_HN));
+    EXPECT_TRUE(noC[1].hasAtom(AT_SG));
+    EXPECT_FALSE(noC[2].hasAtom(AT_HN));
+    EXPECT_TRUE(noC[2].hasAtom(AT_SG));
+}
+
+// An atom completion cannot place stays absent (it is not put at the
+// origin): an HN whose N sits on the previous C, a terminal N whose CB lies
+// on the line CA-C.
+TEST_F(SideChainTable, AtomsThatCannotBePlacedStayAbsent) {
+    std::vector<RESIDUE> residues = chain({"ALA", "ALA", "ALA", "ALA"});
+    const ATOM c1 = residues[1].getAtom(AT_C);
+    residues[2].deleteAtom("N");
+    residues[2].addAtom(at("N", c1.x, c1.y, c1.z));
+    residues[0].deleteAtom("N");
+    const ATOM ca0 = residues[0].getAtom(AT_CA), c0 = residues[0].getAtom(AT_C);
+    residues[0].deleteAtom("CB");
+    residues[0].addAtom(at("CB", 2 * ca0.x - c0.x, 2 * ca0.y - c0.y, 2 * ca0.z - c0.z));
+    std::string seq, ss;
+    AddHN2backbone(residues, "degenerate", seq, ss, 0, nullptr);
+    EXPECT_FALSE(residues[0].hasAtom(AT_N));
+    EXPECT_FALSE(residues[2].hasAtom(AT_HN));
+    EXPECT_TRUE(residues[1].hasAtom(AT_HN));
 }
 
 }  // namespace

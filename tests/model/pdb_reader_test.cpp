@@ -167,7 +167,7 @@ TEST(PdbReaderTest, StopsAtResidueWithoutCaOrShortName) {
     }
 }
 
-TEST(PdbReaderTest, MissingBackboneAtomsAreCompletedAtOrigin) {
+TEST(PdbReaderTest, MissingBackboneAtomsStayAbsent) {
     Read r = readPdb(PdbBuilder()
                          .residue("GLY", 1, {"N", "CA", "C", "O"})
                          .residue("ALA", 2, {"N", "CA", "C", "O"})
@@ -176,17 +176,31 @@ TEST(PdbReaderTest, MissingBackboneAtomsAreCompletedAtOrigin) {
                          .residue("VAL", 5, {"CA", "C", "CB"})
                          .text());
     ASSERT_EQ(r.residues.size(), 5u);
-    EXPECT_FALSE(r.residues[0].hasAtom("CB"));
-    ATOM cb = r.residues[1].getAtom("CB");
-    EXPECT_EQ(cb.name, "CB");
-    EXPECT_EQ(cb.x, 0.0);
-    EXPECT_EQ(cb.y, 0.0);
-    EXPECT_EQ(r.residues[2].getAtom("C").x, 0.0);
-    EXPECT_EQ(r.residues[2].getAtom("C").name, "C");
-    EXPECT_FALSE(r.residues[3].hasAtom("O"));  // lacking only O keeps lacking it
-    EXPECT_TRUE(r.residues[4].hasAtom("N"));   // lacking O and N: an N at the origin, no O
-    EXPECT_EQ(r.residues[4].getAtom("N").x, 0.0);
-    EXPECT_FALSE(r.residues[4].hasAtom("O"));
+    const std::vector<std::vector<std::string>> held = {
+        {"N", "CA", "C", "O"}, {"N", "CA", "C", "O"}, {"N", "CA", "O", "CB"}, {"N", "CA", "C", "CB"}, {"CA", "C", "CB"}};
+    for (std::size_t k = 0; k < held.size(); ++k) {
+        std::vector<std::string> atoms;
+        for (const ATOM& atom : r.residues[k].arrAtoms) atoms.push_back(atom.name);
+        EXPECT_EQ(atoms, held[k]) << k;
+    }
+    EXPECT_FALSE(r.residues[1].hasAtom(AT_CB));
+    EXPECT_EQ(r.residues[1].findAtom(AT_CB), nullptr);
+    const ATOM absent = r.residues[1].getAtom("CB");
+    EXPECT_FALSE(absent.present());
+    EXPECT_FALSE(r.residues[2].hasAtom(AT_C));
+    EXPECT_FALSE(r.residues[4].hasAtom(AT_N));
+    EXPECT_FALSE(r.residues[4].hasAtom(AT_O));
+}
+
+// Presence is what the file gives, not where: an atom at (0, 0, 0) is real.
+TEST(PdbReaderTest, AnAtomAtTheOriginIsPresent) {
+    Read r = readPdb(pdbAtom(1, "N", "ALA", 'A', 1, 0.0, 0.0, 0.0) + pdbAtom(2, "CA", "ALA", 'A', 1, 1.4, 0.0, 0.0) +
+                     pdbAtom(3, "C", "ALA", 'A', 1, 2.0, 1.3, 0.0) + "END\n");
+    ASSERT_EQ(r.residues.size(), 1u);
+    ASSERT_TRUE(r.residues[0].hasAtom(AT_N));
+    EXPECT_TRUE(r.residues[0].getAtom(AT_N).present());
+    EXPECT_EQ(r.residues[0].findAtom(AT_N)->x, 0.0);
+    EXPECT_FALSE(r.residues[0].hasAtom(AT_CB));
 }
 
 TEST(PdbReaderTest, KeepsOnlyBackboneAndAmideHydrogenNames) {

@@ -99,6 +99,36 @@ TEST(ResidueTest, GetAtomOfAbsentNameIsBlank) {
     EXPECT_EQ(r.getAtom(99).name, "");  // out-of-range type index
 }
 
+// Presence is what the residue holds: every held atom (at the origin too)
+// is present, an absent one gives no pointer and a stand-in that says so.
+TEST(ResidueTest, PresenceIsWhatTheResidueHolds) {
+    RESIDUE r = backboneResidue();  // all five atoms at (0, 0, 0)
+    for (int type : {AT_N, AT_CA, AT_C, AT_O, AT_CB}) {
+        EXPECT_TRUE(r.hasAtom(type)) << type;
+        ASSERT_NE(r.findAtom(type), nullptr) << type;
+        EXPECT_EQ(r.findAtom(type), &r.arrAtoms[static_cast<std::size_t>(r.atomMap[type])]);
+        EXPECT_TRUE(r.getAtom(type).present()) << type;
+    }
+    for (int type : {static_cast<int>(AT_HN), static_cast<int>(AT_SG), -1, 7, 10, 99}) {
+        EXPECT_FALSE(r.hasAtom(type)) << type;
+        EXPECT_EQ(r.findAtom(type), nullptr) << type;
+        EXPECT_FALSE(r.getAtom(type).present()) << type;
+    }
+    EXPECT_EQ(r.findAtom("CB"), r.findAtom(AT_CB));
+    EXPECT_EQ(r.findAtom("SG"), nullptr);
+    EXPECT_FALSE(r.getAtom("SG").present());
+    EXPECT_FALSE(r.isPlaceholder());
+    EXPECT_TRUE(RESIDUE().isPlaceholder());
+    r.deleteAtom("CB");
+    EXPECT_FALSE(r.hasAtom(AT_CB));
+    EXPECT_EQ(r.findAtom("CB"), nullptr);
+    // An atom without a name could not tell its presence: it is not stored.
+    r.addAtom(ATOM("", 3));
+    EXPECT_EQ(r.arrAtoms.size(), 4u);
+    EXPECT_EQ(r.getAtomIndex(""), -1);
+    expectConsistent(r);
+}
+
 TEST(ResidueNamesTest, TypeIndexAndLetters) {
     EXPECT_EQ(residueTypeIndex("ALA"), 0);
     EXPECT_EQ(residueTypeIndex("VAL"), 19);

@@ -297,18 +297,27 @@ TEST(RMSDEdgeTest, PointDeviationOfADisplacedPoint) {
     EXPECT_EQ(deviation, -1.0);
 }
 
-TEST(CATraceTest, PlaceholdersContributeTheOrigin) {
-    std::vector<RESIDUE> residues(3);
+TEST(CATraceTest, PositionsWithoutCAHaveNoPoint) {
+    std::vector<RESIDUE> residues(4);
     ATOM ca("CA", 0);
     ca.x = 1, ca.y = 2, ca.z = 3;
     residues[0].addAtom(ca);
     ATOM cb("CB", 2);
     cb.x = 9;
     residues[2].addAtom(cb);
-    CATrace trace{7, 7};
+    // A CA the file places at the origin is a CA like any other.
+    residues[3].addAtom(ATOM("CA", 3));
+    CATrace trace;
+    trace.xyz = {7, 7};
     extractCATrace(residues, trace);
-    EXPECT_EQ(trace, (CATrace{1, 2, 3, 0, 0, 0, 0, 0, 0}));
-    EXPECT_EQ(traceLength(trace), 3);
+    EXPECT_EQ(trace.xyz, (std::vector<double>{1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(trace.present, (std::vector<char>{1, 0, 0, 1}));
+    EXPECT_FALSE(trace.complete);
+    EXPECT_EQ(traceLength(trace), 4);
+    residues.resize(1);
+    extractCATrace(residues, trace);
+    EXPECT_TRUE(trace.complete);
+    EXPECT_EQ(traceLength(trace), 1);
 }
 
 }  // namespace

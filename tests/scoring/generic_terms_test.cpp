@@ -72,9 +72,15 @@ TEST(ScoringByRadius, FormsAndNativeEstimate) {
     std::vector<Vec3f> p = points({{0, 0, 0}, {2, 0, 0}});
     EXPECT_NEAR(std::sqrt(2.0), term.evaluate(seq, ss, p), 1e-6);
 
-    // A residue without CA (a placeholder) counts as the origin.
-    std::vector<RESIDUE> residues = {residueOf("ALA", {atomAt("N", 9, 9, 9), atomAt("CA", 2, 0, 0)}), RESIDUE()};
+    // A residue without CA (a placeholder) takes no part: the radius is
+    // that of the two CA atoms, wherever the structure lies.
+    std::vector<RESIDUE> residues = {residueOf("ALA", {atomAt("N", 9, 9, 9), atomAt("CA", 12, 5, 5)}), RESIDUE(),
+                                     residueOf("ALA", {atomAt("CA", 14, 5, 5)})};
     EXPECT_NEAR(std::sqrt(2.0), term.evaluate(residues), 1e-6);
+    EXPECT_NEAR(std::sqrt(2.0), ScoringFunction::CalculateRadius(residues), 1e-12);
+    residues.pop_back();
+    EXPECT_TRUE(std::isnan(term.evaluate(residues)));
+    EXPECT_EQ(0.0, ScoringFunction::CalculateRadius(residues));
     // The decoy form is the base one: a registered radius term scores 0.
     EXPECT_EQ(0.0, term.evaluate(seq, ss, residues, 0));
 }
@@ -147,9 +153,10 @@ TEST(Radial, RmsAndSampleDeviationOfCADistances) {
     EXPECT_NEAR(std::sqrt(5.0), term.radialRms, 1e-6);
     EXPECT_NEAR(std::sqrt(4.0 / 3.0), term.radialSd, 1e-6);
 
-    // A placeholder contributes its distance to the origin.
+    // A placeholder has no distance to the centre: it takes no part.
     term.massCenter = Vec3f(0, 0, 4);
-    std::vector<RESIDUE> withPlaceholder = {residueOf("ALA", {atomAt("CA", 0, 0, 6)}), RESIDUE()};
+    std::vector<RESIDUE> withPlaceholder = {residueOf("ALA", {atomAt("CA", 0, 0, 6)}), RESIDUE(),
+                                            residueOf("ALA", {atomAt("CA", 0, 0, 8)})};
     term.radial(withPlaceholder);  // distances 2 and 4
     EXPECT_NEAR(std::sqrt(10.0), term.radialRms, 1e-6);
     EXPECT_NEAR(std::sqrt(2.0), term.radialSd, 1e-6);

@@ -28,10 +28,8 @@ inline RESIDUE residueOf(const std::string& name, const std::vector<ATOM>& atoms
 }
 
 // Rotates every atom by 1.1 rad about (1, 2, 3) (Rodrigues) and shifts it:
-// energies that depend only on the structure's shape must not change.  With
-// `keepAbsentAtoms`, atoms at the origin (atoms the reader or completion
-// could not place) stay there, as a moved structure would read them.
-inline void moveRigidly(std::vector<RESIDUE>& residues, bool keepAbsentAtoms = false) {
+// energies that depend only on the structure's shape must not change.
+inline void moveRigidly(std::vector<RESIDUE>& residues) {
     const double norm = std::sqrt(14.0);
     const double ux = 1 / norm, uy = 2 / norm, uz = 3 / norm, c = std::cos(1.1), s = std::sin(1.1);
     const double r[3][3] = {{c + ux * ux * (1 - c), ux * uy * (1 - c) - uz * s, ux * uz * (1 - c) + uy * s},
@@ -39,7 +37,6 @@ inline void moveRigidly(std::vector<RESIDUE>& residues, bool keepAbsentAtoms = f
                             {uz * ux * (1 - c) - uy * s, uz * uy * (1 - c) + ux * s, c + uz * uz * (1 - c)}};
     for (RESIDUE& residue : residues)
         for (ATOM& a : residue.arrAtoms) {
-            if (keepAbsentAtoms && a.x == 0.0 && a.y == 0.0 && a.z == 0.0) continue;
             const double x = a.x, y = a.y, z = a.z;
             a.x = r[0][0] * x + r[0][1] * y + r[0][2] * z + 12.5;
             a.y = r[1][0] * x + r[1][1] * y + r[1][2] * z - 40.0;

@@ -173,10 +173,18 @@ TEST_F(BMKTerm, MissingOrCoincidingAtomsFormNoBond) {
 }
 
 // An O at the origin with the donor's H 2 A away would otherwise score.
-TEST_F(BMKTerm, AnOxygenAtTheOriginIsAbsent) {
+// Presence is what the residue holds: an O the file places at the origin
+// bonds as it would anywhere, and an absent O bonds with nothing.
+TEST_F(BMKTerm, AnOxygenAtTheOriginIsAnOxygen) {
     init();
-    RESIDUE acceptor = residueAt("ALA", 0, {atomAt("CA", -2.0, 1.0, 0.5), atomAt("C", -1.2, 0.2, 0.0), atomAt("O", 0, 0, 0)});
-    RESIDUE donor = residueAt("ALA", 6, {atomAt("N", 2.9, 0.4, 0.0), atomAt("HN", 2.0, 0, 0)});
+    const Bond b;
+    RESIDUE acceptor = acceptorOf(b, 0), donor = donorOf(b, 6);
+    for (RESIDUE* r : {&acceptor, &donor})
+        for (ATOM& atom : r->arrAtoms) atom.y -= 3, atom.z -= 4;  // O to (0, 0, 0)
+    ASSERT_EQ(acceptor.getAtom("O").x, 0.0);
+    ASSERT_EQ(acceptor.getAtom("O").z, 0.0);
+    EXPECT_NEAR(term.calcResidueBMKHBBond(acceptor, donor, true, 2, 2), expectedPair(2, b), 1e-3);
+    acceptor.deleteAtom("O");
     EXPECT_EQ(term.calcResidueBMKHBBond(acceptor, donor, true, 2, 2), 0.0);
 }
 
@@ -296,25 +304,24 @@ TEST_F(BMKTerm, BurialCountsOtherResiduesCBAtoms) {
     }
 }
 
-TEST_F(BMKTerm, BurialIgnoresResiduesWithoutARealCB) {
+TEST_F(BMKTerm, BurialIgnoresResiduesWithoutACB) {
     init();
     std::vector<RESIDUE> residues = buriedOxygen(6);  // burial 0.05
-    // Six more within reach that must not count: a glycine (no CB), a CB
-    // the reader made up at the origin (with the O moved next to it),
-    // placeholders, and the residue's own CB.
+    // More within reach that must not count: a glycine (no CB), an ALA
+    // whose file gave no CB, placeholders, and the residue's own CB.
     residues.push_back(residueAt("GLY", 1, {atomAt("CA", 0, 0, 26)}));
     residues.push_back(RESIDUE());
-    residues.push_back(residueAt("ALA", 1, {atomAt("CA", 0, 0.5, 3.0), atomAt("CB", 0, 0, 0)}));
+    residues.push_back(residueAt("ALA", 1, {atomAt("CA", 0, 0.5, 29.0)}));
     residues[0].addAtom(atomAt("CB", 0, 0, 28));
     term.CalculateBurial(residues);
     EXPECT_NEAR(term.oxygenBurial[0], 0.05, 1e-12);
-    // The same O next to the origin, where one CB would bury it: the CB at
-    // the origin still does not count.
+    // An O next to the origin with one CB there: a CB the file places at
+    // the origin is a CB, and buries it.
     term.burialMinAtomCount = 0;
     std::vector<RESIDUE> nearOrigin = {residueAt("ALA", 0, {atomAt("O", 0, 0, 1.0)}),
                                        residueAt("ALA", 1, {atomAt("CA", 0, 0.5, 3.0), atomAt("CB", 0, 0, 0)})};
     term.CalculateBurial(nearOrigin);
-    EXPECT_EQ(term.oxygenBurial[0], 0.0);
+    EXPECT_NEAR(term.oxygenBurial[0], 1.0 / 20, 1e-12);
 }
 
 TEST_F(BMKTerm, BurialSphereIsInclusive) {

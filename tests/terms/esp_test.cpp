@@ -194,10 +194,16 @@ TEST_F(ESPTerm, LeadingPlaceholdersChangeNothing) {
 
 TEST_F(ESPTerm, ResiduesWithoutACAAreSkippedAndAreNoNeighbours) {
     init(countTable());
-    // 0 and 2 are neighbours; entry 1's CA lies at the origin (absent);
-    // entry 3 is last and far.  Entries 0 and 2 count each other: 1 + 1.
-    std::vector<RESIDUE> residues = {caOnly("ALA", 20), caOnly("ALA", 0), caOnly("ALA", 25), caOnly("ALA", 60)};
+    // 0 and 2 are neighbours; entry 1 has no CA (a placeholder); entry 3 is
+    // last and far.  Entries 0 and 2 count each other: 1 + 1.
+    std::vector<RESIDUE> residues = {caOnly("ALA", 20), RESIDUE(), caOnly("ALA", 25), caOnly("ALA", 60)};
     EXPECT_EQ(term.evaluate(residues), 2.0);
+    // A CA the file places at the origin is a CA like any other: entry 0
+    // there and entry 2 count each other, entry 1 (no neighbour) adds 0.
+    residues = {caOnly("ALA", 0), caOnly("ALA", 40), caOnly("ALA", 5), caOnly("ALA", 80)};
+    CapturedStreams captured;
+    EXPECT_EQ(term.evaluate(residues), 2.0);
+    EXPECT_NE(captured.err().find("ESP:Energy("), std::string::npos);  // entry 1 without neighbours
 }
 
 // CA atoms at 20, 45, 25 and 50 on the x axis (radius sqrt(2600 / 12) =

@@ -156,7 +156,7 @@ TEST_F(RealStructure, EnergiesAreUnchangedByARigidMotion) {
         CapturedStreams quiet;
         GetConformation("bpti.pdb", moved);
     }
-    testing_support::moveRigidly(moved, true);
+    testing_support::moveRigidly(moved);
     ASSERT_GT(std::fabs(moved[10].arrAtoms[0].x - residues[10].arrAtoms[0].x), 1.0);
     std::string movedSeq, movedSs = settings.ssPrediction;
     AddHN2backbone(moved, "moved", movedSeq, movedSs, 0, nullptr);

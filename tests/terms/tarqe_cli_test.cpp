@@ -122,8 +122,10 @@ TEST_F(StrucscoreTarqe, TableFreeEnergiesScore) {
 }
 
 // Residues 20 and 21 missing: two neighbouring placeholders without CA.
-// Every frame-based energy scores 0 and names the decoy on standard error.
-TEST_F(StrucscoreTarqe, GappedDecoyPrintsItsDegenerateTraceLine) {
+// They lend no position: the decoy is scored without them, and residues 19
+// and 22 next to the gap (without a centroid or a bisector) take part in no
+// pair.  Nothing is reported as degenerate.
+TEST_F(StrucscoreTarqe, GappedDecoyScoresWithoutTheResiduesNextToTheGap) {
     std::istringstream lines(pdb);
     std::string line, gapped;
     while (std::getline(lines, line)) {
@@ -134,13 +136,59 @@ TEST_F(StrucscoreTarqe, GappedDecoyPrintsItsDegenerateTraceLine) {
     dir.write("gapped.pdb", gapped);
     dir.write("config/contact3.comm",
               contact3File([](int, int, int) { return -1.0; }, [](int, int, int) { return 1000.0; }));
-    for (const char* energy : {"tarqe_pair", "tarqe_profile", "tarqe_cocn", "tarqe_stiff", "tarqe_hb"}) {
-        RunResult r = run(energy, "gapped.pdb");
+    dir.write("config/contact_profile.comm", profileFile([](int, int, int, int) { return 1.0; }));
+    // Positions 18 to 21 (residues 19 to 22) take part in no pair.
+    const std::vector<std::string> names = residueNames(pdb);
+    ASSERT_EQ(names.size(), 58u);
+    auto paired = [&](std::size_t k) { return names[k] != "GLY" && (k < 18 || k > 21); };
+    int pairs = 0;
+    for (std::size_t p = 2; p + 5 <= names.size(); ++p)
+        for (std::size_t q = p + 6; q + 3 <= names.size(); ++q) pairs += paired(p) && paired(q);
+    RunResult r = run("tarqe_pair", "gapped.pdb");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "./gapped.pdb Energy= " + std::to_string(4 * pairs) + " \n");
+    EXPECT_EQ(r.err.find("degenerate"), std::string::npos) << r.err;
+    // Without contact distances no residue counts a contact: the profile is
+    // the zero-count cell of positions 1..56 but the two placeholders (no
+    // residue letter), and the contact number 1.9 x 58.
+    dir.write("config/contact3.comm", contact3File([](int, int, int) { return -1.0; }, [](int, int, int) { return 0.0; }));
+    r = run("tarqe_profile", "gapped.pdb");
+    EXPECT_EQ(r.out, "./gapped.pdb Energy= 54 \n");
+    EXPECT_EQ(run("tarqe_cocn", "gapped.pdb").out, "./gapped.pdb Energy= 110.2 \n");
+    for (const char* energy : {"tarqe_stiff", "tarqe_hb"}) {
+        r = run(energy, "gapped.pdb");
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, "./gapped.pdb Energy= 0 \n") << energy;
+        ASSERT_EQ(r.out.compare(0, 21, "./gapped.pdb Energy= "), 0) << r.out;
+        EXPECT_NE(std::stod(r.out.substr(21)), 0.0) << energy << ": " << r.out;
+        EXPECT_EQ(r.err.find("degenerate"), std::string::npos) << r.err;
+    }
+}
+
+// Two residues whose CA atoms coincide leave the frame without a bond
+// direction: every frame-based energy scores 0 and names the decoy on
+// standard error.
+TEST_F(StrucscoreTarqe, CoincidingCAAtomsPrintTheDegenerateTraceLine) {
+    std::istringstream lines(pdb);
+    std::string line, coinciding, ca20;
+    while (std::getline(lines, line))
+        if (line.compare(0, 4, "ATOM") == 0 && line.substr(22, 4) == "  20" && line.substr(12, 4) == " CA ")
+            ca20 = line.substr(30, 24);
+    ASSERT_FALSE(ca20.empty());
+    lines.clear();
+    lines.str(pdb);
+    while (std::getline(lines, line)) {
+        if (line.compare(0, 4, "ATOM") == 0 && line.substr(22, 4) == "  21" && line.substr(12, 4) == " CA ")
+            line.replace(30, 24, ca20);
+        coinciding += line + "\n";
+    }
+    dir.write("coinciding.pdb", coinciding);
+    for (const char* energy : {"tarqe_pair", "tarqe_profile", "tarqe_cocn", "tarqe_stiff", "tarqe_hb"}) {
+        RunResult r = run(energy, "coinciding.pdb");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "./coinciding.pdb Energy= 0 \n") << energy;
         const std::string expected = std::string(energy) +
-                                     ": degenerate CA trace in ./gapped.pdb: CA atoms of residues 20 and 21 "
-                                     "coincide or are missing; energy set to 0\n";
+                                     ": degenerate CA trace in ./coinciding.pdb: CA atoms of residues 20 and 21 "
+                                     "coincide; energy set to 0\n";
         EXPECT_NE(r.err.find(expected), std::string::npos) << energy << "\n" << r.err;
     }
 }

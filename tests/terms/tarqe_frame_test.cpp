@@ -38,15 +38,33 @@ TEST(TarqeFrame, HandBuiltTrace) {
     expectVector(frame.normal[2], 1, 0, 0, "w2");
 }
 
-TEST(TarqeFrame, ResidueWithoutCASitsAtTheOrigin) {
-    std::vector<RESIDUE> residues = trace({{1, 1, 1}, {4, 1, 1}, {4, 5, 1}});
+// A residue without CA has no position: the bonds to it, and the bisectors
+// and normals that need those bonds, do not exist (zero, flag 0); the rest
+// of the frame is as without the gap.
+TEST(TarqeFrame, ResidueWithoutCAHasNoVectors) {
+    std::vector<RESIDUE> residues = trace({{1, 1, 1}, {4, 1, 1}, {4, 5, 1}, {4, 5, 13}, {1, 5, 13}});
     residues.insert(residues.begin() + 1, RESIDUE());  // a gap placeholder
     TarqeFrame frame;
-    ASSERT_TRUE(buildTarqeFrame(residues, false, frame));
-    expectVector(frame.ca[1], 0, 0, 0, "placeholder");
-    const double s = 1.0 / std::sqrt(3.0);
-    expectVector(frame.unitBond[0], -s, -s, -s, "u0");
-    EXPECT_TRUE(frame.normal.empty());
+    ASSERT_TRUE(buildTarqeFrame(residues, true, frame));
+    EXPECT_EQ(frame.hasCA, (std::vector<char>{1, 0, 1, 1, 1, 1}));
+    EXPECT_EQ(frame.hasBond, (std::vector<char>{0, 0, 1, 1, 1}));
+    EXPECT_EQ(frame.hasBisector, (std::vector<char>{0, 0, 0, 1, 1, 0}));
+    expectVector(frame.unitBond[0], 0, 0, 0, "u0");
+    expectVector(frame.unitBond[1], 0, 0, 0, "u1");
+    expectVector(frame.bisector[2], 0, 0, 0, "b2");
+    expectVector(frame.normal[2], 0, 0, 0, "w2");
+    expectVector(frame.unitBond[2], 0, 1, 0, "u2");
+    expectVector(frame.unitBond[3], 0, 0, 1, "u3");
+    const double h = std::sqrt(0.5);
+    expectVector(frame.bisector[3], 0, h, -h, "b3");
+    expectVector(frame.normal[3], 1, 0, 0, "w3");
+
+    // Two placeholders in a row, or numbering from 3, leave no bond to
+    // fail: the frame is built.
+    std::vector<RESIDUE> leadingGap = trace({{1, 2, 3}, {4, 2, 3}, {4, 6, 3}});
+    leadingGap.insert(leadingGap.begin(), 2, RESIDUE());
+    ASSERT_TRUE(buildTarqeFrame(leadingGap, true, frame));
+    EXPECT_EQ(frame.hasBisector, (std::vector<char>{0, 0, 0, 1, 0}));
 }
 
 TEST(TarqeFrame, DegenerateVectors) {
@@ -58,15 +76,15 @@ TEST(TarqeFrame, DegenerateVectors) {
         int at;
         std::string message;
     };
-    std::vector<RESIDUE> leadingGap = trace({{1, 2, 3}, {4, 2, 3}});
-    leadingGap.insert(leadingGap.begin(), 2, RESIDUE());
+    std::vector<RESIDUE> afterGap = trace({{1, 2, 3}, {4, 2, 3}, {4, 2, 3}});
+    afterGap.insert(afterGap.begin(), 2, RESIDUE());
     const Case cases[] = {
         {"coinciding CA", trace({{0, 0, 0}, {3, 0, 0}, {3, 0, 0}, {3, 4, 0}}), false, FrameDefect::Bond, 1,
-         "CA atoms of residues 2 and 3 coincide or are missing"},
-        {"two leading placeholders", leadingGap, false, FrameDefect::Bond, 0,
-         "CA atoms of residues 1 and 2 coincide or are missing"},
+         "CA atoms of residues 2 and 3 coincide"},
+        {"coinciding CA after placeholders", afterGap, false, FrameDefect::Bond, 3,
+         "CA atoms of residues 4 and 5 coincide"},
         {"bond below 1e-6", trace({{0, 0, 0}, {5e-7, 0, 0}}), false, FrameDefect::Bond, 0,
-         "CA atoms of residues 1 and 2 coincide or are missing"},
+         "CA atoms of residues 1 and 2 coincide"},
         {"straight", trace({{0, 0, 0}, {3, 0, 0}, {6, 0, 0}}), false, FrameDefect::Bisector, 1,
          "CA atoms of residues 1 to 3 lie on a straight line"},
         {"folds back", trace({{0, 0, 0}, {3, 0, 0}, {1, 0, 0}, {1, 4, 0}}), true, FrameDefect::Normal, 1,

@@ -146,15 +146,46 @@ TEST_F(TarqePairTerm, LowerResidueIndexesTheRow) {
 TEST_F(TarqePairTerm, DegenerateTraceScoresZeroAndSaysSo) {
     readContacts(typeEnergy, distance25);
     std::vector<RESIDUE> residues = decoy(12);
-    residues[5].deleteAtom("CA");
-    residues[6].deleteAtom("CA");
-    term->decoyName = "gapped.pdb";
+    ATOM& ca6 = residues[6].arrAtoms[static_cast<std::size_t>(residues[6].atomMap[AT_CA])];
+    const ATOM& ca5 = residues[5].arrAtoms[static_cast<std::size_t>(residues[5].atomMap[AT_CA])];
+    ca6.x = ca5.x, ca6.y = ca5.y, ca6.z = ca5.z;
+    term->decoyName = "coinciding.pdb";
     CapturedStreams cap;
     EXPECT_EQ(score(residues, "GGASGGGGCVGG"), 0.0);
     EXPECT_EQ(cap.err(),
-              "tarqe_pair: degenerate CA trace in gapped.pdb: CA atoms of residues 6 and 7 coincide or are missing; "
+              "tarqe_pair: degenerate CA trace in coinciding.pdb: CA atoms of residues 6 and 7 coincide; "
               "energy set to 0\n");
     EXPECT_EQ(cap.out(), "");
+}
+
+// A missing CA (a gap) lends no position: a residue whose bisector needs it
+// takes part in no pair, and a local segment without one of its end CA
+// atoms deepens nothing.  The pair (2,8) as in LocalEnergiesDeepenAContact:
+// 103 - (-2)(-3) - 0.25 with both local energies.
+TEST_F(TarqePairTerm, MissingCAAtomsTakeOutWhatNeedsThem) {
+    readContacts(typeEnergy, distance25);
+    readE15([](int a, int b, int) { return a == 0 && b == 0 ? -2.0 : a == 19 && b == 19 ? -3.0 : 0.0; });
+    const struct {
+        int without;
+        double energy;
+    } cases[] = {
+        {-1, 103 - 6 - 0.25},
+        {0, 102.75},  // the segment around p lacks its first CA
+        {4, 102.75},  // ... its last
+        {6, 102.75},  // the segment around q lacks its first CA
+        {10, 102.75},
+        {1, 0.0},  // p has no bisector
+        {3, 0.0},
+        {7, 0.0},  // q has no bisector
+        {9, 0.0},
+    };
+    for (const auto& c : cases) {
+        std::vector<RESIDUE> residues = decoy(11);
+        if (c.without >= 0) residues[static_cast<std::size_t>(c.without)].deleteAtom("CA");
+        CapturedStreams cap;
+        EXPECT_EQ(score(residues, "GGAGGGWGCGW"), c.energy) << c.without;
+        EXPECT_EQ(cap.err(), "") << c.without;
+    }
 }
 
 }  // namespace

@@ -145,16 +145,32 @@ TEST_F(TarqeProfileTerm, BothOrdersUseTheirOwnRow) {
 TEST_F(TarqeProfileTerm, DegenerateDecoyReportsZeroNotThePreviousValue) {
     read([](int, int, int) { return 10.0; });
     ASSERT_GT(score(decoy(helixPoints(9, 2.3, 90.0, 1.5)), std::string(9, 'A')).cocnReturned, 1.0);
-    std::vector<RESIDUE> residues = decoy(helixPoints(9, 2.3, 90.0, 1.5));
-    residues.insert(residues.begin(), 3, RESIDUE());  // numbering starts at 4
-    profile->decoyName = cocn->decoyName = "late.pdb";
-    const Result r = score(residues, std::string(12, 'A'));
+    std::vector<Point> points = helixPoints(9, 2.3, 90.0, 1.5);
+    points[1] = points[0];
+    profile->decoyName = cocn->decoyName = "coinciding.pdb";
+    const Result r = score(decoy(points), std::string(9, 'A'));
     EXPECT_EQ(r.energy, 0.0);
     EXPECT_EQ(r.cocnScore, 0.0);
     EXPECT_EQ(r.cocnReturned, 0.0);
-    const std::string defect = ": degenerate CA trace in late.pdb: CA atoms of residues 1 and 2 coincide or are "
-                               "missing; energy set to 0\n";
+    const std::string defect =
+        ": degenerate CA trace in coinciding.pdb: CA atoms of residues 1 and 2 coincide; energy set to 0\n";
     EXPECT_EQ(r.err, "tarqe_profile" + defect + "tarqe_cocn" + defect);
+}
+
+// Numbering from 4 (three placeholders) is no defect: the placeholders
+// lend no position, the first residue has no bisector as a chain's first
+// has none, and the pair (1, 7) of the helix above becomes (4, 10).
+// Positions 1 .. 10: the placeholders (no letter) add nothing, position 3
+// (no bisector, zero counts) A's zero-count cell, 4 and 10 one class-2
+// contact each, 5 .. 9 the zero-count cell.
+TEST_F(TarqeProfileTerm, LeadingPlaceholdersAreNoDefect) {
+    read([](int, int, int) { return 10.0; });
+    std::vector<RESIDUE> residues = decoy(helixPoints(9, 2.3, 90.0, 1.5));
+    residues.insert(residues.begin(), 3, RESIDUE());
+    const Result r = score(residues, "   " + std::string(9, 'A'));
+    EXPECT_EQ(r.energy, 6 * profileCell(0, 0, 0, 1) + 2 * profileCell(1, 0, 0, 1));
+    EXPECT_NEAR(r.cocnScore, 1.9 * 12 - 2, 1e-12);
+    EXPECT_EQ(r.err, "energy = 16200\nenergy = 16200\n");
 }
 
 }  // namespace

@@ -136,35 +136,47 @@ TEST_F(TarqeShortTerm, UnknownResidueLettersAddNothing) {
     EXPECT_EQ(s.e15, 0);
 }
 
-// With tables of 1 the sums count the terms added.  Three leading
-// placeholders: (0,2) is a zero distance, so residue 0 adds nothing at any
-// reach; residues 1..3 add (1,3) (2,4) (3,5), (1,4) (2,5) and (1,5).
+// With tables of 1 the sums count the terms added.  A residue without CA (a placeholder) lends no position: every term that
+// measures it, or whose turn passes over it, is not scored, and nothing is
+// reported.
+TEST_F(TarqeShortTerm, TermsAcrossAMissingCAAreNotScored) {
+    read(one, one, one);
+    const std::vector<Point> points = {{1, 2, 3}, {4, 2, 3}, {4, 6, 3}, {1, 6, 4}, {1, 9, 7}, {4, 9, 8}, {5, 5, 5}};
+    const struct {
+        int without;
+        int e13, e14, e15;
+    } cases[] = {
+        {-1, 5, 4, 3},
+        {0, 4, 3, 2},  // (0,2), (0,3), (0,4) go
+        // (1,3) and (3,5) go, and every (i,i+3) turn passes over 3; the
+        // (i,i+4) distances only measure their two ends and stay.
+        {3, 3, 0, 3},
+        {6, 4, 3, 2},
+    };
+    for (const auto& c : cases) {
+        std::vector<RESIDUE> residues = trace(points);
+        if (c.without >= 0) residues[static_cast<std::size_t>(c.without)] = RESIDUE();
+        // Letters for the placeholders too, so that their terms could count.
+        const Sums s = score(residues, "AAAAAAA");
+        EXPECT_EQ(s.e13, c.e13) << c.without;
+        EXPECT_EQ(s.e14, c.e14) << c.without;
+        EXPECT_EQ(s.e15, c.e15) << c.without;
+        EXPECT_EQ(s.err, "") << c.without;
+    }
+}
+
+// CA 3 on CA 0: the (0,3) zero distance also drops (0,4), with a message.
 TEST_F(TarqeShortTerm, ZeroDistanceSkipsEveryReachOfTheResidue) {
     read(one, one, one);
-    std::vector<RESIDUE> residues = trace({{1, 2, 3}, {4, 2, 3}, {4, 6, 3}});
-    residues.insert(residues.begin(), 3, RESIDUE());
-    Sums s = score(residues, "AAAAAA");  // letters for the placeholders too, so that their terms count
-    EXPECT_EQ(s.e13, 3);
-    EXPECT_EQ(s.e14, 2);
-    EXPECT_EQ(s.e15, 1);
-    EXPECT_EQ(s.err, "ERROR::[2](0,0,0)[0](0,0,0)\n");
-
-    // Two leading placeholders: the (0,2) distance is |P2|, no message.
-    residues.erase(residues.begin());
-    s = score(residues, "AAAAA");
-    EXPECT_EQ(s.err, "");
-    EXPECT_EQ(s.e13, 3);
-
-    // CA 3 on CA 0: the (0,3) zero distance also drops (0,4).
     std::vector<Point> points = {{0, 0, 0}, {3, 0, 0}, {3, 4, 0}, {0, 0, 0}, {0, 0, 5}};
     for (Point& p : points) {
         p.x += 1.5;
         p.y -= 2.25;
         p.z += 3.125;
     }
-    residues = trace(points);
+    std::vector<RESIDUE> residues = trace(points);
     residues[3].name = "GLY";
-    s = score(residues, "AAAGA");
+    const Sums s = score(residues, "AAAGA");
     EXPECT_EQ(s.e13, 3);
     EXPECT_EQ(s.e14, 1);
     EXPECT_EQ(s.e15, 0);

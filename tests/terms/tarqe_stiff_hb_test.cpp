@@ -12,16 +12,24 @@ using testing_support::CapturedStreams;
 
 namespace {
 
-double stiffness(const std::vector<Point>& points, std::string ss = "") {
-    ScoringByTarqeStiff term;
+// The trace of `points`, with placeholders (no atoms) at the positions in
+// `gaps`.
+std::vector<RESIDUE> gappedTrace(const std::vector<Point>& points, const std::vector<int>& gaps) {
     std::vector<RESIDUE> residues = trace(points);
+    for (int k : gaps) residues[static_cast<std::size_t>(k)] = RESIDUE();
+    return residues;
+}
+
+double stiffness(const std::vector<Point>& points, std::string ss = "", const std::vector<int>& gaps = {}) {
+    ScoringByTarqeStiff term;
+    std::vector<RESIDUE> residues = gappedTrace(points, gaps);
     std::string seq;
     return term.evaluate(seq, ss, residues, 0);  // the decoy form forwards
 }
 
-double hydrogenBonds(const std::vector<Point>& points, std::string ss = "") {
+double hydrogenBonds(const std::vector<Point>& points, std::string ss = "", const std::vector<int>& gaps = {}) {
     ScoringByTarqeHB term;
-    std::vector<RESIDUE> residues = trace(points);
+    std::vector<RESIDUE> residues = gappedTrace(points, gaps);
     std::string seq;
     return term.evaluate(seq, ss, residues, 0);
 }
@@ -160,6 +168,28 @@ TEST(TarqeStiff, PredictedHelicesAndStrandsPullTowardsTheirSpans) {
     for (const auto& c : cases) EXPECT_NEAR(stiffness(zigzag, c.ss) - none, c.added, 1e-5) << "'" << c.ss << "'";
 }
 
+// Placeholders lend no position: the windows that need them are not
+// scored, the rest are, about the centroid and radius of the CA atoms there
+// are.  The six residues of ExtendedAlternationNeedsAReachAboveEleven
+// without residue 3: every window but t1 at i = 0 (residues 0, 1, 4, 5)
+// needs it, and t1 = u0.u4 = x.x = 1.  The five CA atoms left, (0, 0),
+// (1, 0), (1, 1), (2, 2), (3, 2) times L, have their centroid at (1.4, 1) L,
+// squared distances 2.96, 1.16, 0.16, 1.36, 3.56 (L^2) and
+// Rg^2 = 9.2 / 4 = 2.3: CA0 lies beyond Rg and weighs 0.5.  E = -0.5 at
+// any L.  A gap at either end of a trace scores as the trace without it.
+TEST(TarqeStiff, WindowsOverAGapAreNotScored) {
+    for (double length : {3.8, 4.0}) {
+        CapturedStreams cap;
+        EXPECT_NEAR(stiffness(walk({1, 2, 3}, length, {kX, kY, kX, kY, kX}), "", {3}), -0.5, 1e-5) << length;
+        EXPECT_EQ(cap.err(), "");
+    }
+    const std::vector<Point> seven = walk({1, 2, 3}, 4.0, {kX, kY, kX, kY, kX, kZ});
+    const std::vector<Point> firstSix(seven.begin(), seven.end() - 1), lastSix(seven.begin() + 1, seven.end());
+    EXPECT_NEAR(stiffness(seven, "", {6}), stiffness(firstSix), 1e-9);
+    EXPECT_NEAR(stiffness(seven, "", {0}), stiffness(lastSix), 1e-9);
+    EXPECT_NE(stiffness(seven), stiffness(firstSix));
+}
+
 TEST(TarqeHB, BondThresholds) {
     const struct {
         double r, cb, cw, alongI, alongJ;
@@ -200,6 +230,14 @@ TEST(TarqeHB, PairsAndSecondaryStructureRules) {
         {"HHH", -4 * 1.5 - 4.0},                // past the end: blank; (1,5) (2,6) (1,9) (2,10) weigh 1.5
     };
     for (const auto& c : cases) EXPECT_NEAR(hydrogenBonds(helix(12), c.ss), c.energy, 1e-4) << "'" << c.ss << "'";
+}
+
+// A placeholder at 7 leaves residues 6, 7 and 8 without a frame: of the
+// eight bonds of the helix above, (2,6), (3,7), (4,8) and (6,10) go.
+TEST(TarqeHB, ResiduesNextToAGapBondWithNothing) {
+    CapturedStreams cap;
+    EXPECT_NEAR(hydrogenBonds(helixPoints(12, 2.3, 90.0, 0.65), "", {7}), -4.0, 1e-4);
+    EXPECT_EQ(cap.err(), "");
 }
 
 TEST(TarqeHB, DegenerateTraceScoresZero) {

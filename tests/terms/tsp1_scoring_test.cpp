@@ -168,7 +168,12 @@ TEST_F(TSP1Term, ResiduesWithoutDefinedTorsionsAddNothing) {
         {"intact", [](std::vector<RESIDUE>&) {}, 3},
         {"placeholder before residue 1", [](std::vector<RESIDUE>& r) { r[0] = RESIDUE(); }, 2},
         {"placeholder after residue 3", [](std::vector<RESIDUE>& r) { r[4] = RESIDUE(); }, 2},
-        {"CA of residue 2 at the origin", [](std::vector<RESIDUE>& r) { r[2].arrAtoms[1] = atomAt("CA", 0, 0, 0); }, 2},
+        {"residue 2 without CA", [](std::vector<RESIDUE>& r) { r[2].deleteAtom("CA"); }, 2},
+        {"chain moved so that the CA of residue 2 lies at the origin", [](std::vector<RESIDUE>& r) {
+             const ATOM ca = r[2].getAtom(AT_CA);
+             for (RESIDUE& residue : r)
+                 for (ATOM& atom : residue.arrAtoms) atom.x -= ca.x, atom.y -= ca.y, atom.z -= ca.z;
+         }, 3},
         {"C of residue 2 missing", [](std::vector<RESIDUE>& r) { r[2].deleteAtom("C"); }, 1},
         {"N of residue 2 missing (psi of 1, phi of 2)", [](std::vector<RESIDUE>& r) { r[2].deleteAtom("N"); }, 1},
         {"residue 2 a straight chain", [](std::vector<RESIDUE>& r) {
