@@ -147,12 +147,12 @@ double ScoringByRIVO::evaluateDecoy(std::vector<RESIDUE>& residues, int start, i
 
 double ScoringByRIVO::decoyRadius(std::vector<RESIDUE>& residues) const {
     if (profile().radiusFromResidueAtoms) return CalculateRadius(residues);
+    // The CA atoms there are: a placeholder taken as the origin made the
+    // energy depend on where the file put the decoy.
     std::vector<Vec3f> points;
     points.reserve(residues.size());
-    for (const RESIDUE& residue : residues) {
-        const int ca = residue.atomMap[AT_CA];
-        points.push_back(ca < 0 ? Vec3f(0.0f, 0.0f, 0.0f) : toVec3f(residue.arrAtoms[static_cast<std::size_t>(ca)]));
-    }
+    for (const RESIDUE& residue : residues)
+        if (const ATOM* ca = residue.findAtom(AT_CA)) points.push_back(toVec3f(*ca));
     return CalculateRadius(points);
 }
 
@@ -164,12 +164,10 @@ double distance(const ATOM& a, const ATOM& b) {
 }
 
 // The atom a pair distance is taken from: CA, or with CB atoms the CB of
-// every residue but GLY; a missing atom stands at the origin.
-const ATOM& distanceAtom(const RESIDUE& residue, bool cbAtoms) {
-    static const ATOM kOrigin;
-    const int type = cbAtoms && residue.name != "GLY" ? AT_CB : AT_CA;
-    const int k = residue.atomMap[type];
-    return k < 0 ? kOrigin : residue.arrAtoms[static_cast<std::size_t>(k)];
+// every residue but GLY; nullptr when the residue lacks it (the pair is not
+// scored, as a pair with a residue of no known type is not).
+const ATOM* distanceAtom(const RESIDUE& residue, bool cbAtoms) {
+    return residue.findAtom(cbAtoms && residue.name != "GLY" ? AT_CB : AT_CA);
 }
 
 // The atom pairs of the conditional sum: an O against CA, CB or O, or a
@@ -192,7 +190,10 @@ double ScoringByRIVO::pairSum(std::vector<RESIDUE>& residues, int minSep, double
         for (int j = k + minSep; j < n; ++j) {
             const RESIDUE& b = residues[static_cast<std::size_t>(j)];
             if (a.name_idx < 0 || b.name_idx < 0) continue;
-            const double d = distance(distanceAtom(a, useCBAtoms != 0), distanceAtom(b, useCBAtoms != 0));
+            const ATOM* atomA = distanceAtom(a, useCBAtoms != 0);
+            const ATOM* atomB = distanceAtom(b, useCBAtoms != 0);
+            if (!atomA || !atomB) continue;
+            const double d = distance(*atomA, *atomB);
             const double e = rivo.CalculatePairEnergyS12(a.seq, b.seq, d, rg, subFunction, a.name_idx, b.name_idx);
             if (reports && subFunction == 9) std::cout << a.seq << ' ' << b.seq << ' ' << e * 0.0015 * 50 << '\n';
             if (reports && subFunction == 10) printPairProfile(a, b, d, rg);

@@ -62,7 +62,7 @@ private:
     // native structure the model's mask becomes the decoy's residue
     // presence, 0 for a numbering-gap placeholder.
     double evaluateDecoy(std::vector<RESIDUE>& residues, int start, int end);
-    // Radius of gyration of the decoy's CA atoms (a missing CA at the origin).
+    // Radius of gyration of the decoy's CA atoms (those there are).
     double decoyRadius(std::vector<RESIDUE>& residues) const;
     // Sum of the CA-CA (or CB-CB) pair energies of pairs `minSep` or more
     // apart, per first residue into residueEnergies when asked for.

@@ -42,13 +42,24 @@ void ScoringByRIVOLocal::ReLabel(int first, int last, std::vector<RESIDUE>& resi
     int previous = 0;
     for (int i = first; i <= last; ++i) {
         if (i - 2 < 0 || i + 2 >= n || i >= static_cast<int>(labels.size())) continue;
-        for (int t = 0; t < FragmentLibrary::kPoints; ++t) {
-            const RESIDUE& residue = residues[static_cast<std::size_t>(i - 2 + t)];
-            const int ca = residue.atomMap[AT_CA];
-            const ATOM* atom = ca < 0 ? nullptr : &residue.arrAtoms[static_cast<std::size_t>(ca)];
-            window[3 * t] = atom ? atom->x : 0.0;
-            window[3 * t + 1] = atom ? atom->y : 0.0;
-            window[3 * t + 2] = atom ? atom->z : 0.0;
+        // A window with a CA the decoy lacks (a numbering gap) fits no
+        // fragment: its label stays 0, as for a window no fragment comes
+        // near.  Taken as the origin, that CA made the label depend on
+        // where the file put the decoy.
+        bool whole = true;
+        for (int t = 0; t < FragmentLibrary::kPoints && whole; ++t) {
+            const ATOM* atom = residues[static_cast<std::size_t>(i - 2 + t)].findAtom(AT_CA);
+            if (!atom) {
+                whole = false;
+                break;
+            }
+            window[3 * t] = atom->x;
+            window[3 * t + 1] = atom->y;
+            window[3 * t + 2] = atom->z;
+        }
+        if (!whole) {
+            labels[static_cast<std::size_t>(i)] = 0;
+            continue;
         }
         previous = library.closest(window, previous);
         labels[static_cast<std::size_t>(i)] = previous;

@@ -137,7 +137,7 @@ struct EnergyRow {
 
 std::ostream& operator<<(std::ostream& out, const EnergyRow& row) { return out << row.name; }
 
-const char* const kRivoPending = "the RIVO terms still read a placeholder's CA as the origin";
+
 
 const EnergyRow kRows[] = {
     {"dope", false, nullptr},          {"dope-back", true, nullptr},      {"bmk", false, nullptr},
@@ -147,10 +147,10 @@ const EnergyRow kRows[] = {
     {"tarqe_distmap", true, nullptr},  {"tarqe_pair", false, nullptr},    {"tarqe_burial", true, nullptr},
     {"tarqe_electro", false, nullptr}, {"tarqe_profile", false, nullptr}, {"tarqe_cocn", false, nullptr},
     {"tarqe_contact", true, nullptr},  {"dDFIRE", false, nullptr},        {"dopePW", false, nullptr},
-    {"esp_new", false, nullptr},       {"dopePW_RAMA", false, nullptr},   {"RIVO", false, kRivoPending},
-    {"RIVOLocal", false, kRivoPending},
+    {"esp_new", false, nullptr},       {"dopePW_RAMA", false, nullptr},   {"RIVO", false, nullptr},
+    {"RIVOLocal", false, nullptr},
     // A name outside the table: BMK, DopeBeta and RIVO.
-    {"combined", false, kRivoPending},
+    {"combined", false, nullptr},
 };
 
 class RigidMotion : public ::testing::TestWithParam<EnergyRow> {

@@ -98,13 +98,13 @@ TEST_F(LocalTerm, WindowsGetTheirClosestFragments) {
     for (int i = 2; i <= 9; ++i) EXPECT_EQ(labels[i], expected[i]) << i;
     EXPECT_EQ(labels[0], -7);
     EXPECT_EQ(labels[10], -7);
-    // A residue without CA takes part at the origin.
+    // A residue without CA: every window that holds it fits no fragment
+    // (label 0); the windows beside them keep their fragments.
     residues[6] = RESIDUE();
-    std::vector<std::vector<double>> withHole = ca;
-    withHole[6] = {0, 0, 0};
-    term.ReLabel(4, 8, residues, labels);
-    const std::vector<int> holed = closestFragments(distinctFragments(), withHole);
-    for (int i = 4; i <= 8; ++i) EXPECT_EQ(labels[i], holed[i]) << i;
+    term.ReLabel(3, 9, residues, labels);
+    for (int i = 4; i <= 8; ++i) EXPECT_EQ(labels[i], 0) << i;
+    EXPECT_EQ(labels[3], expected[3]);
+    EXPECT_EQ(labels[9], expected[9]);
 }
 
 TEST_F(LocalTerm, TenResidueDecoyScoresPositionsThreeToSix) {
