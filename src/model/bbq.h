@@ -9,6 +9,7 @@
 // gives the atoms of the window's second residue in the window's local frame.
 #pragma once
 
+#include <cmath>
 #include <iosfwd>
 #include <string>
 #include <unordered_map>
@@ -56,8 +57,12 @@ public:
     // to itself (c = 101..108 unpack to d = 7..0, which pack to other keys).
     static bool unpackKey(int key, int& a, int& b, int& d);
 
-    // Euclidean distance between two atoms.
-    static double dist(const ATOM& a, const ATOM& b);
+    // Euclidean distance between two atoms (inline: the RIVO conditional
+    // sum takes it for millions of atom pairs a run).
+    static double dist(const ATOM& a, const ATOM& b) {
+        const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+        return std::sqrt(dx * dx + dy * dy + dz * dz);
+    }
     // Vector helpers treating an ATOM as its x, y, z.
     static double innerProduct(const ATOM& a, const ATOM& b);
     static ATOM crossProduct(const ATOM& a, const ATOM& b);

@@ -9,11 +9,6 @@
 
 #include "bbq.h"
 
-double BBQ::dist(const ATOM& a, const ATOM& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 int BBQ::lookup(std::vector<std::string>& names, const std::string& directory, const std::string& pattern) {
     DIR* dp = ::opendir(directory.c_str());
     if (!dp) {

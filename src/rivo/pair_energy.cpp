@@ -8,6 +8,7 @@
 #include <iostream>
 #include <limits>
 
+#include "bbq.h"
 #include "records.h"
 #include "rivo_input.h"
 #include "rivo_model.h"
@@ -251,6 +252,7 @@ RIVO::ConditionalPair RIVO::conditionalPair(int i, int j) {
         for (int b = 0; b < CondAllAtomTable::kBins; ++b) ignoredBins_[static_cast<std::size_t>(b)] = binIgnoredByRule(b);
     }
     pair.ignoredBins = ignoredBins_.data();
+    pair.farBackbone = seq.farBackbone(pair.backbone);
     return pair;
 }
 
@@ -271,7 +273,8 @@ double RIVO::conditionalAtomEnergy(const ConditionalPair& pair, double d, double
     } else {
         w2 = truncated(2 * (d - 1.5));
     }
-    const double v = seq.condBackbone(pair.backbone, a, b, t);
+    const int farSlot = t == CondAllAtomTable::kBins - 1 && pair.farBackbone ? SEQUENCE::farSlot(a, b) : -1;
+    const double v = farSlot >= 0 ? pair.farBackbone[farSlot] : seq.condBackbone(pair.backbone, a, b, t);
     // A cached value of -1000 or less is missing: no information, I = 0,
     // which the cap still bounds (a negative forbidden value caps it).
     double E = 0.0 > forbidden_value ? forbidden_value : 0.0;
@@ -294,6 +297,23 @@ double RIVO::conditionalAtomEnergy(const ConditionalPair& pair, double d, double
     seq.cond_energy_by_distance[std::min(std::max(w2, 0), 39)] += E;
     seq.cond_energy_by_separation[std::min(pair.separation, 95)] += E;
     return E;
+}
+
+bool RIVO::conditionalKinds(int kindA, int kindB) {
+    if (kindA == AT_O) return kindB == AT_CA || kindB == AT_CB || kindB == AT_O;
+    return (kindA == AT_CA || kindA == AT_CB || kindA == AT_N) && kindB == AT_O;
+}
+
+void RIVO::addConditionalAtomPairs(const ConditionalPair& pair, const ATOM* const* atomsA, int countA,
+                                   const ATOM* const* atomsB, int countB, double rg, int s, double& sum) {
+    for (int x = 0; x < countA; ++x) {
+        const ATOM& A = *atomsA[x];
+        for (int z = 0; z < countB; ++z) {
+            const ATOM& B = *atomsB[z];
+            if (!conditionalKinds(A.name_idx, B.name_idx)) continue;
+            sum += conditionalAtomEnergy(pair, BBQ::dist(A, B), rg, s, A.name_idx, B.name_idx);
+        }
+    }
 }
 
 double RIVO::CalculateConditionalPairEnergyS12(int i, int j, double d, double rg, int s, int, int, int a, int b) {

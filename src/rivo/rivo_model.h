@@ -31,6 +31,7 @@
 #include "score_matrix.h"
 
 class SEQUENCE;
+struct ATOM;
 
 // Model types of "MODEL_TYPE".
 enum RivoModelType { kModelTypeUnset = 0, kTemplateBased = 1, kFreeModeling = 2, kAlignment = 3 };
@@ -91,10 +92,21 @@ public:
         double cutoff = 0.0;
         BackboneCell backbone;
         const char* ignoredBins = nullptr;  // per bin, dropped by the composition rule
+        // The pair's last-bin values for its residue types, the six kind
+        // pairs of the conditional sum (nullptr: read them through the cache).
+        const double* farBackbone = nullptr;
     };
     ConditionalPair conditionalPair(int i, int j);
     double conditionalAtomEnergy(const ConditionalPair& pair, double d, double rg, int subFunction, int kindA,
                                  int kindB);
+    // The conditional sum's atom pairs of one residue pair: every atom of
+    // `atomsA` against every atom of `atomsB`, in that order, for the kind
+    // pairs of the sum (an O against a CA, CB or O; a CA, CB or N against an
+    // O), each energy added to `sum` as it comes.
+    void addConditionalAtomPairs(const ConditionalPair& pair, const ATOM* const* atomsA, int countA,
+                                 const ATOM* const* atomsB, int countB, double rg, int subFunction, double& sum);
+    // Whether atom kinds (a, b) are a pair of the conditional sum.
+    static bool conditionalKinds(int kindA, int kindB);
     // ln of the density of the distance d between two random points of a
     // sphere whose radius of gyration is the protein's expected one (flag
     // 0, cached per 0.05 A) or rg (flag non-zero); beyond the cutoff, ln of

@@ -6,6 +6,7 @@
 #include <new>
 #include <iostream>
 
+#include "bbq.h"
 #include "rivo_input.h"
 #include "sequence.h"
 
@@ -158,10 +159,6 @@ double ScoringByRIVO::decoyRadius(std::vector<RESIDUE>& residues) const {
 
 namespace {
 
-double distance(const ATOM& a, const ATOM& b) {
-    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
-    return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
 
 // The atom a pair distance is taken from: CA, or with CB atoms the CB of
 // every residue but GLY; nullptr when the residue lacks it (the pair is not
@@ -170,12 +167,6 @@ const ATOM* distanceAtom(const RESIDUE& residue, bool cbAtoms) {
     return residue.findAtom(cbAtoms && residue.name != "GLY" ? AT_CB : AT_CA);
 }
 
-// The atom pairs of the conditional sum: an O against CA, CB or O, or a
-// CA, CB or N against an O.
-bool conditionalAtomPair(int kindA, int kindB) {
-    if (kindA == AT_O) return kindB == AT_CA || kindB == AT_CB || kindB == AT_O;
-    return (kindA == AT_CA || kindA == AT_CB || kindA == AT_N) && kindB == AT_O;
-}
 
 }  // namespace
 
@@ -193,7 +184,7 @@ double ScoringByRIVO::pairSum(std::vector<RESIDUE>& residues, int minSep, double
             const ATOM* atomA = distanceAtom(a, useCBAtoms != 0);
             const ATOM* atomB = distanceAtom(b, useCBAtoms != 0);
             if (!atomA || !atomB) continue;
-            const double d = distance(*atomA, *atomB);
+            const double d = BBQ::dist(*atomA, *atomB);
             const double e = rivo.CalculatePairEnergyS12(a.seq, b.seq, d, rg, subFunction, a.name_idx, b.name_idx);
             if (reports && subFunction == 9) std::cout << a.seq << ' ' << b.seq << ' ' << e * 0.0015 * 50 << '\n';
             if (reports && subFunction == 10) printPairProfile(a, b, d, rg);
@@ -232,14 +223,21 @@ double ScoringByRIVO::conditionalSum(std::vector<RESIDUE>& residues, int minSep,
             // pair the model did not predict scores 0 atom pair by atom pair.
             const RIVO::ConditionalPair pair = rivo.conditionalPair(a.seq, b.seq);
             if (!reports && !pair.scored) continue;
-            for (int x = atomStarts_[static_cast<std::size_t>(k)]; x < atomStarts_[static_cast<std::size_t>(k) + 1]; ++x) {
+            const int fromA = atomStarts_[static_cast<std::size_t>(k)], toA = atomStarts_[static_cast<std::size_t>(k) + 1];
+            const int fromB = atomStarts_[static_cast<std::size_t>(j)], toB = atomStarts_[static_cast<std::size_t>(j) + 1];
+            if (!reports) {
+                rivo.addConditionalAtomPairs(pair, conditionalAtoms_.data() + fromA, toA - fromA,
+                                             conditionalAtoms_.data() + fromB, toB - fromB, rg, subFunction, sum);
+                continue;
+            }
+            for (int x = fromA; x < toA; ++x) {
                 const ATOM& A = *conditionalAtoms_[static_cast<std::size_t>(x)];
-                for (int z = atomStarts_[static_cast<std::size_t>(j)]; z < atomStarts_[static_cast<std::size_t>(j) + 1]; ++z) {
+                for (int z = fromB; z < toB; ++z) {
                     const ATOM& B = *conditionalAtoms_[static_cast<std::size_t>(z)];
-                    if (!conditionalAtomPair(A.name_idx, B.name_idx)) continue;
-                    const double d = distance(A, B);
+                    if (!RIVO::conditionalKinds(A.name_idx, B.name_idx)) continue;
+                    const double d = BBQ::dist(A, B);
                     sum += rivo.conditionalAtomEnergy(pair, d, rg, subFunction, A.name_idx, B.name_idx);
-                    if (reports) printAtomPairProfile(a, A, b, B, d, rg);
+                    printAtomPairProfile(a, A, b, B, d, rg);
                 }
             }
         }

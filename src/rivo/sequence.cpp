@@ -508,12 +508,6 @@ namespace {
 // The atom-kind pairs of the conditional sum (an O against CA, CB or O; a
 // CA, CB or N against an O), whose last-bin values a record keeps.
 const int kFarKinds[6][2] = {{0, 2}, {1, 2}, {2, 0}, {2, 1}, {2, 2}, {3, 2}};
-// The slot of kinds (a, b) among them, -1 for the others.
-const int kFarSlot[5][5] = {{-1, -1, 0, -1, -1},
-                            {-1, -1, 1, -1, -1},
-                            {2, 3, 4, -1, -1},
-                            {-1, -1, 5, -1, -1},
-                            {-1, -1, -1, -1, -1}};
 
 double marginal(const double* prob, const double* table, int labels) {
     double q = 0.0;
@@ -546,10 +540,17 @@ double SEQUENCE::condBackbone(const BackboneCell& cell, int kindA, int kindB, in
     // Most pairs of a decoy lie in the last bin (15 A and more), decoy after
     // decoy: a record keeps the six values of that bin, for the residue
     // types it was last asked with.
-    const int slot = bin == CondAllAtomTable::kBins - 1 ? kFarSlot[kindA][kindB] : -1;
+    const int slot = bin == CondAllAtomTable::kBins - 1 ? farSlot(kindA, kindB) : -1;
     if (slot < 0)
         return marginal(store_.probabilities(cell.record), cell.table + CondAllAtomTable::kindOffset(kindA, kindB, bin),
                         labels);
+    return farBackbone(cell)[slot];
+}
+
+const double* SEQUENCE::farBackbone(const BackboneCell& cell) {
+    if (cell.state < 0 || !cell.scores || !cell.table) return nullptr;
+    const int labels = model->num_labels;
+    const int bin = CondAllAtomTable::kBins - 1;
     PairRecord& record = *cell.scores;
     if (record.farTypes != cell.state) {
         // The probabilities are kept from the second pair of residue types
@@ -566,7 +567,7 @@ double SEQUENCE::condBackbone(const BackboneCell& cell, int kindA, int kindB, in
                 marginal(prob, cell.table + CondAllAtomTable::kindOffset(kFarKinds[s][0], kFarKinds[s][1], bin), labels);
         record.farTypes = static_cast<std::int16_t>(cell.state);
     }
-    return record.farBackbone[slot];
+    return record.farBackbone;
 }
 
 void SEQUENCE::reportEmptyTables(bool decoy, bool listTables) {

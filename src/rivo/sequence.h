@@ -115,6 +115,20 @@ public:
     // The same in two steps: the cell of (i, j), then its values.
     BackboneCell backboneCell(int i, int j);
     double condBackbone(const BackboneCell& cell, int kindA, int kindB, int bin);
+    // The six last-bin values of a filled cell for its residue types (an O
+    // against CA, CB, O; a CA, CB, N against an O: see farSlot), computed at
+    // the first need for those types; nullptr where condBackbone gives 0 or
+    // -10000 whatever the kinds.
+    const double* farBackbone(const BackboneCell& cell);
+    // The slot of atom kinds (a, b) among those six, -1 for the others.
+    static int farSlot(int kindA, int kindB) {
+        static const int kSlots[5][5] = {{-1, -1, 0, -1, -1},
+                                         {-1, -1, 1, -1, -1},
+                                         {2, 3, 4, -1, -1},
+                                         {-1, -1, 5, -1, -1},
+                                         {-1, -1, -1, -1, -1}};
+        return kindA >= 0 && kindA < 5 && kindB >= 0 && kindB < 5 ? kSlots[kindA][kindB] : -1;
+    }
     void clearBackboneFills();
 
     // The scores of listed pair k (CalcPartition must have run).
