@@ -38,14 +38,6 @@ int truncated(double v) { return static_cast<int>(std::trunc(v)); }
 
 }  // namespace
 
-int RIVO::distanceLabel(double d, int labelCount) {
-    // In doubles: a NaN or a huge distance must not reach an int conversion.
-    const double e = std::trunc(d - 3), f = std::trunc(d - 4);
-    if (f >= 1 && e <= 11) return static_cast<int>(f);
-    if (e >= 0 && e <= 11) return 0;
-    return labelCount - 1;
-}
-
 bool RIVO::pairPredicted(int i, int j) const {
     const int L = sequence->seq_length;
     return i >= 0 && j >= 0 && i < L && j < L && sequence->pair_index[static_cast<std::size_t>(i) * L + j] >= 0;
@@ -256,7 +248,10 @@ RIVO::ConditionalPair RIVO::conditionalPair(int i, int j) {
     return pair;
 }
 
-double RIVO::conditionalAtomEnergy(const ConditionalPair& pair, double d, double rg, int s, int a, int b) {
+// The body of conditionalAtomEnergy, inlined into the conditional sum's
+// loop over atom pairs (its hottest path).
+[[gnu::always_inline]] inline double RIVO::conditionalEnergy(const ConditionalPair& pair, double d, double rg, int s,
+                                                               int a, int b) {
     if (!pair.scored || !(d >= 2.5)) return 0.0;
     SEQUENCE& seq = *sequence;
     const double bin = std::trunc(2 * (d - 2.5));
@@ -299,9 +294,8 @@ double RIVO::conditionalAtomEnergy(const ConditionalPair& pair, double d, double
     return E;
 }
 
-bool RIVO::conditionalKinds(int kindA, int kindB) {
-    if (kindA == AT_O) return kindB == AT_CA || kindB == AT_CB || kindB == AT_O;
-    return (kindA == AT_CA || kindA == AT_CB || kindA == AT_N) && kindB == AT_O;
+double RIVO::conditionalAtomEnergy(const ConditionalPair& pair, double d, double rg, int s, int a, int b) {
+    return conditionalEnergy(pair, d, rg, s, a, b);
 }
 
 void RIVO::addConditionalAtomPairs(const ConditionalPair& pair, const ATOM* const* atomsA, int countA,
@@ -311,7 +305,7 @@ void RIVO::addConditionalAtomPairs(const ConditionalPair& pair, const ATOM* cons
         for (int z = 0; z < countB; ++z) {
             const ATOM& B = *atomsB[z];
             if (!conditionalKinds(A.name_idx, B.name_idx)) continue;
-            sum += conditionalAtomEnergy(pair, BBQ::dist(A, B), rg, s, A.name_idx, B.name_idx);
+            sum += conditionalEnergy(pair, BBQ::dist(A, B), rg, s, A.name_idx, B.name_idx);
         }
     }
 }

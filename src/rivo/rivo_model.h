@@ -17,6 +17,7 @@
 // missing (they then read 0).
 #pragma once
 
+#include <cmath>
 #include <ios>
 #include <istream>
 #include <limits>
@@ -105,8 +106,12 @@ public:
     // O), each energy added to `sum` as it comes.
     void addConditionalAtomPairs(const ConditionalPair& pair, const ATOM* const* atomsA, int countA,
                                  const ATOM* const* atomsB, int countB, double rg, int subFunction, double& sum);
-    // Whether atom kinds (a, b) are a pair of the conditional sum.
-    static bool conditionalKinds(int kindA, int kindB);
+    // Whether atom kinds (a, b) are a pair of the conditional sum (kinds:
+    // 0 CA, 1 CB, 2 O, 3 N).
+    static bool conditionalKinds(int kindA, int kindB) {
+        if (kindA == 2) return kindB == 0 || kindB == 1 || kindB == 2;
+        return (kindA == 0 || kindA == 1 || kindA == 3) && kindB == 2;
+    }
     // ln of the density of the distance d between two random points of a
     // sphere whose radius of gyration is the protein's expected one (flag
     // 0, cached per 0.05 A) or rg (flag non-zero); beyond the cutoff, ln of
@@ -122,7 +127,13 @@ public:
     bool pairPredicted(int i, int j) const;
     // Distance label of a CA-CA distance: 0 for 2 < d < 5, trunc(d) - 4 for
     // 5 <= d < 15, the last label otherwise.
-    static int distanceLabel(double d, int labelCount);
+    static int distanceLabel(double d, int labelCount) {
+        // In doubles: a NaN or a huge distance must not reach an int conversion.
+        const double e = std::trunc(d - 3), f = std::trunc(d - 4);
+        if (f >= 1 && e <= 11) return static_cast<int>(f);
+        if (e >= 0 && e <= 11) return 0;
+        return labelCount - 1;
+    }
 
     // Bytes the per-protein tables of an L-residue protein take with this
     // model's sizes before any pair is listed (each listed pair adds its
@@ -189,6 +200,7 @@ private:
     void validateModelSizes(const std::string& source) const;
     void readOptionalTables();
     double compositionRule(int label, double energy) const;
+    double conditionalEnergy(const ConditionalPair& pair, double d, double rg, int subFunction, int kindA, int kindB);
     bool binIgnoredByRule(int bin) const;
     double undefinedReference(double d, double radius);
 

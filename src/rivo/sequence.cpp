@@ -1,6 +1,9 @@
 #include "sequence.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdlib>
 #include <iostream>
 #include <limits>
@@ -49,6 +52,38 @@ void accumulateRows(const double* x, const double* W, std::size_t stride, int ro
         const double* w = W + static_cast<std::size_t>(r) * stride;
         double sum = acc[r];
         for (int a = from; a < to; ++a) sum += w[a] * x[a];
+        acc[r] = sum;
+    }
+}
+
+// acc[r] += sum of WT[a * rows + r] * x[a] over a = 0 .. count-1, for
+// r = 0 .. rows-1: the weights of rows r stored column by column.  Each
+// row's terms are added in order of a, each product rounded before its sum
+// (no fused multiply-add), exactly as accumulateRows adds them; the
+// columns only let eight rows share one pass over x.
+void accumulateColumns(const double* x, const double* WT, int rows, int count, double* acc) {
+    int r = 0;
+#if defined(__SSE2__)
+    for (; r + 8 <= rows; r += 8) {
+        __m128d s0 = _mm_loadu_pd(acc + r), s1 = _mm_loadu_pd(acc + r + 2), s2 = _mm_loadu_pd(acc + r + 4),
+                s3 = _mm_loadu_pd(acc + r + 6);
+        const double* w = WT + r;
+        for (int a = 0; a < count; ++a, w += rows) {
+            const __m128d xa = _mm_set1_pd(x[a]);
+            s0 = _mm_add_pd(s0, _mm_mul_pd(_mm_loadu_pd(w), xa));
+            s1 = _mm_add_pd(s1, _mm_mul_pd(_mm_loadu_pd(w + 2), xa));
+            s2 = _mm_add_pd(s2, _mm_mul_pd(_mm_loadu_pd(w + 4), xa));
+            s3 = _mm_add_pd(s3, _mm_mul_pd(_mm_loadu_pd(w + 6), xa));
+        }
+        _mm_storeu_pd(acc + r, s0);
+        _mm_storeu_pd(acc + r + 2, s1);
+        _mm_storeu_pd(acc + r + 4, s2);
+        _mm_storeu_pd(acc + r + 6, s3);
+    }
+#endif
+    for (; r < rows; ++r) {
+        double sum = acc[r];
+        for (int a = 0; a < count; ++a) sum += WT[static_cast<std::size_t>(a) * rows + r] * x[a];
         acc[r] = sum;
     }
 }
@@ -335,8 +370,18 @@ const double* SEQUENCE::secondLayer(int k) {
 void SEQUENCE::firstLayer(int k, double* out) {
     const int G = model->num_gates, H = model->num_gates2;
     const double* second = secondLayer(k);
+    // The first-to-second-layer weights column by column, made at the first
+    // pair: every pair of the run reads all G x H of them.
+    const std::size_t cells = static_cast<std::size_t>(G) * H;
+    if (linkColumns_.size() != cells) {
+        linkColumns_.resize(cells);
+        const double* W = model->weights.data() + model->gate_link_start;
+        for (int g = 0; g < G; ++g)
+            for (int h = 0; h < H; ++h)
+                linkColumns_[static_cast<std::size_t>(h) * G + g] = W[static_cast<std::size_t>(g) * H + h];
+    }
     for (int g = 0; g < G; ++g) out[g] = 0.0;
-    accumulateRows(second, model->weights.data() + model->gate_link_start, static_cast<std::size_t>(H), G, 0, H, out);
+    accumulateColumns(second, linkColumns_.data(), G, H, out);
     for (int g = 0; g < G; ++g) out[g] = logistic(out[g]);
 }
 
@@ -471,11 +516,6 @@ std::size_t SEQUENCE::tableBytes() const {
             contact_flag.capacity()) *
                sizeof(int) +
            partValues_.capacity() * sizeof(double) + features.values().capacity() * sizeof(double);
-}
-
-bool SEQUENCE::backboneFlag(int i, int j) const {
-    if (i < 0 || j < 0 || i >= seq_length || j >= seq_length) return false;
-    return backboneState_[static_cast<std::size_t>(i) * seq_length + j] != -1;
 }
 
 void SEQUENCE::fillBackboneCache(int i, int j, int typeI, int typeJ) {

@@ -109,7 +109,10 @@ public:
     // not positive), 0 otherwise.  Values are computed when read, from the
     // pair's label probabilities: the same numbers a table of 650 values
     // per pair would hold, without the table.
-    bool backboneFlag(int i, int j) const;
+    bool backboneFlag(int i, int j) const {
+        if (i < 0 || j < 0 || i >= seq_length || j >= seq_length) return false;
+        return backboneState_[static_cast<std::size_t>(i) * seq_length + j] != -1;
+    }
     void fillBackboneCache(int i, int j, int typeI, int typeJ);
     double condBackbone(int kindA, int kindB, int bin, int i, int j);
     // The same in two steps: the cell of (i, j), then its values.
@@ -222,6 +225,8 @@ private:
     std::unordered_map<std::uint64_t, std::size_t> partIndex_;
     std::vector<double> partValues_;
 
+    // The first-to-second-layer weights stored column by column (h-major).
+    std::vector<double> linkColumns_;
     // Scratch of one pair's computation.
     int featuresFirst_ = -1, featuresSecond_ = -1;
     std::vector<double> featureBuffer_;
