@@ -244,7 +244,6 @@ RIVO::ConditionalPair RIVO::conditionalPair(int i, int j) {
         for (int b = 0; b < CondAllAtomTable::kBins; ++b) ignoredBins_[static_cast<std::size_t>(b)] = binIgnoredByRule(b);
     }
     pair.ignoredBins = ignoredBins_.data();
-    pair.farBackbone = seq.farBackbone(pair.backbone);
     return pair;
 }
 
@@ -267,6 +266,10 @@ RIVO::ConditionalPair RIVO::conditionalPair(int i, int j) {
         w2 = 27;
     } else {
         w2 = truncated(2 * (d - 1.5));
+    }
+    if (t == CondAllAtomTable::kBins - 1 && !pair.farLooked) {
+        pair.farBackbone = seq.farBackbone(pair.backbone);
+        pair.farLooked = true;
     }
     const int farSlot = t == CondAllAtomTable::kBins - 1 && pair.farBackbone ? SEQUENCE::farSlot(a, b) : -1;
     const double v = farSlot >= 0 ? pair.farBackbone[farSlot] : seq.condBackbone(pair.backbone, a, b, t);

@@ -7,6 +7,8 @@
 void PairStore::reset(int length) {
     length_ = length;
     records_.clear();
+    keys_.clear();
+    far_.clear();
     probabilities_.clear();
     heads_.assign(static_cast<std::size_t>(length) * static_cast<std::size_t>(length), -1);
 }
@@ -14,9 +16,9 @@ void PairStore::reset(int length) {
 int PairStore::find(int first, int second, int contextFirst, int contextSecond) const {
     int id = heads_[static_cast<std::size_t>(first) * length_ + second];
     while (id >= 0) {
-        const PairRecord& r = records_[static_cast<std::size_t>(id)];
-        if (r.contextFirst == contextFirst && r.contextSecond == contextSecond) return id;
-        id = r.next;
+        const PairKey& k = keys_[static_cast<std::size_t>(id)];
+        if (k.contextFirst == contextFirst && k.contextSecond == contextSecond) return id;
+        id = k.next;
     }
     return -1;
 }
@@ -24,15 +26,18 @@ int PairStore::find(int first, int second, int contextFirst, int contextSecond) 
 int PairStore::add(int first, int second, int contextFirst, int contextSecond) {
     if (records_.size() >= static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max())) throw std::bad_alloc();
     const int id = static_cast<int>(records_.grow());
+    keys_.grow();
+    far_.grow();
     std::int32_t& head = heads_[static_cast<std::size_t>(first) * length_ + second];
     PairRecord& r = records_[static_cast<std::size_t>(id)];
-    r.contextFirst = contextFirst;
-    r.contextSecond = contextSecond;
-    r.next = head;
     r.probabilities = -1;
-    r.farTypes = -1;
-    r.label = 0;
-    r.contact = 0;
+    far_[static_cast<std::size_t>(id)].types = -1;
+    PairKey& k = keys_[static_cast<std::size_t>(id)];
+    k.contextFirst = contextFirst;
+    k.contextSecond = contextSecond;
+    k.next = head;
+    k.label = 0;
+    k.contact = 0;
     head = id;
     return id;
 }

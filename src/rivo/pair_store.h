@@ -51,15 +51,25 @@ struct PairRecord {
     // Label scores, then the log partition function of the pair.
     double score[kPairLabels];
     double logZ;
-    // The backbone-atom marginals of the last distance bin for the six atom
-    // kinds of the conditional sum, for the residue types in farTypes (NaN:
-    // not computed yet).
-    double farBackbone[6];
+    std::int32_t probabilities;  // row of the store's label probabilities, -1 none yet
+};
+
+// The backbone-atom marginals of the last distance bin (15 A and more,
+// where most atom pairs of a decoy lie) for the six atom kinds of the
+// conditional sum, for the residue types in `types`.  Apart from the
+// scores: the conditional sum reads these alone, pair after pair.
+struct FarBackbone {
+    double value[6];
+    std::int16_t types;  // typeI * 20 + typeJ of the values, -1 none yet
+};
+
+// What a decoy's new list reads of every record it lists, kept apart from
+// the scores so that listing a decoy's pairs walks 16 bytes a record, not
+// a record's cache lines.
+struct PairKey {
     std::int32_t contextFirst;
     std::int32_t contextSecond;
-    std::int32_t next;           // the next record of the same ordered pair, -1 none
-    std::int32_t probabilities;  // row of the store's label probabilities, -1 none yet
-    std::int16_t farTypes;       // typeI * 20 + typeJ of farBackbone, -1 none
+    std::int32_t next;  // the next record of the same ordered pair, -1 none
     // The pair decoded on its own (the one-slot decoding): its best label,
     // and 1 when the mass of the labels below 8 A reaches the best score.
     std::int8_t label;
@@ -74,9 +84,10 @@ struct BackboneCell {
     int state = -1;
     int record = -1;
     // The backbone-atom table's cells for the two residue types (nullptr
-    // when there are none), and the record itself.
+    // when there are none), and the record's scores and last-bin values.
     const double* table = nullptr;
     PairRecord* scores = nullptr;
+    FarBackbone* far = nullptr;
 };
 
 class PairStore {
@@ -94,6 +105,9 @@ public:
 
     PairRecord& operator[](int id) { return records_[static_cast<std::size_t>(id)]; }
     const PairRecord& operator[](int id) const { return records_[static_cast<std::size_t>(id)]; }
+    PairKey& key(int id) { return keys_[static_cast<std::size_t>(id)]; }
+    FarBackbone& far(int id) { return far_[static_cast<std::size_t>(id)]; }
+    const PairKey& key(int id) const { return keys_[static_cast<std::size_t>(id)]; }
 
     // The label probabilities e^(score - logZ) of a record, computed at the
     // first call and kept.  Kept only for the pairs that need them again and
@@ -106,12 +120,15 @@ public:
 
     std::size_t size() const { return records_.size(); }
     std::size_t bytes() const {
-        return heads_.capacity() * sizeof(std::int32_t) + records_.bytes() + probabilities_.bytes();
+        return heads_.capacity() * sizeof(std::int32_t) + records_.bytes() + keys_.bytes() + far_.bytes() +
+               probabilities_.bytes();
     }
 
 private:
     int length_ = 0;
     std::vector<std::int32_t> heads_;  // per ordered pair, its first record or -1
     BlockVector<PairRecord, kBlockRecords> records_;
+    BlockVector<PairKey, kBlockRecords> keys_;
+    BlockVector<FarBackbone, kBlockRecords> far_;
     BlockVector<std::array<double, kPairLabels>> probabilities_;
 };

@@ -202,8 +202,7 @@ void SEQUENCE::predict(int subFunction, bool firstOfRun, bool decoy) {
 // first of equal scores) and whether the mass of the labels below 8 A
 // reaches the best score.  A pass with one slot reads this; other passes
 // and the quotas start from it.
-void SEQUENCE::decodeOnePair(PairRecord& record) {
-    const double* f = record.score;
+void SEQUENCE::decodeOnePair(const double* f, PairKey& key) {
     double best = -99999.0;
     int label = 0;
     for (int y = 0; y < kPairLabels; ++y)
@@ -211,8 +210,8 @@ void SEQUENCE::decodeOnePair(PairRecord& record) {
             best = f[y];
             label = y;
         }
-    record.label = static_cast<std::int8_t>(label);
-    record.contact = logMass(f, 4) >= best ? 1 : 0;
+    key.label = static_cast<std::int8_t>(label);
+    key.contact = logMass(f, 4) >= best ? 1 : 0;
 }
 
 int SEQUENCE::MAP(int pass, int quota, int quota2) { return decode(pass, quota, quota2, true); }
@@ -226,8 +225,8 @@ int SEQUENCE::decode(int pass, int quota, int quota2, bool report) {
     std::vector<double> slotScore(static_cast<std::size_t>(slotCount));
     std::vector<int> slotLabel(static_cast<std::size_t>(slotCount));
     for (int k = len_contact - 1; k >= 0; --k) {
-        const PairRecord& record = pairRecord(k);
-        int label = record.label;
+        const PairKey& key = pairKey(k);
+        int label = key.label;
         if (slotCount > 1) {
             // The pass + 1 best labels: each label takes the first slot
             // whose score is below its own, so ties keep the lower label in
@@ -235,7 +234,7 @@ int SEQUENCE::decode(int pass, int quota, int quota2, bool report) {
             std::fill(slotScore.begin(), slotScore.end(), -99999.0);
             std::fill(slotLabel.begin(), slotLabel.end(), 0);
             for (int y = 0; y < Y; ++y) {
-                const double score = record.score[y];
+                const double score = pairRecord(k).score[y];
                 int s = 0;
                 while (s < slotCount && !(slotScore[static_cast<std::size_t>(s)] < score)) ++s;
                 if (s == slotCount) continue;
@@ -250,7 +249,7 @@ int SEQUENCE::decode(int pass, int quota, int quota2, bool report) {
             if (label != 0 && std::find(slotLabel.begin(), slotLabel.end(), 0) != slotLabel.end()) label = 0;
         }
         // The first slot holds the best score whatever the pass.
-        if (record.contact) {
+        if (key.contact) {
             ++label_histogram[Y];
             contact_flag[static_cast<std::size_t>(k)] = 1;
         }

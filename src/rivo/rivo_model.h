@@ -94,8 +94,11 @@ public:
         BackboneCell backbone;
         const char* ignoredBins = nullptr;  // per bin, dropped by the composition rule
         // The pair's last-bin values for its residue types, the six kind
-        // pairs of the conditional sum (nullptr: read them through the cache).
-        const double* farBackbone = nullptr;
+        // pairs of the conditional sum, looked up at its first atom pair in
+        // that bin (a pair all of whose atoms lie nearer needs none);
+        // nullptr: read them through the cache.
+        mutable const double* farBackbone = nullptr;
+        mutable bool farLooked = false;
     };
     ConditionalPair conditionalPair(int i, int j);
     double conditionalAtomEnergy(const ConditionalPair& pair, double d, double rg, int subFunction, int kindA,

@@ -428,7 +428,6 @@ void SEQUENCE::scorePair(int k, PairRecord& record) {
         z = logadd(z, score);
     }
     record.logZ = z;
-    decodeOnePair(record);
 }
 
 void SEQUENCE::CalcPartition() {
@@ -454,8 +453,7 @@ void SEQUENCE::CalcPartition() {
             PairRecord& record = store_[id];
             std::copy(scored.score, scored.score + kPairLabels, record.score);
             record.logZ = scored.logZ;
-            record.label = scored.label;
-            record.contact = scored.contact;
+            decodeOnePair(record.score, store_.key(id));
         }
         listRecord_[k] = id;
         if (progress && k % 10000 == 0)
@@ -470,6 +468,8 @@ int SEQUENCE::recordId(int k) const {
 }
 
 const PairRecord& SEQUENCE::pairRecord(int k) const { return store_[listRecord_[static_cast<std::size_t>(k)]]; }
+
+const PairKey& SEQUENCE::pairKey(int k) const { return store_.key(listRecord_[static_cast<std::size_t>(k)]); }
 
 double SEQUENCE::forward(int y, int k) const {
     const int Y = model->num_labels;
@@ -494,7 +494,7 @@ void SEQUENCE::setPairScores(int k, const std::vector<double>& scores) {
         z = logadd(z, record.score[y]);
     }
     record.logZ = z;
-    decodeOnePair(record);
+    decodeOnePair(record.score, store_.key(id));
     if (listRecord_.size() < pair_first.size()) listRecord_.resize(pair_first.size(), -1);
     listRecord_[static_cast<std::size_t>(k)] = id;
 }
@@ -563,7 +563,10 @@ BackboneCell SEQUENCE::backboneCell(int i, int j) {
     cell.state = backboneState_[at];
     cell.record = recordId(pair_index[at]);
     if (cell.state >= 0 && cell.state < 400) cell.table = model->cond_all_atom.typePair(cell.state / 20, cell.state % 20);
-    if (cell.record >= 0) cell.scores = &store_[cell.record];
+    if (cell.record >= 0) {
+        cell.scores = &store_[cell.record];
+        cell.far = &store_.far(cell.record);
+    }
     return cell;
 }
 
@@ -589,25 +592,34 @@ double SEQUENCE::condBackbone(const BackboneCell& cell, int kindA, int kindB, in
 
 const double* SEQUENCE::farBackbone(const BackboneCell& cell) {
     if (cell.state < 0 || !cell.scores || !cell.table) return nullptr;
-    const int labels = model->num_labels;
-    const int bin = CondAllAtomTable::kBins - 1;
-    PairRecord& record = *cell.scores;
-    if (record.farTypes != cell.state) {
+    FarBackbone& far = *cell.far;
+    if (far.types != cell.state) {
+        const int labels = model->num_labels;
+        const int bin = CondAllAtomTable::kBins - 1;
+        const PairRecord& record = *cell.scores;
         // The probabilities are kept from the second pair of residue types
         // on: decoys of other sequences will want them again.
         double computed[kPairLabels];
         const double* prob = computed;
-        if (record.farTypes >= 0 || store_.hasProbabilities(cell.record)) {
+        if (far.types >= 0 || store_.hasProbabilities(cell.record)) {
             prob = store_.probabilities(cell.record);
         } else {
             for (int y = 0; y < labels; ++y) computed[y] = std::exp(record.score[y] - record.logZ);
         }
-        for (int s = 0; s < 6; ++s)
-            record.farBackbone[s] =
-                marginal(prob, cell.table + CondAllAtomTable::kindOffset(kFarKinds[s][0], kFarKinds[s][1], bin), labels);
-        record.farTypes = static_cast<std::int16_t>(cell.state);
+        // The six sums side by side: each still adds its labels in order
+        // (as marginal does), but none waits on another's additions.
+        const double* rows[6];
+        double q[6];
+        for (int s = 0; s < 6; ++s) {
+            rows[s] = cell.table + CondAllAtomTable::kindOffset(kFarKinds[s][0], kFarKinds[s][1], bin);
+            q[s] = 0.0;
+        }
+        for (int y = 0; y < labels; ++y)
+            for (int s = 0; s < 6; ++s) q[s] += prob[y] * rows[s][y];
+        for (int s = 0; s < 6; ++s) far.value[s] = q[s] > 0 ? std::log(q[s]) : -10000;
+        far.types = static_cast<std::int16_t>(cell.state);
     }
-    return record.farBackbone;
+    return far.value;
 }
 
 void SEQUENCE::reportEmptyTables(bool decoy, bool listTables) {

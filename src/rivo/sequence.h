@@ -205,7 +205,8 @@ private:
     void firstLayer(int k, double* out);
     // Scores, log Z and one-slot decoding of listed pair k into a record.
     void scorePair(int k, PairRecord& record);
-    static void decodeOnePair(PairRecord& record);
+    static void decodeOnePair(const double* scores, PairKey& key);
+    const PairKey& pairKey(int k) const;
     // The record of listed pair k, -1 when it has none.
     int recordId(int k) const;
 
