@@ -1,4 +1,8 @@
 #include "rivo_local.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include "text_lines.h"
 
 #include <algorithm>
@@ -387,6 +391,20 @@ int RIVOLocal::clampRange(const std::vector<int>& labels, int& start, int& end) 
     return 1;
 }
 
+namespace {
+// p[k] += f * from[k] for k = 0 .. n-1, two at a time where the processor
+// has the vectors (each p[k] gets the same product and sum as one at a
+// time: no fused multiply-add).
+void addScaled(double* p, const double* from, double f, int n) {
+    int k = 0;
+#if defined(__SSE2__)
+    const __m128d fv = _mm_set1_pd(f);
+    for (; k + 2 <= n; k += 2) _mm_storeu_pd(p + k, _mm_add_pd(_mm_loadu_pd(p + k), _mm_mul_pd(fv, _mm_loadu_pd(from + k))));
+#endif
+    for (; k < n; ++k) p[k] += f * from[k];
+}
+}  // namespace
+
 void RIVOLocal::forwardPass(const std::vector<int>& labels, int start, int end) {
     const int N = num_states;
     const double* T = transitionMatrix.data.data();  // row a + 1: after label a
@@ -405,11 +423,7 @@ void RIVOLocal::forwardPass(const std::vector<int>& labels, int start, int end) 
             const double* previous = row - N;
             for (int k = 0; k < N; ++k) p[k] = 0.0;
             // Row by row of T: each p[k] still adds its terms in order of j.
-            for (int j = 0; j < N; ++j) {
-                const double f = previous[j];
-                const double* from = T + static_cast<std::size_t>(j + 1) * N;
-                for (int k = 0; k < N; ++k) p[k] += f * from[k];
-            }
+            for (int j = 0; j < N; ++j) addScaled(p, T + static_cast<std::size_t>(j + 1) * N, previous[j], N);
             for (int k = 0; k < N; ++k) row[k] = p[k] * s[k];
         }
         double Z = 0.0;
