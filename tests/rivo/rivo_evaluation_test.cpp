@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iomanip>
 #include <stdexcept>
 
 #include "energy_fixtures.h"
@@ -93,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RivoEvaluationEdges, OneResidueAndPlaceholders) {
     RivoFiles files(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores()), 30, secondaryStructure("C"));
     ScoringByRIVO term;
+    // Standard error as a run starts (tests before may have left it fixed).
+    std::cerr << std::defaultfloat << std::setprecision(6);
     {
         WorkingDirectory cwd(files.dir.path());
         CapturedStreams cap;

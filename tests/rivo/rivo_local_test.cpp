@@ -14,7 +14,10 @@ using testing_support::CapturedStreams;
 
 namespace {
 
-double featureValue(int p, int v) { return 0.1 * ((p * 7 + v * 3) % 11) - 0.4; }
+// Multiples of 1/8, exact in binary: a compiler that evaluates the
+// expression fused where it can fold it (clang does) gets the same values
+// as the file written from it.
+double featureValue(int p, int v) { return 0.125 * ((p * 7 + v * 3) % 11) - 0.5; }
 
 // Transitions among all labels, gates that follow the features.
 LocalWeights randomModel(unsigned seed, const LocalSizes& sizes = LocalSizes()) {

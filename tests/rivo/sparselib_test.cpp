@@ -132,7 +132,8 @@ TEST(Sparselib, AssignmentCopiesAndOrdersTheCopy) {
     EXPECT_FALSE(m.ordered);  // the source stays as it was
     EXPECT_EQ(m.nnz, 3u);
     EXPECT_NE(copy.row_index.data, m.row_index.data);  // nothing shared
-    copy = copy;                                        // self-assignment changes nothing
+    const CCoorMatrix<double>& same = copy;  // through a reference: a direct copy = copy draws a warning
+    copy = same;                             // self-assignment changes nothing
     EXPECT_EQ(entries(copy), (std::vector<Entry>{Entry(1, 1, 2.0), Entry(3, 0, 5.0)}));
 }
 
