@@ -229,8 +229,7 @@ RIVO::ConditionalPair RIVO::conditionalPair(int i, int j) {
     pair.separation = std::abs(i - j);
     const int element = seq.constraints.getSSIdx(i);
     if (element >= 0 && element == seq.constraints.getSSIdx(j) && pair.separation <= 9) return pair;
-    if (i < 0 || j < 0 || i >= L || j >= L) return pair;
-    if (seq.pair_index[static_cast<std::size_t>(i) * L + j] < 0) return pair;
+    if (!pairPredicted(i, j)) return pair;
     if (model_type == kAlignment &&
         (seq.ss_label[static_cast<std::size_t>(i)] == 0 || seq.ss_label[static_cast<std::size_t>(j)] == 0))
         return pair;
