@@ -323,7 +323,7 @@ int SEQUENCE::contextSecond(int k) const {
                                  : -1;
 }
 
-const double* SEQUENCE::residueParts(bool first, int residue, int context, int partner) {
+std::size_t SEQUENCE::residueParts(bool first, int residue, int context, int partner) {
     const std::uint64_t key = (static_cast<std::uint64_t>(first) << 63) |
                               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(residue)) << 32) |
                               static_cast<std::uint32_t>(context + 1);
@@ -342,18 +342,18 @@ const double* SEQUENCE::residueParts(bool first, int residue, int context, int p
         accumulateRows(x, W, D, H, ranges[2], ranges[3], partValues_.data() + at);
         found = partIndex_.emplace(key, at).first;
     }
-    return partValues_.data() + found->second;
+    return found->second;
 }
 
 const double* SEQUENCE::secondLayer(int k) {
     if (secondPair_ == k) return secondScratch_.data();
     const int i = pair_first[static_cast<std::size_t>(k)], j = pair_second[static_cast<std::size_t>(k)];
     const int H = model->num_gates2, D = model->dim_features;
-    // Both parts first: the second may grow the parts' storage.
-    residueParts(true, i, contextFirst(k), j);
-    residueParts(false, j, contextSecond(k), i);
-    const double* A = residueParts(true, i, contextFirst(k), j);
-    const double* B = residueParts(false, j, contextSecond(k), i);
+    // Offsets, not pointers: the second part may grow the parts' storage.
+    const std::size_t partA = residueParts(true, i, contextFirst(k), j);
+    const std::size_t partB = residueParts(false, j, contextSecond(k), i);
+    const double* A = partValues_.data() + partA;
+    const double* B = partValues_.data() + partB;
     // The two pair-only features are never cached.
     const double separation = featureValue(i, j, D - 2), relative = featureValue(i, j, D - 1);
     secondScratch_.resize(static_cast<std::size_t>(H));

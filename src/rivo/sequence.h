@@ -192,8 +192,9 @@ private:
     void workOutPartDependence();
     // The H per-residue parts of residue r (its first-residue part when
     // `first`) in the given context, computed with the features of the pair
-    // (r, partner) or (partner, r) at the first need.
-    const double* residueParts(bool first, int residue, int context, int partner);
+    // (r, partner) or (partner, r) at the first need: their offset in
+    // partValues_.
+    std::size_t residueParts(bool first, int residue, int context, int partner);
     // Contexts of listed pair k: the partner of the list's first pair of
     // each residue, where the part depends on it; -1 where it does not.
     int contextFirst(int k) const;
