@@ -770,9 +770,9 @@ void VundMolecule::score2(double* out, int start, const dDFIRETables& tables, co
             // type; each polar type's vector against i's kind is read from
             // the first of them with i's kind as the partner.
             const OrientationRows rows{
-                tables.edfire_av.data() + (iHasVector ? dDFIRETables::avIndex(atomI.polar, 0, 0, 0) : 0),
-                tables.edfire_av.data() + dDFIRETables::avIndex(0, atomI.kind, 0, 0),
-                tables.edfire_vv.data() + (iHasVector ? dDFIRETables::vvIndex(atomI.polar, 0, 0, 0) : 0)};
+                tables.edfire_av.data() + (iHasVector ? dfire_bins::atomVectorRow<std::size_t>(atomI.polar) : 0),
+                tables.edfire_av.data() + dfire_bins::vectorAtomRow<std::size_t>(atomI.kind),
+                tables.edfire_vv.data() + (iHasVector ? dfire_bins::vectorVectorRow<std::size_t>(atomI.polar) : 0)};
             // An atom without a vector pairs only with atoms that have one.
             const std::vector<PackedAtom>& candidates = iHasVector ? part.atoms : part.vectorAtoms;
             const CandidateArrays& arrays = iHasVector ? part.atomArrays : part.vectorArrays;

@@ -236,9 +236,9 @@ void BBQ::generate(std::vector<RESIDUE>& residues) {
 void BBQ::generatePiece(std::vector<RESIDUE>& residues, int offset) {
     const int n = static_cast<int>(residues.size());
     // A rebuilt residue gets the atoms of the four it lacks (all of them for
-    // a CA trace: the readers add no atoms), in the order CB, C, N, O.
-    static const char* const kAdded[4] = {"CB", "C", "N", "O"};
-    static const char* const kRebuilt[4] = {"C", "N", "O", "CB"};
+    // a CA trace: the readers add no atoms), in the order CB, C, N, O; each
+    // is placed on its own, so the order is only that of the atom list.
+    static const char* const kRebuilt[4] = {"CB", "C", "N", "O"};
     ATOM window[4];
     for (int i = 0; i < n; ++i) {
         getSeg(window, i, residues);
@@ -249,9 +249,8 @@ void BBQ::generatePiece(std::vector<RESIDUE>& residues, int offset) {
         const RESIDUE& tmpl = templates[static_cast<std::size_t>(entry->second)];
         RESIDUE& residue = residues[static_cast<std::size_t>(i)];
         const ATOM origin = residue.getAtom(AT_CA);
-        for (const char* name : kAdded)
-            if (!residue.hasAtom(name)) residue.addAtom(ATOM(name, residue.seq));
         for (const char* name : kRebuilt) {
+            if (!residue.hasAtom(name)) residue.addAtom(ATOM(name, residue.seq));
             const ATOM global = calc_global_position(tmpl.getAtom(atomTypeIndex(name)));
             setPosition(residue.arrAtoms[static_cast<std::size_t>(residue.getAtomIndex(name))], sum(origin, global));
         }

@@ -41,15 +41,11 @@ std::string bptiDecoy(const std::vector<int>& dropResidues, const std::vector<st
     const std::string text = readFile(dataFile("bpti.pdb"));
     std::vector<std::string> records;
     double centre[3] = {0, 0, 0};
-    {
-        std::istringstream lines(text);
-        std::string line;
-        while (std::getline(lines, line))
-            if (line.compare(0, 4, "ATOM") == 0) {
-                records.push_back(line);
-                for (int k = 0; k < 3; ++k) centre[k] += std::atof(line.substr(30 + 8 * k, 8).c_str());
-            }
-    }
+    for (const std::string& line : testing_support::lines(text))
+        if (line.compare(0, 4, "ATOM") == 0) {
+            records.push_back(line);
+            for (int k = 0; k < 3; ++k) centre[k] += std::atof(line.substr(30 + 8 * k, 8).c_str());
+        }
     for (double& c : centre) c = std::round(c / static_cast<double>(records.size()));
     std::string out;
     for (const std::string& line : records) {
@@ -96,9 +92,8 @@ const std::vector<std::pair<int, std::string>> kMissingAtoms = {{22, "CB"}, {34,
 // name up to the next decoy's.
 std::map<std::string, std::string> blocksByDecoy(const std::string& out, const std::vector<std::string>& names) {
     std::map<std::string, std::string> blocks;
-    std::istringstream lines(out);
-    std::string line, current;
-    while (std::getline(lines, line)) {
+    std::string current;
+    for (std::string line : testing_support::lines(out)) {
         for (const std::string& name : names)
             if (line.compare(0, name.size() + 1, name + " ") == 0) {
                 current = name;

@@ -113,9 +113,8 @@ std::vector<RESIDUE> readPDB(const std::string& path) {
 // read back, as a decoy of CA atoms reaches the builder.  The residue
 // numbers stay, so the trace has the same gap placeholders as the file.
 std::vector<RESIDUE> caTraceOf(const std::string& pdbPath, const TempDir& dir) {
-    std::istringstream in(testing_support::readFile(pdbPath));
-    std::string text, line;
-    while (std::getline(in, line))
+    std::string text;
+    for (const std::string& line : testing_support::lines(testing_support::readFile(pdbPath)))
         if (line.compare(0, 4, "ATOM") == 0 && line.compare(12, 4, " CA ") == 0) text += line + "\n";
     return readPDB(dir.write("trace.pdb", text + "END\n"));
 }

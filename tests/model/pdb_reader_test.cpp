@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <sstream>
 
 #include "ball_setup.h"
 #include "pdb_reader.h"
@@ -9,6 +8,7 @@
 
 using testing_support::CapturedStreams;
 using testing_support::dataFile;
+using testing_support::lines;
 using testing_support::pdbAtom;
 using testing_support::readFile;
 using testing_support::TempDir;
@@ -466,14 +466,6 @@ TEST(PdbReaderTest, WhatBallPrintsWhileReadingGoesToStandardError) {
     EXPECT_EQ(firstDifference(residues, readPdb(chain).residues), "");
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
-
 std::string joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
@@ -488,11 +480,11 @@ std::string joined(const std::vector<std::string>& lines) {
 // the end of the chain.
 TEST(PdbReaderTest, AnAtomWithANonFiniteCoordinateReadsAsAbsent) {
     // Lines 1-5 ALA 1, 6-11 SER 2 (N CA C O CB CG), 12-15 GLY 3.
-    const std::vector<std::string> base = linesOf(PdbBuilder()
-                                                      .residue("ALA", 1, kBackbone)
-                                                      .residue("SER", 2, {"N", "CA", "C", "O", "CB", "CG"})
-                                                      .residue("GLY", 3, {"N", "CA", "C", "O"})
-                                                      .text());
+    const std::vector<std::string> base = lines(PdbBuilder()
+                                                    .residue("ALA", 1, kBackbone)
+                                                    .residue("SER", 2, {"N", "CA", "C", "O", "CB", "CG"})
+                                                    .residue("GLY", 3, {"N", "CA", "C", "O"})
+                                                    .text());
     struct Case {
         const char* what;
         std::vector<int> lines;  // 1-based lines whose coordinate becomes `field`
