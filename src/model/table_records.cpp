@@ -68,11 +68,15 @@ bool parseNumber(const std::string& text, double& value) {
 }
 
 // A code as the coded tables write one: an integer of the int range
-// with an optional sign, read whole ("3.0" and "1e1" are no codes).
+// with one optional sign, read whole ("3.0", "1e1" and "+-3" are no codes;
+// from_chars takes a '-' of its own, so a '+' must not come before it).
 bool parseCode(const std::string& text, int& code) {
     const char* first = text.data();
     const char* const last = first + text.size();
-    if (first != last && *first == '+') ++first;
+    if (first != last && *first == '+') {
+        ++first;
+        if (first == last || *first == '-') return false;
+    }
     if (first == last || *first == '+') return false;
     const std::from_chars_result r = std::from_chars(first, last, code);
     return r.ec == std::errc() && r.ptr == last;
