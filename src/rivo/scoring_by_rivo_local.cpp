@@ -47,7 +47,7 @@ void ScoringByRIVOLocal::ReLabel(int first, int last, std::vector<RESIDUE>& resi
         // near.  Taken as the origin, that CA made the label depend on
         // where the file put the decoy.
         bool whole = true;
-        for (int t = 0; t < FragmentLibrary::kPoints && whole; ++t) {
+        for (int t = 0; t < FragmentLibrary::kPoints; ++t) {
             const ATOM* atom = residues[static_cast<std::size_t>(i - 2 + t)].findAtom(AT_CA);
             if (!atom) {
                 whole = false;
