@@ -118,10 +118,11 @@ done
 long=()
 for n in 1000 3000; do
     echo "long$n.pdb" > "$work/long$n.list"
-    long+=("rivoscore -F 11, $n residues" "strucscore -e RIVO, one $n-residue decoy")
+    inference="rivoscore -F 11, $n residues" scoring="strucscore -e RIVO, one $n-residue decoy"
+    long+=("$inference" "$scoring")
     for _ in $(seq "$repeats"); do
-        run "rivoscore -F 11, $n residues" "$bin/rivoscore" -F 11 -A "f$n.pretag"
-        run "strucscore -e RIVO, one $n-residue decoy" "$bin/strucscore" -e RIVO -A "f$n.pretag" -d . -L "long$n.list"
+        run "$inference" "$bin/rivoscore" -F 11 -A "f$n.pretag"
+        run "$scoring" "$bin/strucscore" -e RIVO -A "f$n.pretag" -d . -L "long$n.list"
     done
 done
 pairs=$(( (300 - 6) * (300 - 5) / 2 ))
