@@ -10,13 +10,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "test_support.h"
 
 using testing_support::dataFile;
+using testing_support::exampleFile;
 using testing_support::readFile;
 using testing_support::RunResult;
 using testing_support::runStrucscore;
@@ -152,8 +152,7 @@ class RigidMotion : public ::testing::TestWithParam<EnergyRow> {
 protected:
     static void SetUpTestSuite() {
         dir = new TempDir;
-        std::filesystem::copy(std::string(TEST_DATA_DIR) + "/../../examples/config", dir->path() + "/config",
-                              std::filesystem::copy_options::recursive);
+        dir->copy(exampleFile("config"), "config");
         dir->write("gapped.pdb", bptiDecoy(kGapResidues, kMissingAtoms, unmoved));
         dir->write("gapped_moved.pdb", bptiDecoy(kGapResidues, kMissingAtoms, rigidMotion));
         dir->write("complete.pdb", bptiDecoy({}, {}, unmoved));
