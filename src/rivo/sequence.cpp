@@ -499,6 +499,8 @@ void SEQUENCE::setPairScores(int k, const std::vector<double>& scores) {
     listRecord_[static_cast<std::size_t>(k)] = id;
 }
 
+const double* SEQUENCE::labelProbabilities(int k) { return store_.probabilities(listRecord_[static_cast<std::size_t>(k)]); }
+
 int SEQUENCE::decodedLabel(int i, int j) const {
     const int L = seq_length;
     if (i < 0 || j < 0 || i >= L || j >= L) return 0;

@@ -97,6 +97,8 @@ public:
     // both orders of a pair carry it (the later listed order wins), or 0 for
     // a pair that is not listed.
     int decodedLabel(int i, int j) const;
+    // Probability of label y for listed pair k, e^(forward(y, k) - logZ(k)).
+    const double* labelProbabilities(int k);
 
     // Backbone-atom distance cache of the pair energies, one state per
     // ordered residue pair, for the decoy being scored (RIVO::reset clears
