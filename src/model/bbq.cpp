@@ -17,6 +17,15 @@ namespace {
 // last tree goes.
 int liveTrees = 0;
 
+// Relative size below which a window's triple product is rounding.  The
+// mirrored windows' products come from rounding the mirrored CA alone,
+// under 1e-10 of |u1| |u2| |u3| for CA steps of an angstrom or more and any
+// coordinate a decoy can hold (under 100,000 A).  A window of the file that
+// is this close to planar (a CA dihedral within 1e-8 rad of 0 or 180
+// degrees) is planar within the file's own precision, so its sign says
+// nothing either.
+constexpr double kPlanarWindow = 1e-8;
+
 ATOM difference(const ATOM& a, const ATOM& b) {
     ATOM out;
     out.x = a.x - b.x;
@@ -42,6 +51,21 @@ void setPosition(ATOM& atom, const ATOM& position) {
 // a + b - c, the mirrored CA used at the chain ends.
 void setReflected(ATOM& atom, const ATOM& a, const ATOM& b, const ATOM& c) {
     setPosition(atom, difference(sum(a, b), c));
+}
+
+// Whether the window with CA steps u1, u2, u3 turns left, that is whether
+// its third distance takes the negative sign.  The windows mirrored at the
+// ends of every run of CA atoms are planar by construction (u3 = u1 at the
+// first and the last but one residue, u3 = 0 at the last), so their triple
+// product is zero but for rounding, and rounding depends on where the decoy
+// sits: trypsin's residues 21-23 as a CA trace picked other templates after
+// a rigid motion.  A product that small against |u1| |u2| |u3| counts as
+// planar, which takes the right-handed branch, as an exact zero does.
+bool leftHanded(const ATOM& u1, const ATOM& u2, const ATOM& u3) {
+    const double triple = BBQ::innerProduct(BBQ::crossProduct(u1, u2), u3);
+    const double scale = std::sqrt(BBQ::innerProduct(u1, u1) * BBQ::innerProduct(u2, u2) *
+                                   BBQ::innerProduct(u3, u3));
+    return triple < -kPlanarWindow * scale;
 }
 
 struct LibraryRecord {
@@ -170,7 +194,7 @@ int BBQ::calc_index(const ATOM window[4]) {
     const ATOM u1 = difference(window[1], window[0]);
     const ATOM u2 = difference(window[2], window[1]);
     const ATOM u3 = difference(window[3], window[2]);
-    if (innerProduct(crossProduct(u1, u2), u3) < 0.0) d03 = -d03;
+    if (leftHanded(u1, u2, u3)) d03 = -d03;
     // Truncated in double: a far-off coordinate must not overflow an int.
     queryPoint[0] = std::trunc(d13 / 0.2);
     queryPoint[1] = std::trunc(d02 / 0.2);

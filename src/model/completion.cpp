@@ -68,30 +68,24 @@ int ConstructTerminalN(const Vec3f& C, const Vec3f& CB, const Vec3f& CA, double&
     Vec3f L = a % b;
     if (!normalizeGuarded(L)) return 0;
 
+    // The unit vector d at the tetrahedral angle from both bonds, on the
+    // side opposite a x b: d = s (a + b) + t L with s = c / (1 + a.b), and
+    // t < 0 making it unit.  Written in the bonds' own frame, so that it
+    // does not depend on where the decoy sits: solved in the file's axes
+    // (d's z component as the unknown) it failed for an orientation whose
+    // bonds project onto parallel lines in the xy plane, and lost precision
+    // near one, and -b 1 builds every chain start's N this way.
     const double c = std::cos(kTetrahedral);
-    const double det = static_cast<double>(a.x) * b.y - static_cast<double>(a.y) * b.x;
-    if (det == 0.0) return 0;
-    const double X = c * (b.y - a.y) / det;
-    const double Y = (static_cast<double>(a.y) * b.z - static_cast<double>(a.z) * b.y) / det;
-    const double M = c * (a.x - b.x) / det;
-    const double G = (static_cast<double>(a.z) * b.x - static_cast<double>(a.x) * b.z) / det;
-    const double e = Y * Y + G * G + 1.0;
-    const double f = 2.0 * (X * Y + M * G);
-    const double g = X * X + M * M - 1.0;
-    const double D = f * f - 4.0 * e * g;
-
-    double t = (std::sqrt(D) - f) / (2.0 * e);
-    double dx = X + Y * t, dy = M + G * t, dz = t;
-    if (!(dx * L.x + dy * L.y + dz * L.z < 0.0)) {
-        if (e == 0.0 || !(D > 0.0)) return 0;
-        t = (-std::sqrt(D) - f) / (2.0 * e);
-        dx = X + Y * t;
-        dy = M + G * t;
-        dz = t;
-    }
-    x = CA.x + kNBond * dx;
-    y = CA.y + kNBond * dy;
-    z = CA.z + kNBond * dz;
+    const double ab = static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
+    const double s = c / (1.0 + ab);
+    const double tt = 1.0 - 2.0 * c * s;
+    // No such direction (the bonds more than twice the angle apart), or
+    // only one, in their plane: nothing is placed.
+    if (!(tt > 0.0) || !std::isfinite(tt)) return 0;
+    const double t = -std::sqrt(tt);
+    x = CA.x + kNBond * (s * (static_cast<double>(a.x) + b.x) + t * L.x);
+    y = CA.y + kNBond * (s * (static_cast<double>(a.y) + b.y) + t * L.y);
+    z = CA.z + kNBond * (s * (static_cast<double>(a.z) + b.z) + t * L.z);
     return 1;
 }
 

@@ -7,6 +7,7 @@
 // with the decoy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,23 +31,29 @@ namespace {
 // position that is no atom's.
 double onGrid(double v) { return std::round(v * 8.0) / 8.0; }
 
-// The ATOM records of bpti (58 residues), shifted by whole angstroms to
-// lie around the origin and put on the grid, without the residue numbers in
-// `dropResidues` and the (residue, atom) pairs in `dropAtoms`, each moved by
-// `move`.  Around the origin a position taken from it falls inside the
+// The ATOM records of a file of tests/data (bpti: 58 residues), those of
+// residues firstResidue .. lastResidue, only the CA atoms with `caOnly`,
+// shifted by whole angstroms to lie around the origin and put on the grid,
+// without the residue numbers in `dropResidues` and the (residue, atom)
+// pairs in `dropAtoms`, each moved by `move`; with `asInFile` the atoms
+// stay where the file has them, off the grid.  Around the origin a position taken from it falls inside the
 // protein (as read), where it changes the most; moved, it falls outside.
 template <typename Move>
-std::string bptiDecoy(const std::vector<int>& dropResidues, const std::vector<std::pair<int, std::string>>& dropAtoms,
-                      Move move) {
-    const std::string text = readFile(dataFile("bpti.pdb"));
+std::string decoyFrom(const std::string& file, const std::vector<int>& dropResidues,
+                      const std::vector<std::pair<int, std::string>>& dropAtoms, Move move, bool caOnly = false,
+                      int firstResidue = -1000000, int lastResidue = 1000000, bool asInFile = false) {
+    const std::string text = readFile(dataFile(file));
     std::vector<std::string> records;
     double centre[3] = {0, 0, 0};
-    for (const std::string& line : testing_support::lines(text))
-        if (line.compare(0, 4, "ATOM") == 0) {
-            records.push_back(line);
-            for (int k = 0; k < 3; ++k) centre[k] += std::atof(line.substr(30 + 8 * k, 8).c_str());
-        }
-    for (double& c : centre) c = std::round(c / static_cast<double>(records.size()));
+    for (const std::string& line : testing_support::lines(text)) {
+        if (line.compare(0, 4, "ATOM") != 0) continue;
+        if (caOnly && line.compare(12, 4, " CA ") != 0) continue;
+        const int number = std::atoi(line.substr(22, 4).c_str());
+        if (number < firstResidue || number > lastResidue) continue;
+        records.push_back(line);
+        for (int k = 0; k < 3; ++k) centre[k] += std::atof(line.substr(30 + 8 * k, 8).c_str());
+    }
+    for (double& c : centre) c = asInFile ? 0.0 : std::round(c / static_cast<double>(records.size()));
     std::string out;
     for (const std::string& line : records) {
         const int number = std::atoi(line.substr(22, 4).c_str());
@@ -58,7 +65,10 @@ std::string bptiDecoy(const std::vector<int>& dropResidues, const std::vector<st
         for (const auto& a : dropAtoms) dropped |= a.first == number && a.second == atom;
         if (dropped) continue;
         double p[3];
-        for (int k = 0; k < 3; ++k) p[k] = onGrid(std::atof(line.substr(30 + 8 * k, 8).c_str()) - centre[k]);
+        for (int k = 0; k < 3; ++k) {
+            p[k] = std::atof(line.substr(30 + 8 * k, 8).c_str()) - centre[k];
+            if (!asInFile) p[k] = onGrid(p[k]);
+        }
         move(p);
         char xyz[32];
         std::snprintf(xyz, sizeof xyz, "%8.3f%8.3f%8.3f", p[0], p[1], p[2]);
@@ -67,12 +77,27 @@ std::string bptiDecoy(const std::vector<int>& dropResidues, const std::vector<st
     return out + "END\n";
 }
 
+template <typename Move>
+std::string bptiDecoy(const std::vector<int>& dropResidues, const std::vector<std::pair<int, std::string>>& dropAtoms,
+                      Move move, bool caOnly = false) {
+    return decoyFrom("bpti.pdb", dropResidues, dropAtoms, move, caOnly);
+}
+
 // A rotation by 90 degrees about z and a shift of (60, -45, 33) A: exact in
 // the file's three decimals.
 void rigidMotion(double* p) {
     const double x = p[0], y = p[1];
     p[0] = -y + 60.0;
     p[1] = x - 45.0;
+    p[2] += 33.0;
+}
+
+// The motion that moved trypsin's rebuilt residues 21-23: a rotation by 90
+// degrees about z and a shift of (61.5, -44.25, 33) A.
+void traceMotion(double* p) {
+    const double x = p[0], y = p[1];
+    p[0] = -y + 61.5;
+    p[1] = x - 44.25;
     p[2] += 33.0;
 }
 
@@ -158,6 +183,19 @@ protected:
         dir->write("complete.pdb", bptiDecoy({}, {}, unmoved));
         dir->write("complete_moved.pdb", bptiDecoy({}, {}, rigidMotion));
         dir->write("decoys.list", "gapped.pdb\ngapped_moved.pdb\ncomplete.pdb\ncomplete_moved.pdb\n");
+        // -b 1 on CA traces, with the demonstration library (templates of
+        // both hands): a CA-only bpti with the gaps, and trypsin's residues
+        // 21-23 as a three-residue trace.
+        traces = new TempDir;
+        traces->copy(exampleFile("config"), "config");
+        traces->write("ca_gapped.pdb", bptiDecoy(kGapResidues, {}, unmoved, true));
+        traces->write("ca_gapped_moved.pdb", bptiDecoy(kGapResidues, {}, rigidMotion, true));
+        // The trace where the file has it, as the motion that showed the
+        // fault found it (off the grid: its rounding differs with the place).
+        traces->write("trace3.pdb", decoyFrom("trypsin_1a0j_A_backbone.pdb", {}, {}, unmoved, true, 21, 23, true));
+        traces->write("trace3_moved.pdb",
+                      decoyFrom("trypsin_1a0j_A_backbone.pdb", {}, {}, traceMotion, true, 21, 23, true));
+        traces->write("traces.list", "ca_gapped.pdb\nca_gapped_moved.pdb\ntrace3.pdb\ntrace3_moved.pdb\n");
         // Two backbone templates for -b 1 (the nearer of the two wins).
         dir->write("config/BBQ.dat", "420 C 1.0 0.5 0.2 O 1.8 1.2 0.1 N 2.3 -0.8 0.0 CB -0.5 -0.9 1.2 3\n"
                                      "94500 C 1.2 0.3 -0.4 O 2.1 0.6 -0.9 N 2.0 -1.1 0.4 CB -0.7 -1.0 0.8 5\n");
@@ -165,26 +203,37 @@ protected:
     static void TearDownTestSuite() {
         delete dir;
         dir = nullptr;
+        delete traces;
+        traces = nullptr;
     }
     static TempDir* dir;
+    static TempDir* traces;
 };
 
 TempDir* RigidMotion::dir = nullptr;
+TempDir* RigidMotion::traces = nullptr;
 
 // Scores the four decoys with `extra` options and expects each decoy's
 // block (energy and per-residue table) to agree as read and moved.
-void expectUnmoved(const EnergyRow& row, const std::string& path, const std::vector<std::string>& extra = {}) {
+void expectUnmoved(const EnergyRow& row, const std::string& path, const std::vector<std::string>& extra = {},
+                   const std::string& list = "decoys.list",
+                   const std::vector<std::string>& decoys = {"gapped", "complete"},
+                   const std::vector<std::string>& mayScoreZero = {}) {
     // The demonstration tables, the prediction for BMK and DopeX, the
     // profile for NewESP and the feature file for RIVO; per-residue tables on.
     std::vector<std::string> args = {"-e", row.name, "-s", "config/demo.horiz", "-P", "config/demo.psp", "-A",
-                                     "config/rivo-demo.pretag", "-l", "1", "-L", "decoys.list"};
+                                     "config/rivo-demo.pretag", "-l", "1", "-L", list};
     args.insert(args.end(), extra.begin(), extra.end());
     const RunResult r = runStrucscore(args, path);
     ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
-    const std::vector<std::string> names = {"gapped.pdb", "gapped_moved.pdb", "complete.pdb", "complete_moved.pdb"};
+    std::vector<std::string> names;
+    for (const std::string& decoy : decoys) {
+        names.push_back(decoy + ".pdb");
+        names.push_back(decoy + "_moved.pdb");
+    }
     std::map<std::string, std::string> blocks = blocksByDecoy(r.out, names);
-    ASSERT_EQ(blocks.size(), 4u) << r.out.substr(0, 2000);
-    for (const std::string decoy : {"gapped", "complete"}) {
+    ASSERT_EQ(blocks.size(), names.size()) << r.out.substr(0, 2000);
+    for (const std::string& decoy : decoys) {
         const std::string& read = blocks[decoy + ".pdb"];
         const std::string& moved = blocks[decoy + "_moved.pdb"];
         EXPECT_EQ(disagreement(read, moved), "") << decoy << "\nas read:\n"
@@ -193,10 +242,12 @@ void expectUnmoved(const EnergyRow& row, const std::string& path, const std::vec
         const std::size_t at = read.rfind("Energy= ");
         ASSERT_NE(at, std::string::npos) << read;
         const double energy = std::strtod(read.c_str() + at + 8, nullptr);
-        if (row.scoresZero)
+        const bool mayBeZero = std::find(mayScoreZero.begin(), mayScoreZero.end(), decoy) != mayScoreZero.end();
+        if (row.scoresZero) {
             EXPECT_EQ(energy, 0.0) << decoy;
-        else
+        } else if (!mayBeZero) {
             EXPECT_NE(energy, 0.0) << decoy;
+        }
     }
 }
 
@@ -214,6 +265,16 @@ TEST_F(RigidMotion, RebuiltBackbonesDoNotMoveWithTheDecoy) {
         SCOPED_TRACE(name);
         expectUnmoved(EnergyRow{name, false, nullptr}, dir->path(), {"-b", "1"});
     }
+}
+
+// Rebuilt from CA traces (-b 1), every energy: the windows mirrored at the
+// ends of each run of CA atoms are planar by construction, and the sign of
+// their handedness, taken from rounding, moved with the decoy.  A
+// three-residue trace scores 0 under most names.
+TEST_P(RigidMotion, RebuiltCATracesDoNotMoveWithTheDecoy) {
+    const EnergyRow& row = GetParam();
+    if (row.skipReason) GTEST_SKIP() << row.name << ": " << row.skipReason;
+    expectUnmoved(row, traces->path(), {"-b", "1"}, "traces.list", {"ca_gapped", "trace3"}, {"trace3"});
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEnergyName, RigidMotion, ::testing::ValuesIn(kRows),

@@ -399,6 +399,60 @@ TEST_F(BBQLibraryTest, MirrorWindowFindsTheOtherHandAndLaterDuplicateWins) {
     EXPECT_EQ(bbq.templates[bbq.keyToTemplate.at(found)].getAtom("C").x, 3.0);
 }
 
+// The windows mirrored at the ends of a run of CA atoms are planar by
+// construction, so the sign of their third distance is rounding alone, and
+// rounding depends on where the decoy sits.  They take the right-handed
+// template wherever the chain is put: with a template of each hand for
+// every window, the chain rebuilt after a rigid motion is the chain rebuilt
+// as read, moved.  The trace is trypsin's residues 21-23 (CA atoms only),
+// whose rebuilt atoms moved with the decoy.
+TEST_F(BBQLibraryTest, MirroredEndWindowsTakeOneHandWhereverTheChainSits) {
+    const V trace[3] = {{7.256, -17.827, -2.767}, {3.914, -16.100, -3.130}, {0.895, -18.220, -3.869}};
+    const V windows[3][4] = {{trace[0] + trace[1] - trace[2], trace[0], trace[1], trace[2]},
+                             {trace[0], trace[1], trace[2], trace[2] + trace[1] - trace[0]},
+                             {trace[1], trace[2], trace[0] + trace[1] - trace[2], trace[0] + trace[1] - trace[2]}};
+    // Each window's bins with both signs of the third distance, the
+    // right-handed record's C along x and the left-handed one's along -x.
+    std::string text;
+    for (const auto& w : windows) {
+        const int a = binOf(length(w[3] - w[1])), b = binOf(length(w[2] - w[0])), d = binOf(length(w[3] - w[0]));
+        text += record(packKey(a, b, d), {1.5, 0.2, 0.1}, {2, 1, 0}, {2.4, -1, 0.2}, {-0.5, -0.8, 1.1});
+        text += record(packKey(a, b, -d), {-1.5, 0.2, 0.1}, {-2, 1, 0}, {-2.4, -1, 0.2}, {0.5, -0.8, 1.1});
+    }
+    CapturedStreams quiet;
+    BBQ bbq(write(text));
+    ASSERT_EQ(bbq.templateCount, 6);
+
+    // Rotations by 90 degrees about z and shifts, the first the one that
+    // moved the trypsin trace; exact in the file's three decimals.
+    struct Motion {
+        int turns;
+        V shift;
+    };
+    const Motion motions[] = {{0, {0, 0, 0}},         {1, {61.5, -44.25, 33.0}}, {2, {-7.125, 9.5, 250.75}},
+                              {3, {1000.5, -2000.25, 0.125}}, {1, {-4321.5, 7.75, -9876.25}}};
+    auto turn = [](V p, int turns) {
+        for (int t = 0; t < turns; ++t) p = {-p.y, p.x, p.z};
+        return p;
+    };
+    for (const Motion& m : motions) {
+        std::vector<RESIDUE> chain;
+        for (int i = 0; i < 3; ++i) chain.push_back(caResidue("ALA", turn(trace[i], m.turns) + m.shift, i));
+        bbq.generate(chain);
+        for (int i = 0; i < 3; ++i)
+            for (const char* name : {"C", "O", "CB"}) {
+                ASSERT_TRUE(chain[static_cast<std::size_t>(i)].hasAtom(name)) << name;
+                const V want = turn(trace[i] + Frame(windows[i]).toGlobal(
+                                                   pos(bbq.templates[static_cast<std::size_t>(2 * i)].getAtom(name))),
+                                    m.turns) +
+                               m.shift;
+                EXPECT_NEAR(length(pos(chain[static_cast<std::size_t>(i)].getAtom(name)) - want), 0.0, 1e-6)
+                    << name << " of residue " << i << ", motion " << m.turns << " turns + (" << m.shift.x << ", "
+                    << m.shift.y << ", " << m.shift.z << ")";
+            }
+    }
+}
+
 TEST_F(BBQLibraryTest, BuildersLiveSideBySide) {
     // The search library shares state between trees: closing it with the
     // first builder must not break the second.

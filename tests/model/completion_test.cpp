@@ -71,15 +71,30 @@ TEST(ConstructNHTest, DegenerateInputLeavesOutputUntouched) {
 }
 
 TEST(ConstructTerminalNTest, TetrahedralAgainstHandWorkedValue) {
-    // CA at the origin, CB along x, C along y: the N direction d has
-    // d.x = d.y = cos(theta), and the root on the side opposite x cross y.
+    // CA at the origin; the N direction d makes cos(theta) with both unit
+    // bonds and lies on the side opposite their cross product:
+    // d = c (a + b) / (1 + a.b) - sqrt(1 - 2 c^2 / (1 + a.b)) (a x b)/|a x b|.
     const double c = std::cos(1.9106103183333334);
-    const double t = -std::sqrt(1 - 2 * c * c);
-    double x = 0, y = 0, z = 0;
-    ASSERT_EQ(ConstructTerminalN(Vec3f(0, 1, 0), Vec3f(1, 0, 0), Vec3f(0, 0, 0), x, y, z), 1);
-    EXPECT_NEAR(x, 1.48 * c, 1e-5);
-    EXPECT_NEAR(y, 1.48 * c, 1e-5);
-    EXPECT_NEAR(z, 1.48 * t, 1e-5);
+    const double t = std::sqrt(1 - 2 * c * c);
+    struct Row {
+        const char* what;
+        Vec3f cb, cc;
+        double x, y, z;
+    };
+    const Row rows[] = {
+        // CB along x, C along y: a x b = z.
+        {"bonds along x and y", Vec3f(1, 0, 0), Vec3f(0, 1, 0), c, c, -t},
+        // Both bonds in the xz plane, whose projections on the xy plane are
+        // parallel: solving for d in the file's axes found no solution there.
+        {"bonds in the xz plane", Vec3f(1, 0, 1), Vec3f(1, 0, -1), c * std::sqrt(2.0), -t, 0},
+    };
+    for (const Row& row : rows) {
+        double x = 0, y = 0, z = 0;
+        ASSERT_EQ(ConstructTerminalN(row.cc, row.cb, Vec3f(0, 0, 0), x, y, z), 1) << row.what;
+        EXPECT_NEAR(x, 1.48 * row.x, 1e-5) << row.what;
+        EXPECT_NEAR(y, 1.48 * row.y, 1e-5) << row.what;
+        EXPECT_NEAR(z, 1.48 * row.z, 1e-5) << row.what;
+    }
 }
 
 TEST(ConstructTerminalNTest, GeneralFrameKeepsBondLengthAndAngles) {
