@@ -73,9 +73,14 @@ struct RESIDUE {
     // The held atom, or nullptr when absent: for loops that must not copy.
     const ATOM* findAtom(int type) const;
     const ATOM* findAtom(const std::string& atomName) const;
-    // A gap placeholder (or any entry that holds no atom): it has no
-    // position at all and takes part in no geometry.
-    bool isPlaceholder() const { return arrAtoms.empty(); }
+    // A gap placeholder: an entry no reader stored a residue in (a number
+    // the PDB file skips, before its first residue or inside the chain), the
+    // record as constructed, without name or atoms.  The one test of "gap"
+    // for every reader and term.  A residue the reader did store keeps its
+    // name and type even when it holds no CA, or no atom at all (a "plain"
+    // or "simple" residue whose atom lines were all unusable): whether an
+    // atom is there is asked of hasAtom / findAtom, not of this.
+    bool isPlaceholder() const { return name.empty() && arrAtoms.empty(); }
     // Adds the atom unless one of the same name is present (the first one
     // wins).  An atom without a name is not stored: presence is told by the
     // name (ATOM::present).

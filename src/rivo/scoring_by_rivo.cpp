@@ -109,11 +109,16 @@ double ScoringByRIVO::evaluateDecoy(std::vector<RESIDUE>& residues, int start, i
     // kept and reused, never imposed.
     if (!predictedAtInit_) {
         rivo.residue_mask.clear();
-        for (const RESIDUE& residue : residues) rivo.residue_mask.push_back(residue.name.empty() ? 0 : 1);
+        for (const RESIDUE& residue : residues) rivo.residue_mask.push_back(residue.isPlaceholder() ? 0 : 1);
         rivo.sequence->predictForDecoy(subFunction, !predicted);
         predicted = true;
     }
-    const int minSep = minimumSeparation(prof, subFunction, n);
+    // The length rules (separation, the conditional sum) go by the decoy's
+    // span from its first residue: leading placeholders are where its
+    // numbering starts, not residues.  For a chain numbered from 1 the span
+    // is every entry.
+    const int span = decoySpan(residues);
+    const int minSep = minimumSeparation(prof, subFunction, span);
     if (minSep < 0) return 0.0;
 
     std::cout << std::fixed << std::setprecision(3);
@@ -122,23 +127,14 @@ double ScoringByRIVO::evaluateDecoy(std::vector<RESIDUE>& residues, int start, i
     if (prof.markedEvaluationHeader) std::cerr << "--" << 10;
     std::cerr << "::::::::::::::::: " << minSep << " start=" << start << ";  end=" << end
               << " structure length=" << n << std::endl;
-    // Pair energies go by the residues' order (seq), while the mask, the
-    // range and the separation go by their place in the vector, that is by
-    // residue number: the two agree only for a chain numbered 1, 2, ...
-    for (int r = 0; r < n; ++r)
-        if (residues[static_cast<std::size_t>(r)].seq != -1 && residues[static_cast<std::size_t>(r)].seq != r) {
-            std::cerr << "WARNING: RIVO: the residue numbering does not start at 1 or has gaps: pair energies "
-                         "follow the residues' order, separations and the scored range their numbers"
-                      << std::endl;
-            break;
-        }
+    warnResiduesPastFeatures(residues);
 
     const double P = pairSum(residues, minSep, rg) * 0.0015 * 50;
     if (subFunction == 9) return P;
     if (prof.plainPairSumForUntypedModel && modelType == kModelTypeUnset) return P;
 
     double Q = 0.0;
-    if (rivo.conditional_backbone_weight != 0 && n > 44 && modelType != kAlignment)
+    if (rivo.conditional_backbone_weight != 0 && span > 44 && modelType != kAlignment)
         Q = conditionalSum(residues, minSep, rg);
     const double G = Q * 0.0015 * rivo.conditional_backbone_weight;
     std::cerr << " DPN energy=" << 0.2 * P << "; energyB=" << G << std::endl;
@@ -157,8 +153,25 @@ double ScoringByRIVO::decoyRadius(std::vector<RESIDUE>& residues) const {
     return CalculateRadius(points);
 }
 
-namespace {
+int ScoringByRIVO::decoySpan(const std::vector<RESIDUE>& residues) {
+    const int n = static_cast<int>(residues.size());
+    int first = 0;
+    while (first < n && residues[static_cast<std::size_t>(first)].isPlaceholder()) ++first;
+    return first < n ? n - first : n;
+}
 
+void ScoringByRIVO::warnResiduesPastFeatures(const std::vector<RESIDUE>& residues) const {
+    const int L = rivo.sequence->seq_length;
+    int past = 0;
+    for (std::size_t r = static_cast<std::size_t>(std::max(L, 0)); r < residues.size(); ++r)
+        if (!residues[r].isPlaceholder()) ++past;
+    if (past == 0) return;
+    std::cerr << "WARNING: RIVO: " << (decoyName.empty() ? std::string("decoy") : decoyName) << ": " << past
+              << (past == 1 ? " residue lies" : " residues lie") << " past the feature file's " << L
+              << " rows (residue r reads row r) and " << (past == 1 ? "is" : "are") << " not scored" << std::endl;
+}
+
+namespace {
 
 // The atom a pair distance is taken from: CA, or with CB atoms the CB of
 // every residue but GLY; nullptr when the residue lacks it (the pair is not
@@ -174,20 +187,25 @@ double ScoringByRIVO::pairSum(std::vector<RESIDUE>& residues, int minSep, double
     const int n = static_cast<int>(residues.size());
     const bool reports = profile().printsPairReports;
     double S = 0.0;
-    for (int k = 0; k + 1 < n; ++k) {
+    // A residue is looked up by its place in the vector (residue number r
+    // at entry r - 1), as the prediction's mask and range are: its feature
+    // row, its predicted pairs and its backbone cache.  Residues past the
+    // feature file's rows have none and are not scored.
+    const int last = std::min(n, rivo.sequence->seq_length);
+    for (int k = 0; k + 1 < last; ++k) {
         const RESIDUE& a = residues[static_cast<std::size_t>(k)];
-        if (a.seq == -1) continue;
+        if (a.isPlaceholder()) continue;
         double sum = 0.0;
-        for (int j = k + minSep; j < n; ++j) {
+        for (int j = k + minSep; j < last; ++j) {
             const RESIDUE& b = residues[static_cast<std::size_t>(j)];
             if (a.name_idx < 0 || b.name_idx < 0) continue;
             const ATOM* atomA = distanceAtom(a, useCBAtoms != 0);
             const ATOM* atomB = distanceAtom(b, useCBAtoms != 0);
             if (!atomA || !atomB) continue;
             const double d = BBQ::dist(*atomA, *atomB);
-            const double e = rivo.CalculatePairEnergyS12(a.seq, b.seq, d, rg, subFunction, a.name_idx, b.name_idx);
-            if (reports && subFunction == 9) std::cout << a.seq << ' ' << b.seq << ' ' << e * 0.0015 * 50 << '\n';
-            if (reports && subFunction == 10) printPairProfile(a, b, d, rg);
+            const double e = rivo.CalculatePairEnergyS12(k, j, d, rg, subFunction, a.name_idx, b.name_idx);
+            if (reports && subFunction == 9) std::cout << k << ' ' << j << ' ' << e * 0.0015 * 50 << '\n';
+            if (reports && subFunction == 10) printPairProfile(k, a, j, b, d, rg);
             sum += e;
         }
         if (residueOutput != 0) residueEnergies[static_cast<std::size_t>(k)] = sum;
@@ -213,15 +231,16 @@ double ScoringByRIVO::conditionalSum(std::vector<RESIDUE>& residues, int minSep,
         atomStarts_.push_back(static_cast<int>(conditionalAtoms_.size()));
     }
     double Q = 0.0;
-    for (int k = 0; k + 1 < n; ++k) {
+    const int last = std::min(n, rivo.sequence->seq_length);
+    for (int k = 0; k + 1 < last; ++k) {
         const RESIDUE& a = residues[static_cast<std::size_t>(k)];
-        if (a.seq == -1) continue;
+        if (a.isPlaceholder()) continue;
         double sum = 0.0;
-        for (int j = k + minSep; j < n; ++j) {
+        for (int j = k + minSep; j < last; ++j) {
             const RESIDUE& b = residues[static_cast<std::size_t>(j)];
             // What the residue pair decides for all its atom pairs, once; a
             // pair the model did not predict scores 0 atom pair by atom pair.
-            const RIVO::ConditionalPair pair = rivo.conditionalPair(a.seq, b.seq);
+            const RIVO::ConditionalPair pair = rivo.conditionalPair(k, j);
             if (!reports && !pair.scored) continue;
             const int fromA = atomStarts_[static_cast<std::size_t>(k)], toA = atomStarts_[static_cast<std::size_t>(k) + 1];
             const int fromB = atomStarts_[static_cast<std::size_t>(j)], toB = atomStarts_[static_cast<std::size_t>(j) + 1];
@@ -237,7 +256,7 @@ double ScoringByRIVO::conditionalSum(std::vector<RESIDUE>& residues, int minSep,
                     if (!RIVO::conditionalKinds(A.name_idx, B.name_idx)) continue;
                     const double d = BBQ::dist(A, B);
                     sum += rivo.conditionalAtomEnergy(pair, d, rg, subFunction, A.name_idx, B.name_idx);
-                    printAtomPairProfile(a, A, b, B, d, rg);
+                    printAtomPairProfile(k, a, A, j, b, B, d, rg);
                 }
             }
         }
@@ -247,12 +266,12 @@ double ScoringByRIVO::conditionalSum(std::vector<RESIDUE>& residues, int minSep,
     return Q;
 }
 
-void ScoringByRIVO::printPairProfile(const RESIDUE& a, const RESIDUE& b, double d, double rg) {
-    std::cout << a.name << " CA " << b.name << " CA " << a.seq << ' ' << b.seq << ' ' << d << ' ';
+void ScoringByRIVO::printPairProfile(int i, const RESIDUE& a, int j, const RESIDUE& b, double d, double rg) {
+    std::cout << a.name << " CA " << b.name << " CA " << i << ' ' << j << ' ' << d << ' ';
     std::string text;
     double best = 0.0, lowest = 100.0;
     for (int x = 4; x <= 28; ++x) {
-        const double e = rivo.CalculatePairEnergyS12(a.seq, b.seq, x, rg, subFunction, a.name_idx, b.name_idx);
+        const double e = rivo.CalculatePairEnergyS12(i, j, x, rg, subFunction, a.name_idx, b.name_idx);
         if (x == 8 || x == 15 || x == 25) text += "*";
         text += formatted("%5.3f ", e * 0.0015 * 50);
         if (e < lowest) {
@@ -263,14 +282,14 @@ void ScoringByRIVO::printPairProfile(const RESIDUE& a, const RESIDUE& b, double 
     std::cout << best << ' ' << text << '\n';
 }
 
-void ScoringByRIVO::printAtomPairProfile(const RESIDUE& a, const ATOM& A, const RESIDUE& b, const ATOM& B, double d,
-                                         double rg) {
+void ScoringByRIVO::printAtomPairProfile(int i, const RESIDUE& a, const ATOM& A, int j, const RESIDUE& b,
+                                         const ATOM& B, double d, double rg) {
     std::cout << a.name_idx << ' ' << A.name_idx << ' ' << b.name_idx << ' ' << B.name_idx << ' ' << a.name << ' '
-              << A.name << ' ' << b.name << ' ' << B.name << ' ' << a.seq << ' ' << b.seq << ' ' << d << ' ';
+              << A.name << ' ' << b.name << ' ' << B.name << ' ' << i << ' ' << j << ' ' << d << ' ';
     for (int m = 0; m < 34; ++m) {
         const double x = 2.8 + 0.5 * m;
         if (m == 11 || m == 25) std::cout << '*';  // before 8.3 and 15.3 A
-        std::cout << rivo.CalculateConditionalPairEnergyS12(a.seq, b.seq, x, rg, subFunction, a.name_idx, b.name_idx,
+        std::cout << rivo.CalculateConditionalPairEnergyS12(i, j, x, rg, subFunction, a.name_idx, b.name_idx,
                                                             A.name_idx, B.name_idx) *
                          0.0015 * 50
                   << ' ';

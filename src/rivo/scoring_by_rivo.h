@@ -39,6 +39,10 @@ public:
     // Smallest sequence separation of the scored pairs for a decoy of
     // `residueCount` entries, or -1 when the sub-function scores nothing.
     static int minimumSeparation(const RivoProfile& profile, int subFunction, int residueCount);
+    // The entries of a decoy from its first residue on: the length its
+    // separation and conditional-sum rules go by (all entries for a chain
+    // numbered from 1; leading placeholders are where numbering starts).
+    static int decoySpan(const std::vector<RESIDUE>& residues);
 
     const RivoProfile& profile() const { return rivo.profile(); }
 
@@ -69,9 +73,14 @@ private:
     double pairSum(std::vector<RESIDUE>& residues, int minSep, double rg);
     // Sum of the conditional backbone-atom energies of the same pairs.
     double conditionalSum(std::vector<RESIDUE>& residues, int minSep, double rg);
-    // Sub-function 10's line of one residue pair: the pair energy over 4 .. 28 A.
-    void printPairProfile(const RESIDUE& a, const RESIDUE& b, double d, double rg);
-    void printAtomPairProfile(const RESIDUE& a, const ATOM& A, const RESIDUE& b, const ATOM& B, double d, double rg);
+    // Sub-function 10's line of one residue pair (at places i and j): the
+    // pair energy over 4 .. 28 A.
+    void printPairProfile(int i, const RESIDUE& a, int j, const RESIDUE& b, double d, double rg);
+    void printAtomPairProfile(int i, const RESIDUE& a, const ATOM& A, int j, const RESIDUE& b, const ATOM& B,
+                              double d, double rg);
+    // One warning naming the decoy when residues lie past the feature
+    // file's rows (they are not scored).
+    void warnResiduesPastFeatures(const std::vector<RESIDUE>& residues) const;
 
     // The conditional sum's atoms of each residue (scratch, reused).
     std::vector<const ATOM*> conditionalAtoms_;

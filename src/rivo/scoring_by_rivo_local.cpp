@@ -76,18 +76,28 @@ double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues, int start, i
     const int n = static_cast<int>(residues.size());
     if (residueOutput != 0) residueEnergies.assign(residues.size(), 0.0);
     if (end < start || end > n) end = n;
+    // The decoy runs from its first to its last residue: placeholders before
+    // the first (numbering that starts above 1) and after the last are no
+    // positions of its chain.  Over that stretch f .. l, positions f + 2 ..
+    // l - 2 are labelled, l - 1 and l take label 5, and f + 3 .. l - 3 are
+    // scored: for a chain numbered from 1 (f = 0, l = N - 1) the positions
+    // 2 .. N - 3 and 3 .. N - 4.  Each leading placeholder once added a
+    // label-0 position to the energy.  Fewer than 7 residues leave no
+    // position to score, though from 2 residues on the labelling runs (and
+    // says so).
+    int first = 0, last = end - 1;
+    while (first < end && residues[static_cast<std::size_t>(first)].isPlaceholder()) ++first;
+    while (last > first && residues[static_cast<std::size_t>(last)].isPlaceholder()) --last;
+    const int span = first < end ? last - first + 1 : 0;
     double E = 0.0;
-    // Positions 2 .. end - 3 are labelled and 3 .. end - 4 scored: fewer
-    // than 7 residues leave no position to score, though from 2 residues
-    // on the labelling runs (and says so).
-    if (end >= 2) {
-        labels_.assign(static_cast<std::size_t>(end), 0);
-        labels_[static_cast<std::size_t>(end - 2)] = 5;
-        labels_[static_cast<std::size_t>(end - 1)] = 5;
-        ReLabel(2, end - 3, residues, labels_);
+    if (span >= 2) {
+        labels_.assign(static_cast<std::size_t>(last + 1), 0);
+        labels_[static_cast<std::size_t>(last - 1)] = 5;
+        labels_[static_cast<std::size_t>(last)] = 5;
+        ReLabel(first + 2, last - 2, residues, labels_);
     }
-    if (end >= 7) {
-        E = rivoLocal.Calculate1orderEnergy(labels_, 3, end - 4);
+    if (span >= 7) {
+        E = rivoLocal.Calculate1orderEnergy(labels_, first + 3, last - 3);
         // An impossible path (infinite) or an undefined one (not a number).
         if (E > 1e20 || !std::isfinite(E)) E = 0.0;
     }

@@ -61,6 +61,7 @@ void scoreDecoy(const std::string& name, std::vector<RESIDUE>& residues, int fir
     for (std::size_t k = 0; k < mScoringFunctionList.size(); ++k) {
         ScoringFunction* term = mScoringFunctionList[k].first.get();
         term->startResidue = first;
+        term->decoyName = name;
         const double e = term->evaluate(residues, 0, -1);
         total += e;
         std::cout << k << "(" << term->termName << "):" << e << " ";

@@ -147,15 +147,16 @@ inline std::vector<RESIDUE> decoyOf(const std::vector<Point>& ca) {
     return residues;
 }
 
-// The decoy as PDB text: ALA residues numbered from 1 with N, CA, C, O.
-inline std::string pdbOf(const std::vector<Point>& ca) {
+// The decoy as PDB text: ALA residues numbered from `firstNumber` (1 by
+// default) with N, CA, C, O.
+inline std::string pdbOf(const std::vector<Point>& ca, int firstNumber = 1) {
     std::string text;
     int serial = 0;
     for (std::size_t r = 0; r < ca.size(); ++r) {
         const std::pair<const char*, Point> atoms[4] = {
             {"N", plus(ca[r], kN)}, {"CA", ca[r]}, {"C", plus(ca[r], kC)}, {"O", plus(ca[r], kO)}};
         for (const auto& atom : atoms)
-            text += testing_support::pdbAtom(++serial, atom.first, "ALA", 'A', static_cast<int>(r) + 1, atom.second.x,
+            text += testing_support::pdbAtom(++serial, atom.first, "ALA", 'A', static_cast<int>(r) + firstNumber, atom.second.x,
                                              atom.second.y, atom.second.z);
     }
     return text + "END\n";

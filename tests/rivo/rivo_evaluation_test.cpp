@@ -101,8 +101,8 @@ TEST(RivoEvaluationEdges, OneResidueAndPlaceholders) {
         CapturedStreams cap;
         term.Init("./config/rivo.cfg", "f.pretag");
     }
-    // A decoy numbered from 3 with a gap: its pairs go by seq, and one
-    // warning says so.
+    // A decoy numbered from 3 with a gap: its residues are looked up by
+    // their place, as the prediction lists them, with nothing to warn of.
     std::vector<RESIDUE> residues = decoyOf(compactChain(30, 3));
     residues[0] = RESIDUE();
     residues[1] = RESIDUE();
@@ -113,7 +113,7 @@ TEST(RivoEvaluationEdges, OneResidueAndPlaceholders) {
     CapturedStreams cap;
     const double e = term.evaluate(residues, 0, -1);
     EXPECT_TRUE(std::isfinite(e));
-    EXPECT_EQ(testing_support::countOccurrences(cap.err(), "WARNING: RIVO: the residue numbering"), 1u);
+    EXPECT_EQ(testing_support::countOccurrences(cap.err(), "WARNING"), 0u) << cap.err();
     // The prediction left the placeholders out of the pair list.
     EXPECT_EQ(term.rivo.sequence->pair_index[0 * 30 + 20], -1);
     EXPECT_EQ(term.rivo.sequence->pair_index[15 * 30 + 29], -1);
