@@ -12,6 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A residue is stored at its fifth atom line, with those five atoms at most.
     for (std::size_t i = 0; i < residues.size(); ++i)
         if (residues[i].seq != static_cast<int>(i) || residues[i].arrAtoms.size() > 5) __builtin_trap();
-    if (!fuzz_support::allAtomsFinite(residues)) __builtin_trap();
+    if (!fuzz_support::allAtomsUsable(residues)) __builtin_trap();
     return 0;
 }

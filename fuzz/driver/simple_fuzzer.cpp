@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((taken < 0) != residues.empty()) __builtin_trap();
     for (std::size_t i = 0; i < residues.size(); ++i)
         if (residues[i].seq != static_cast<int>(i)) __builtin_trap();
-    if (!fuzz_support::allAtomsFinite(residues)) __builtin_trap();
+    if (!fuzz_support::allAtomsUsable(residues)) __builtin_trap();
     return 0;
 }

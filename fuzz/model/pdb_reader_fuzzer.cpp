@@ -1,7 +1,7 @@
 // The PDB reader on BALL: any file, read as one decoy.  Besides surviving
 // it, the structure must keep the reader's convention: placeholders empty
 // and bounded, stored residues in order, each with its CA, every atom at
-// a finite position.
+// a finite position under kCoordinateLimit.
 #include <vector>
 
 #include "ball_setup.h"
@@ -29,6 +29,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             __builtin_trap();
         }
     }
-    if (placeholders > kMaxPlaceholders || !fuzz_support::allAtomsFinite(residues)) __builtin_trap();
+    if (placeholders > kMaxPlaceholders || !fuzz_support::allAtomsUsable(residues)) __builtin_trap();
     return 0;
 }

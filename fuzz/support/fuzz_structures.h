@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pdb_reader.h"
 #include "records.h"
 
 namespace fuzz_support {
@@ -33,13 +34,14 @@ inline std::vector<RESIDUE> smallChain(const std::vector<std::string>& names) {
     return residues;
 }
 
-// True when every atom of every residue has finite coordinates: the
-// structure readers leave out an atom whose coordinate reads as NaN or an
-// infinity.
-inline bool allAtomsFinite(const std::vector<RESIDUE>& residues) {
+// True when every atom of every residue has finite coordinates under
+// kCoordinateLimit in magnitude: the structure readers leave out an atom
+// whose coordinate reads as NaN, an infinity or a huge number (1.0e30).
+inline bool allAtomsUsable(const std::vector<RESIDUE>& residues) {
     for (const RESIDUE& residue : residues)
         for (const ATOM& atom : residue.arrAtoms)
-            if (!std::isfinite(atom.x) || !std::isfinite(atom.y) || !std::isfinite(atom.z)) return false;
+            for (const double c : {atom.x, atom.y, atom.z})
+                if (!std::isfinite(c) || std::fabs(c) >= kCoordinateLimit) return false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include "bbq.h"
 #include "completion.h"
+#include "decoy_path.h"
 #include "driver_state.h"
 #include "energy_names.h"
 #include "pdb_reader.h"
@@ -39,7 +40,7 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
     for (const std::string& name : seqs) {
         if (endsWith(name, ".bak")) continue;
         std::cerr << "Protein file: " << name << std::endl;
-        const std::string path = settings.dir + "/" + name;
+        const std::string path = decoyPath(settings.dir, name);
 
         int ssFirst = 1;
         int firstResidue = 1;

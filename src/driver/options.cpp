@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "bbq.h"
+#include "decoy_path.h"
 #include "driver_state.h"
 #include "energy_names.h"
 #include "rivo_jobs.h"
@@ -192,7 +193,10 @@ void parseCommandLine(int argc, char** argv) {
                 throw ExitRequest{255};
         }
     }
-    if (optind < argc) settings.protein += argv[optind];
+    // A single decoy is named "./decoy.pdb" in its result line, or as given
+    // when its name is absolute; with -d the word is the name pattern.
+    if (optind < argc)
+        settings.protein = settings.directoryMode ? std::string(argv[optind]) : decoyPath(".", argv[optind]);
     std::cerr << "protein: '" << settings.protein << "' sub-Function=" << settings.subFunction << "\n";
 }
 

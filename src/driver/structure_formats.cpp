@@ -74,10 +74,11 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         if (!isKeptAtomName(atomName)) continue;
         // The line still counts and still starts its residue: only the atom
         // is absent.
-        if (isFinitePosition(atom.x, atom.y, atom.z))
+        if (isUsablePosition(atom.x, atom.y, atom.z))
             current.addAtom(atom);
         else
-            warnNonFiniteAtom(path, lineNumber, atomName, current.name + " " + std::to_string(number));
+            warnUnusableAtom(path, lineNumber, atomName, current.name + " " + std::to_string(number), atom.x, atom.y,
+                             atom.z);
     }
     if (!haveResidue) return -1;
     residues.push_back(current);
@@ -112,10 +113,10 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             atom.y = parseDoublePrefix(fields.token(2));
             atom.z = parseDoublePrefix(fields.token(3));
             // The line still counts towards the fifth: only the atom is absent.
-            if (isFinitePosition(atom.x, atom.y, atom.z))
+            if (isUsablePosition(atom.x, atom.y, atom.z))
                 working.addAtom(atom);
             else
-                warnNonFiniteAtom(path, lineNumber, atom.name, working.name);
+                warnUnusableAtom(path, lineNumber, atom.name, working.name, atom.x, atom.y, atom.z);
             if (atomCount == 5) residues.push_back(working);
         }
     }

@@ -14,19 +14,20 @@
 // Replaces `residues` with the structure of a "plain" file: one-field lines
 // name a residue, four-field lines (name x y z) add an atom to it, and a
 // residue is stored when its fifth atom line is read; an atom line with a
-// non-finite coordinate counts but adds no atom (one warning).  Writes
-// "backbone(<count>)" to standard error; returns 1.  A path naming a
-// directory is refused with one message (refuseDirectory), leaving
-// `residues` empty.
+// non-finite or huge coordinate (isUsablePosition) counts but adds no atom
+// (one warning).  Writes "backbone(<count>)" to standard error; returns 1.
+// A path naming a directory is refused with one message (refuseDirectory),
+// leaving `residues` empty.
 int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues);
 
 // Replaces `residues` with the structure of a "simple" file (fixed-column
-// ATOM lines of at least 50 characters); a line with a non-finite coordinate
-// is taken but adds no atom (one warning).  `firstResidue` becomes the residue
-// number of the first line taken (-1 when none).  Returns the number of taken
-// lines naming C, O, N or CB, or -1 when no line was taken (a path naming a
-// directory is refused with one message, refuseDirectory).  A backbone
-// atom a residue's lines lack stays absent, as in the PDB reader.
+// ATOM lines of at least 50 characters); a line with a non-finite or huge
+// coordinate (isUsablePosition) is taken but adds no atom (one warning).
+// `firstResidue` becomes the residue number of the first line taken (-1 when
+// none).  Returns the number of taken lines naming C, O, N or CB, or -1 when
+// no line was taken (a path naming a directory is refused with one message,
+// refuseDirectory).  A backbone atom a residue's lines lack stays absent, as
+// in the PDB reader.
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues);
 
 // Appends one CA-trace block of `residues` to `out`: a header with the

@@ -128,7 +128,8 @@ private:
 
     // A coordinate field reading "nan" or "inf" reaches BALL's position as
     // is, and "1e300" becomes an infinity there (the record holds it, the
-    // single-precision position does not).  The atom still goes to BALL, so
+    // single-precision position does not); "1.0e30" stays finite but too
+    // large for the geometry (isUsablePosition).  The atom still goes to BALL, so
     // that its residue is known to have had a CA, and is left out when the
     // residue is taken (keptAtomsOf); only here is its line known, so the
     // warning is given here.
@@ -138,12 +139,13 @@ private:
         trim(atom);
         const auto& v = record.orthogonal_vector;
         const BALL::Vector3 position(v[0], v[1], v[2]);
-        if (!isKeptAtomName(atom) || isFinitePosition(position.x, position.y, position.z)) return;
+        if (!isKeptAtomName(atom) || isUsablePosition(position.x, position.y, position.z)) return;
         std::string residue(record.residue.name);
         trim(residue);
-        warnNonFiniteAtom(path_, getRecordNumber() + 1, atom,
-                          residueLabel(residue, std::to_string(record.residue.sequence_number),
-                                       record.residue.insertion_code, record.residue.chain_ID));
+        warnUnusableAtom(path_, getRecordNumber() + 1, atom,
+                         residueLabel(residue, std::to_string(record.residue.sequence_number),
+                                      record.residue.insertion_code, record.residue.chain_ID),
+                         position.x, position.y, position.z);
     }
 
     std::string path_;
@@ -166,20 +168,24 @@ bool refuseDirectory(const std::string& path) {
     return true;
 }
 
-bool isFinitePosition(double x, double y, double z) {
-    return std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
+bool isUsablePosition(double x, double y, double z) {
+    // A NaN fails the comparison too.
+    return std::fabs(x) < kCoordinateLimit && std::fabs(y) < kCoordinateLimit && std::fabs(z) < kCoordinateLimit;
 }
 
-void warnNonFiniteAtom(const std::string& path, long line, const std::string& atom, const std::string& residue) {
+void warnUnusableAtom(const std::string& path, long line, const std::string& atom, const std::string& residue,
+                      double x, double y, double z) {
+    const bool finite = std::isfinite(x) && std::isfinite(y) && std::isfinite(z);
     std::cerr << "WARNING: " << path << ": line " << line << ": atom " << atom << " of residue " << residue
-              << " has a non-finite coordinate; treated as absent" << std::endl;
+              << (finite ? " has a coordinate of magnitude 100000 or more" : " has a non-finite coordinate")
+              << "; treated as absent" << std::endl;
 }
 
 namespace {
 
 // The residue as the reader keeps it: its name, type and position `seq`
 // among the stored residues, and the atoms of the kept names in file order,
-// but for those with a non-finite coordinate (`lostCA` tells whether a CA
+// but for those with an unusable coordinate (`lostCA` tells whether a CA
 // was one of them).
 RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int seq, bool& lostCA) {
     RESIDUE residue;
@@ -194,7 +200,7 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int se
         const BALL::Vector3& pos = ai->getPosition();
         // One NaN atom made its residue's bounding sphere NaN in dDFIRE,
         // and every pair with the residue's other atoms was dropped too.
-        if (!isFinitePosition(pos.x, pos.y, pos.z)) {
+        if (!isUsablePosition(pos.x, pos.y, pos.z)) {
             if (atomName == "CA") lostCA = true;
             continue;
         }
@@ -291,7 +297,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
         const int number = parseResidueNumber(it->getID());
         bool lostCA = false;
         RESIDUE residue = keptAtomsOf(*it, name, stored, lostCA);
-        // A CA whose coordinate is not finite (warned about as it was read)
+        // A CA whose coordinate is not usable (warned about as it was read)
         // does not end the chain as a water would: the residue is read as
         // missing from the file, and the next one fills its number with a
         // placeholder.  Stopping there lost the rest of the decoy.

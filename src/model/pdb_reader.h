@@ -20,8 +20,9 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // ligand) ends the structure with a warning, as does, silently, a residue
 // with a name of fewer than three letters (an ion).  A residue holds the
 // kept atoms the file gives and no others: a backbone atom the file lacks
-// stays absent (see records.h).  A kept atom with a non-finite coordinate is
-// absent too, with a warning naming its line; a residue whose CA is absent
+// stays absent (see records.h).  A kept atom with a non-finite or huge
+// coordinate (isUsablePosition) is absent too, with a warning naming its
+// line; a residue whose CA is absent
 // that way is read as missing from the file (a numbering gap), not as the
 // end of the chain.  A file BALL cannot read (it throws), or
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves
@@ -41,16 +42,25 @@ bool refuseDirectory(const std::string& path);
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.
 bool isKeptAtomName(const std::string& name);
 
-// False when x, y or z is a NaN or an infinity: a coordinate field reading
-// "nan" or "inf", or a number beyond the range of the type read.  Every
-// structure reader treats an atom with such a coordinate as absent, as if
-// its line were not in the file.
-bool isFinitePosition(double x, double y, double z);
+// Coordinates of this magnitude (in angstrom) or more are not read: no
+// structure comes near it (PDB columns hold at most 9999.999 as a plain
+// number), and the single-precision geometry overflows on such values: two
+// CA atoms at 1.0e30 made a residue centroid infinite and tarqe_electro print
+// "Energy= nan".
+constexpr double kCoordinateLimit = 1e5;
+
+// False when x, y or z is a NaN or an infinity (a coordinate field reading
+// "nan" or "inf", or a number beyond the range of the type read), or is
+// kCoordinateLimit or more in magnitude.  Every structure reader treats an
+// atom with such a coordinate as absent, as if its line were not in the file.
+bool isUsablePosition(double x, double y, double z);
 
 // The one warning, on standard error, for an atom treated as absent that way:
 // "WARNING: <path>: line <line>: atom <atom> of residue <residue> has a
-// non-finite coordinate; treated as absent".
-void warnNonFiniteAtom(const std::string& path, long line, const std::string& atom, const std::string& residue);
+// non-finite coordinate; treated as absent", or, for a finite one too large,
+// "... has a coordinate of magnitude 100000 or more; treated as absent".
+void warnUnusableAtom(const std::string& path, long line, const std::string& atom, const std::string& residue,
+                      double x, double y, double z);
 
 // Residue number as the reader parses it: like strtol (leading blanks and a
 // sign accepted, stops at the first non-digit, no digit gives 0).

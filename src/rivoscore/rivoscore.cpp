@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "ball_setup.h"
+#include "decoy_path.h"
 #include "pdb_reader.h"
 #include "rivo_input.h"
 #include "scoring_by_rivo.h"
@@ -90,7 +91,7 @@ int scoringRun(const Options& options) {
     std::vector<RESIDUE> residues;
     for (const std::string& name : names) {
         std::cerr << "Protein file: " << name << std::endl;
-        const std::string path = options.dir + "/" + name;
+        const std::string path = decoyPath(options.dir, name);
         residues.clear();
         int first = -1;
         if (!isUnreadableDecoy(path)) first = GetConformation(path, residues);

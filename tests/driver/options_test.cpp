@@ -64,6 +64,9 @@ TEST_F(OptionsTest, ArgvTable) {
         {{"x.pdb", "-e"}, 255, "<:>Usage", [] { return true; }},
         {{"1abc.pdb"}, -1, "protein: './1abc.pdb' sub-Function=0\n",
          [] { return settings.protein == "./1abc.pdb" && settings.energyNumber == 2; }},
+        // An absolute name is the decoy's name as given, not "./" put before it.
+        {{"/data/model.pdb"}, -1, "protein: '/data/model.pdb' sub-Function=0\n",
+         [] { return settings.protein == "/data/model.pdb"; }},
         {{"-e", "DOPE", "a.pdb"}, -1, "<e>Energy Function: DOPE--2\n", [] { return settings.energyNumber == 2; }},
         {{"-e", "rivo", "-e", "bmk", "a.pdb"}, -1, "Energy Function: bmk--4", [] { return settings.energyNumber == 4; }},
         {{"-e", "whatever", "a.pdb"}, -1, "Energy Function: whatever--0", [] { return settings.energyNumber == 0; }},

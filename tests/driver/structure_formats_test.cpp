@@ -239,6 +239,28 @@ TEST(SimpleFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
     EXPECT_NE(r.err.find("decoy: line 13: atom O of residue GLY 3 has"), std::string::npos) << r.err;
 }
 
+// A finite coordinate of 100000 or more in magnitude (1.0e30) overflowed the
+// single-precision geometry; its atom is absent as a non-finite one is, with
+// a warning of its own.  Just under the limit an atom is kept.
+TEST(SimpleFormat, AtomsWithHugeCoordinatesAreAbsent) {
+    std::string huge = simpleLine("CA", "ALA", 1), limit = simpleLine("CB", "ALA", 1), under = simpleLine("O", "ALA", 1);
+    huge.replace(38, 8, "  1.0e30");
+    limit.replace(46, 8, " -100000");
+    under.replace(30, 8, "99999.99");
+    Read r = readSimple(simpleLine("N", "ALA", 1) + huge + simpleLine("C", "ALA", 1) + under + limit);
+    ASSERT_EQ(1u, r.residues.size());
+    EXPECT_EQ((std::vector<std::string>{"N", "C", "O"}), atomNames(r.residues[0]));
+    EXPECT_DOUBLE_EQ(99999.99, r.residues[0].getAtom("O").x);
+    EXPECT_EQ(4, r.result);  // the N, C, O and CB lines, the absent CB included
+    EXPECT_EQ(2u, testing_support::countOccurrences(r.err, "WARNING"));
+    EXPECT_NE(r.err.find("decoy: line 2: atom CA of residue ALA 1 has a coordinate of magnitude 100000 or more; "
+                         "treated as absent\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("decoy: line 5: atom CB of residue ALA 1 has a coordinate of magnitude"), std::string::npos)
+        << r.err;
+}
+
 // ------------------------------------------------------------- "plain" reader
 
 TEST(PlainFormat, ResidueStoredAtItsFifthAtomLine) {
@@ -311,6 +333,21 @@ TEST(PlainFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
               std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find("decoy: line 12: atom CB of residue GLY has"), std::string::npos) << r.err;
+}
+
+TEST(PlainFormat, AtomsWithHugeCoordinatesAreAbsent) {
+    Read r = readPlain(
+        "ALA\n"
+        "N 1 2 3\nCA 1.0e30 5 6\nC 7 -1e+30 9\nO 99999.99 -99999.99 12\nCB 13 14 100000\n");
+    ASSERT_EQ(1u, r.residues.size());
+    EXPECT_EQ((std::vector<std::string>{"N", "O"}), atomNames(r.residues[0]));
+    EXPECT_DOUBLE_EQ(-99999.99, r.residues[0].getAtom("O").y);
+    EXPECT_EQ(3u, testing_support::countOccurrences(r.err, "has a coordinate of magnitude 100000 or more; treated as "
+                                                           "absent\n"));
+    EXPECT_NE(r.err.find("decoy: line 3: atom CA of residue ALA has a coordinate of magnitude 100000 or more; "
+                         "treated as absent\n"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(PlainFormat, AtomLinesBeforeTheFirstResidueAreIgnored) {

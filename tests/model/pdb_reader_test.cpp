@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "ball_setup.h"
 #include "pdb_reader.h"
@@ -474,11 +476,12 @@ std::string joined(const std::vector<std::string>& lines) {
 
 // A coordinate field reading "nan" or "inf" made a NaN atom, which in
 // dDFIRE made its residue's bounding sphere NaN and dropped the pairs of
-// the residue's other atoms too.  Such an atom is absent: the file reads as
-// it does without that line, with one warning naming the line.  A residue
-// whose CA goes that way reads as missing from the file (a gap), not as
-// the end of the chain.
-TEST(PdbReaderTest, AnAtomWithANonFiniteCoordinateReadsAsAbsent) {
+// the residue's other atoms too; "1.0e30" is finite but overflowed the
+// single-precision geometry (tarqe_electro printed "Energy= nan").  Such an
+// atom is absent: the file reads as it does without that line, with one
+// warning naming the line.  A residue whose CA goes that way reads as
+// missing from the file (a gap), not as the end of the chain.
+TEST(PdbReaderTest, AnAtomWithANonFiniteOrHugeCoordinateReadsAsAbsent) {
     // Lines 1-5 ALA 1, 6-11 SER 2 (N CA C O CB CG), 12-15 GLY 3.
     const std::vector<std::string> base = lines(PdbBuilder()
                                                     .residue("ALA", 1, kBackbone)
@@ -496,12 +499,22 @@ TEST(PdbReaderTest, AnAtomWithANonFiniteCoordinateReadsAsAbsent) {
     };
     const std::string serCB = ": line 10: atom CB of residue SER 2 of chain A has a non-finite coordinate; "
                               "treated as absent\n";
+    const std::string serCBHuge = ": line 10: atom CB of residue SER 2 of chain A has a coordinate of magnitude "
+                                  "100000 or more; treated as absent\n";
     const Case cases[] = {
         {"x nan", {10}, 0, "     nan", {10}, serCB, 1},
         {"y inf", {10}, 1, "     inf", {10}, serCB, 1},
         {"z -inf", {10}, 2, "    -inf", {10}, serCB, 1},
         {"x NaN", {10}, 0, "     NaN", {10}, serCB, 1},
         {"z beyond single precision", {10}, 2, "   1e300", {10}, serCB, 1},
+        {"z 1.0e30", {10}, 2, "  1.0e30", {10}, serCBHuge, 1},
+        {"y -1e+30", {10}, 1, "  -1e+30", {10}, serCBHuge, 1},
+        {"x 100000, the limit", {10}, 0, "100000.0", {10}, serCBHuge, 1},
+        {"x -100000", {10}, 0, "-100000.", {10}, serCBHuge, 1},
+        {"CA 1.0e30 mid-chain", {7}, 1, "  1.0e30", {6, 7, 8, 9, 10, 11},
+         ": line 7: atom CA of residue SER 2 of chain A has a coordinate of magnitude 100000 or more; treated as "
+         "absent\n",
+         1},
         {"CA mid-chain", {7}, 0, "     nan", {6, 7, 8, 9, 10, 11},
          ": line 7: atom CA of residue SER 2 of chain A has a non-finite coordinate; treated as absent\n", 1},
         // CG is not kept: nothing to warn about.
@@ -522,8 +535,9 @@ TEST(PdbReaderTest, AnAtomWithANonFiniteCoordinateReadsAsAbsent) {
         EXPECT_EQ(firstDifference(r.residues, expected.residues), "") << c.what;
         for (const RESIDUE& residue : r.residues)
             for (const ATOM& atom : residue.arrAtoms)
-                EXPECT_TRUE(isFinitePosition(atom.x, atom.y, atom.z)) << c.what << ": " << atom.name;
-        EXPECT_EQ(testing_support::countOccurrences(r.err, "non-finite"), c.warnings) << c.what << "\n" << r.err;
+                EXPECT_TRUE(isUsablePosition(atom.x, atom.y, atom.z)) << c.what << ": " << atom.name;
+        EXPECT_EQ(testing_support::countOccurrences(r.err, "; treated as absent\n"), c.warnings)
+            << c.what << "\n" << r.err;
         if (c.warnings > 0) {
             EXPECT_NE(r.err.find("WARNING: "), std::string::npos) << c.what;
             EXPECT_NE(r.err.find("decoy.pdb" + c.warning), std::string::npos) << c.what << "\n" << r.err;
@@ -534,4 +548,29 @@ TEST(PdbReaderTest, AnAtomWithANonFiniteCoordinateReadsAsAbsent) {
     std::vector<std::string> noCA = base;
     noCA[6].replace(30, 8, "     nan");
     EXPECT_EQ(names(readPdb(joined(noCA)).residues), (std::vector<std::string>{"ALA", "", "GLY"}));
+    // Just under the limit an atom is kept as it reads.
+    std::vector<std::string> far = base;
+    far[9].replace(30, 8, "99999.99");
+    far[9].replace(38, 8, "-99999.9");
+    const Read kept = readPdb(joined(far));
+    EXPECT_EQ(kept.err.find("treated as absent"), std::string::npos) << kept.err;
+    ASSERT_EQ(kept.residues.size(), 3u);
+    const ATOM cb = kept.residues[1].getAtom("CB");
+    EXPECT_EQ(cb.x, static_cast<double>(99999.99f));
+    EXPECT_EQ(cb.y, static_cast<double>(-99999.9f));
+}
+
+// The limit itself, in either direction, is out; NaN and infinities are.
+TEST(PdbReaderTest, UsablePositionsAreFiniteAndUnderTheLimit) {
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
+    const struct {
+        double x, y, z;
+        bool usable;
+    } cases[] = {
+        {0, 0, 0, true},          {99999.99, -99999.99, 1, true}, {1e5, 0, 0, false},   {0, -1e5, 0, false},
+        {0, 0, 1.0e30, false},    {-1.0e30, 0, 0, false},         {nan, 0, 0, false},   {0, inf, 0, false},
+        {0, 0, -inf, false},      {1e-300, -1e-300, 0, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isUsablePosition(c.x, c.y, c.z), c.usable) << c.x << " " << c.y << " " << c.z;
 }

@@ -147,6 +147,35 @@ TEST_F(RivoscoreCli, WhatBallPrintsLeavesStandardOutputToResults) {
         << r.err;
 }
 
+// An absolute list name was put after the directory ("decoys//tmp/...")
+// and never found.  It is read and named as given; relative names are read
+// under -d's directory (or ./) and named as listed, as before.
+TEST_F(RivoscoreCli, AbsoluteListNamesAreReadAsGiven) {
+    const std::string absolute = files.dir.file("decoys/a.pdb");
+    ASSERT_EQ(absolute[0], '/');
+    files.dir.write("abs_list", absolute + "\nb.pdb\n");
+    files.dir.write("rel_list", "decoys/b.pdb\n" + absolute + "\n");
+    const struct {
+        std::vector<std::string> args;
+        std::string first, second;  // the names of the two result lines
+    } cases[] = {
+        {{"-d", "decoys", "-L", "abs_list", "-A", "f.pretag"}, absolute, "b.pdb"},
+        {{"-L", "rel_list", "-A", "f.pretag"}, "decoys/b.pdb", absolute},
+    };
+    for (const auto& c : cases) {
+        const RunResult r = run(c.args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err.find("Empty Protein file"), std::string::npos) << r.err;
+        const std::size_t cut = r.out.find('\n') + 1;
+        const std::string first = r.out.substr(0, cut), second = r.out.substr(cut);
+        ASSERT_EQ(first.compare(0, c.first.size() + 1, c.first + " "), 0) << r.out;
+        ASSERT_EQ(second.compare(0, c.second.size() + 1, c.second + " "), 0) << r.out;
+        // The same decoy twice: the same energies after the name.
+        EXPECT_EQ(first.substr(c.first.size()), second.substr(c.second.size())) << r.out;
+        EXPECT_NE(first.find(" Energy= "), std::string::npos) << r.out;
+    }
+}
+
 TEST_F(RivoscoreCli, DistributionJobMatchesStrucscore) {
     RunResult r = run({"-d", "nowhere", "-L", "nolist", "-F", "11", "-A", "f.pretag"});
     ASSERT_EQ(r.status, 0) << r.err;

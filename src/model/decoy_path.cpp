@@ -1,0 +1,6 @@
+#include "decoy_path.h"
+
+std::string decoyPath(const std::string& directory, const std::string& name) {
+    if (!name.empty() && name[0] == '/') return name;
+    return directory + "/" + name;
+}
