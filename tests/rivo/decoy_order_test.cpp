@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <sstream>
 
 #include "energy_fixtures.h"
 #include "local_fixtures.h"
@@ -97,7 +98,12 @@ struct OrderRun {
     OrderRun() {
         const rivo_fixtures::ModelSizes s;
         dir.write("config/rivo.cfg", rivo_fixtures::config("./config/model.dat", "MODEL_TYPE = FREE_MODELING\n"));
-        dir.write("config/model.dat", rivo_fixtures::modelFile(s, rivo_fixtures::randomWeights(s, 21, 2.0)));
+        // Weights whose decoding gives labels 3 and 9: with such labels the
+        // typed model scores the last backbone bin (15 A and more), whose
+        // values a pair keeps for the residue types it was last asked with.
+        // A decoding of label 5 alone, as most weights give, drops that bin
+        // for a protein of 75 residues or fewer.
+        dir.write("config/model.dat", rivo_fixtures::modelFile(s, rivo_fixtures::randomWeights(s, 25, 2.0)));
         dir.write("f.pretag", rivo_fixtures::featureFile(kLength, s.perPosition, rivo_fixtures::randomFeatures(4)));
         dir.write("config/cond_all_atomCa1", typedCondTable());
         local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), kLength);
@@ -149,13 +155,38 @@ PerDecoy split(const RunResult& r, const std::vector<std::string>& names, const 
     return out;
 }
 
+// Whether the decoding a run reports (the counts of labels 0 .. 10 after
+// "Others:") holds a label that keeps the typed model's last backbone bin
+// for a protein of 75 residues or fewer: one of 0 .. 4 and 7 .. 10.
+bool decodingKeepsLastBin(const std::string& err) {
+    const std::size_t at = err.find("Others:");
+    if (at == std::string::npos) return false;
+    std::istringstream counts(err.substr(at + 7, err.find('\n', at) - at - 7));
+    int count = 0;
+    char comma = 0;
+    for (int y = 0; y <= 10 && counts >> count; ++y) {
+        if (count > 0 && (y <= 4 || y >= 7)) return true;
+        counts >> comma;
+    }
+    return false;
+}
+
 TEST(RivoDecoyOrder, EveryDecoyScoresAsItDoesAlone) {
     OrderRun files;
+    const RunResult decoding = files.run(STRUCSCORE_BIN, {"full_a.pdb"}, {"-e", "RIVO"});
+    ASSERT_TRUE(decodingKeepsLastBin(decoding.err)) << decoding.err;
     std::vector<std::string> names;
     for (const Decoy& d : decoys()) names.push_back(d.name);
     std::vector<std::string> reversed(names.rbegin(), names.rend());
     std::vector<std::string> rotated(names.begin() + 3, names.end());
     rotated.insert(rotated.end(), names.begin(), names.begin() + 3);
+    // A decoy numbered from -1 right after one numbered from 2 (the range
+    // 2 .. must not carry over), and decoys of other residue types over the
+    // same pairs back to back.
+    const std::vector<std::string> neighbours = {"from_two.pdb",       "from_minus_one.pdb", "full_a.pdb",
+                                                 "other_sequence.pdb", "missing_one.pdb",    "longer.pdb",
+                                                 "missing_stretch.pdb", "no_pair.pdb"};
+    ASSERT_TRUE(std::is_permutation(neighbours.begin(), neighbours.end(), names.begin(), names.end()));
 
     struct Program {
         const char* label;
@@ -181,7 +212,7 @@ TEST(RivoDecoyOrder, EveryDecoyScoresAsItDoesAlone) {
             alone.lines[name] = one.lines.at(name);
             alone.diagnostics[name] = one.diagnostics.at(name);
         }
-        for (const auto& order : {names, reversed, rotated}) {
+        for (const auto& order : {names, reversed, rotated, neighbours}) {
             const RunResult r = files.run(p.binary, order, p.energy);
             ASSERT_EQ(r.status, 0) << p.label << "\n" << r.err;
             PerDecoy together = split(r, order, p.header, p.blockEnd);

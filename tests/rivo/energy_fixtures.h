@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -169,12 +170,23 @@ inline double radius(const std::vector<Point>& ca) {
     return std::sqrt(s / (ca.size() * (ca.size() - 1.0)));
 }
 
-// Factor of the composition rule for a pair in label y, every pair decoded
-// to label 11 (worked out in pair_energy_test.cpp): L = 40 and L = 60.
+// Factor of the composition rule for a pair in label y of a protein of L
+// residues (at most 145, where the rule applies), every pair decoded to
+// label 11: no pair is decoded to 0 .. 10, so every ratio of the rule is 0.
 inline int ruleFactor(int L, int y) {
-    static const int at40[12] = {0, -1, -1, 0, 0, -1, -1, -1, -1, -1, 0, 1};
-    static const int at60[12] = {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, -1};
-    return L == 40 ? at40[y] : at60[y];
+    if (L > 145) throw std::logic_error("no composition rule worked out beyond 145 residues");
+    switch (y) {
+        case 1:
+        case 2: return L <= 44 ? -1 : 1;
+        case 5:
+        case 6:
+        case 7: return L <= 49 ? -1 : 0;
+        case 8:
+        case 9: return L <= 45 ? -1 : 0;
+        case 10: return L <= 59 ? 0 : 1;
+        case 11: return L >= 46 && L <= 89 ? -1 : 1;
+        default: return 0;  // labels 0, 3 and 4
+    }
 }
 
 // The backbone-atom table: ALA-ALA O-CA, O-O and N-O hold 2 + t percent in
@@ -190,6 +202,12 @@ struct Scenario {
     int modelType;
     std::string ss;
 };
+
+// How a test names a scenario (for GoogleTest's messages).
+inline void PrintTo(const Scenario& c, std::ostream* out) {
+    *out << (c.profile == &RivoProfile::rivoscore() ? "rivoscore" : "strucscore") << ", " << c.length
+         << " residues, model type " << c.modelType << ", secondary structure " << c.ss;
+}
 
 // What the energy must be, pair by pair.
 struct Expected {
@@ -224,6 +242,9 @@ inline Expected expectedEnergy(const Scenario& c, const std::vector<Point>& ca) 
             e.residueSums[static_cast<std::size_t>(i)] += E;
         }
     if (n <= 44 || c.modelType == kAlignment || (rivoscore && !typed)) return e;
+    // Typed models, every pair decoded far: none in 5 .. 7 drops bins 7 .. 11,
+    // none in 0 .. 4 or 7 .. 10 drops bin 25 up to 75 residues.
+    if (typed && L > 75) throw std::logic_error("backbone bins of typed models worked out up to 75 residues");
     const double rg = radius(ca);
     std::vector<double> condSums(static_cast<std::size_t>(n), 0.0);
     for (int i = 0; i < n; ++i)
@@ -236,8 +257,8 @@ inline Expected expectedEnergy(const Scenario& c, const std::vector<Point>& ca) 
                 const double d = dist(pair.first, pair.second);
                 if (d < 2.5) continue;
                 const int t = std::min(static_cast<int>(2 * (d - 2.5)), 25);
-                // Typed models at L = 60 with every pair decoded far keep
-                // bins 2 .. 4 alone.
+                // Typed models keep bins 2 .. 4 alone (bins 0, 1, 5, 6 and
+                // 12 .. 24 are always dropped).
                 if (typed && !(t >= 2 && t <= 4)) continue;
                 const double I = sphereLogReference(d > 15 ? 15.4 : d, backboneCutoff(L), rg) - std::log((2.0 + t) / 100);
                 const double E = (I > 2.0 || t == 0) ? 2.0 : I;

@@ -85,6 +85,18 @@ INSTANTIATE_TEST_SUITE_P(
     ModelTypesAndLengths, RivoEvaluation,
     ::testing::Values(Scenario{&RivoProfile::strucscore(), 40, kModelTypeUnset, "C"},
                       Scenario{&RivoProfile::strucscore(), 40, kFreeModeling, "C"},
+                      // The backbone-atom sum from 45 residues on; the
+                      // composition rules change at 44/45 (labels 1, 2),
+                      // 45/46 (8, 9 and 11) and 49/50 (5 .. 7).
+                      Scenario{&RivoProfile::strucscore(), 44, kModelTypeUnset, "C"},
+                      Scenario{&RivoProfile::strucscore(), 45, kModelTypeUnset, "C"},
+                      Scenario{&RivoProfile::strucscore(), 44, kFreeModeling, "C"},
+                      Scenario{&RivoProfile::strucscore(), 45, kFreeModeling, "C"},
+                      Scenario{&RivoProfile::strucscore(), 46, kFreeModeling, "C"},
+                      Scenario{&RivoProfile::strucscore(), 49, kFreeModeling, "C"},
+                      Scenario{&RivoProfile::strucscore(), 50, kFreeModeling, "C"},
+                      Scenario{&RivoProfile::rivoscore(), 44, kFreeModeling, "C"},
+                      Scenario{&RivoProfile::rivoscore(), 45, kFreeModeling, "C"},
                       Scenario{&RivoProfile::strucscore(), 60, kModelTypeUnset, "C"},
                       Scenario{&RivoProfile::strucscore(), 60, kFreeModeling, "C"},
                       Scenario{&RivoProfile::strucscore(), 60, kAlignment, "HHHHHHHCCCEEEEE"},
