@@ -72,7 +72,7 @@ void readNativeForRivo(ScoringFunction* term, const std::string& native) {
     term->endResidue = static_cast<int>(g_backbone1.size());
     std::cerr << "  ****getNative for RIVO...." << first << " -- " << g_backbone1.size() << std::endl;
     term->residueMask.clear();
-    for (const RESIDUE& residue : g_backbone1) term->residueMask.push_back(residue.name.empty() ? 0 : 1);
+    for (const RESIDUE& residue : g_backbone1) term->residueMask.push_back(residue.isPlaceholder() ? 0 : 1);
 }
 
 }  // namespace

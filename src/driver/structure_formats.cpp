@@ -130,9 +130,13 @@ void writeTarqeFormat(std::ostream& out, double value, const std::vector<RESIDUE
     out << std::fixed << std::setprecision(3);
     out << std::setw(8) << residues.size() << std::setw(10) << value << std::setw(8) << 1 << std::setw(8) << 1
         << "\n";
+    // One line per entry, by the format: an entry without CA (a gap
+    // placeholder, a residue whose CA the file lacks) is written as three
+    // zeros, which a reader of the listing must know to be no position.
     for (const RESIDUE& residue : residues) {
-        const ATOM ca = residue.getAtom("CA");
-        out << std::setw(10) << ca.x << std::setw(10) << ca.y << std::setw(10) << ca.z << "\n";
+        const ATOM* ca = residue.findAtom(AT_CA);
+        out << std::setw(10) << (ca ? ca->x : 0.0) << std::setw(10) << (ca ? ca->y : 0.0) << std::setw(10)
+            << (ca ? ca->z : 0.0) << "\n";
     }
     out.flags(savedFlags);
     out.precision(savedPrecision);

@@ -162,28 +162,34 @@ void BBQ::buildTree() {
     ++liveTrees;
 }
 
-void BBQ::getSeg(ATOM window[4], int i, const std::vector<RESIDUE>& residues) {
+bool BBQ::getSeg(ATOM window[4], int i, const std::vector<RESIDUE>& residues) {
     const int n = static_cast<int>(residues.size());
-    if (n < 3 || i < 0 || i >= n) return;
-    auto ca = [&residues](int k) { return residues[static_cast<std::size_t>(k)].getAtom(AT_CA); };
+    if (n < 3 || i < 0 || i >= n) return false;
+    // The window's CA atoms, those of residues i - 1 .. i + 2 within the chain.
+    const int from = std::max(0, std::min(i - 1, n - 3)), to = std::min(n - 1, std::max(i + 2, 2));
+    const ATOM* ca[4] = {nullptr, nullptr, nullptr, nullptr};
+    for (int k = from; k <= to; ++k)
+        if (!(ca[k - from] = residues[static_cast<std::size_t>(k)].findAtom(AT_CA))) return false;
+    auto at = [&](int k) { return *ca[k - from]; };
     if (i == 0) {
-        window[1] = ca(0);
-        window[2] = ca(1);
-        window[3] = ca(2);
+        window[1] = at(0);
+        window[2] = at(1);
+        window[3] = at(2);
         setReflected(window[0], window[1], window[2], window[3]);
     } else if (i == n - 1) {
-        window[0] = ca(n - 2);
-        window[1] = ca(n - 1);
-        setReflected(window[3], ca(n - 3), window[0], window[1]);
+        window[0] = at(n - 2);
+        window[1] = at(n - 1);
+        setReflected(window[3], at(n - 3), window[0], window[1]);
         window[2] = window[3];
     } else if (i == n - 2) {
-        window[0] = ca(n - 3);
-        window[1] = ca(n - 2);
-        window[2] = ca(n - 1);
+        window[0] = at(n - 3);
+        window[1] = at(n - 2);
+        window[2] = at(n - 1);
         setReflected(window[3], window[2], window[1], window[0]);
     } else {
-        for (int k = 0; k < 4; ++k) window[k] = ca(i - 1 + k);
+        for (int k = 0; k < 4; ++k) window[k] = at(i - 1 + k);
     }
+    return true;
 }
 
 int BBQ::calc_index(const ATOM window[4]) {
@@ -250,50 +256,59 @@ void BBQ::generate(std::vector<RESIDUE>& residues) {
         if (end - first >= 3) {
             std::vector<RESIDUE> piece(std::make_move_iterator(residues.begin() + first),
                                        std::make_move_iterator(residues.begin() + end));
-            generatePiece(piece, first);
+            generatePiece(piece);
             std::move(piece.begin(), piece.end(), residues.begin() + first);
         }
         first = end;
     }
 }
 
-void BBQ::generatePiece(std::vector<RESIDUE>& residues, int offset) {
+void BBQ::generatePiece(std::vector<RESIDUE>& residues) {
     const int n = static_cast<int>(residues.size());
     // A rebuilt residue gets the atoms of the four it lacks (all of them for
     // a CA trace: the readers add no atoms), in the order CB, C, N, O; each
     // is placed on its own, so the order is only that of the atom list.
     static const char* const kRebuilt[4] = {"CB", "C", "N", "O"};
+    // Window i places residue i's C, O and CB and, in residue i's N slot for
+    // the moment, the N of residue i + 1.  Which windows found a template,
+    // and the N each residue read, decide below what each N becomes.
+    std::vector<char> placed(static_cast<std::size_t>(n), 0);
+    std::vector<ATOM> readN(static_cast<std::size_t>(n));
     ATOM window[4];
     for (int i = 0; i < n; ++i) {
-        getSeg(window, i, residues);
+        RESIDUE& residue = residues[static_cast<std::size_t>(i)];
+        if (const ATOM* nAtom = residue.findAtom(AT_N)) readN[static_cast<std::size_t>(i)] = *nAtom;
+        if (!getSeg(window, i, residues)) continue;
         const int found = calc_index(window);
         buildLCS(window);
         auto entry = keyToTemplate.find(found);
         if (entry == keyToTemplate.end()) continue;
         const RESIDUE& tmpl = templates[static_cast<std::size_t>(entry->second)];
-        RESIDUE& residue = residues[static_cast<std::size_t>(i)];
-        const ATOM origin = residue.getAtom(AT_CA);
+        const ATOM origin = *residue.findAtom(AT_CA);
         for (const char* name : kRebuilt) {
             if (!residue.hasAtom(name)) residue.addAtom(ATOM(name, residue.seq));
-            const ATOM global = calc_global_position(tmpl.getAtom(atomTypeIndex(name)));
+            const ATOM global = calc_global_position(*tmpl.findAtom(atomTypeIndex(name)));
             setPosition(residue.arrAtoms[static_cast<std::size_t>(residue.getAtomIndex(name))], sum(origin, global));
         }
+        placed[static_cast<std::size_t>(i)] = 1;
     }
 
-    // Each window placed the N of the residue after it.
+    // Residue k's N is the one window k - 1 placed.  Where that window found
+    // no template, residue k keeps the N it read, if any (taking residue
+    // k - 1's N then moved k - 1's own file atom onto k).
     for (int k = n - 1; k >= 1; --k) {
         RESIDUE& residue = residues[static_cast<std::size_t>(k)];
         const int pos = residue.getAtomIndex("N");
         if (pos < 0) continue;
-        const ATOM* previous = residues[static_cast<std::size_t>(k - 1)].findAtom(AT_N);
-        // No window placed it (a window without a template): the N stays absent.
-        if (!previous) {
+        ATOM& slot = residue.arrAtoms[static_cast<std::size_t>(pos)];
+        if (placed[static_cast<std::size_t>(k - 1)]) {
+            slot = *residues[static_cast<std::size_t>(k - 1)].findAtom(AT_N);
+            slot.res_idx = residue.seq;
+        } else if (readN[static_cast<std::size_t>(k)].present()) {
+            slot = readN[static_cast<std::size_t>(k)];
+        } else {
             residue.deleteAtom("N");
-            continue;
         }
-        ATOM moved = *previous;
-        moved.res_idx = offset + k;  // the position in the whole structure
-        residue.arrAtoms[static_cast<std::size_t>(pos)] = moved;
     }
     residues[0].deleteAtom("N");
     for (RESIDUE& residue : residues) {

@@ -40,8 +40,9 @@ public:
     // is loaded, are left unchanged.
     void generate(std::vector<RESIDUE>& residues);
 
-    // The four-CA window of residue i (mirrored positions at the chain ends).
-    void getSeg(ATOM window[4], int i, const std::vector<RESIDUE>& residues);
+    // The four-CA window of residue i (mirrored positions at the chain ends);
+    // false, the window untouched, when a residue it needs has no CA.
+    bool getSeg(ATOM window[4], int i, const std::vector<RESIDUE>& residues);
     // Key of the template nearest to the window; -1 when the search finds
     // nothing (non-finite coordinates).
     int calc_index(const ATOM window[4]);
@@ -95,9 +96,8 @@ public:
     std::string dataFile;
 
 private:
-    // generate for one run of residues that all have a CA (three or more),
-    // the first of them at `offset` in the structure.
-    void generatePiece(std::vector<RESIDUE>& residues, int offset);
+    // generate for one run of residues that all have a CA (three or more).
+    void generatePiece(std::vector<RESIDUE>& residues);
     void readLibrary(std::istream& in);
     void buildTree();
 };

@@ -110,18 +110,41 @@ double RIVO::compositionRule(int y, double E) const {
     }
 }
 
+// The pairs the pair energy gives 0 before it looks at their distance:
+// both residues in one helix or one strand, or a coil residue under the
+// template-based and alignment models.
+bool RIVO::pairEnergyExcludes(int i, int j) const {
+    const SEQUENCE& seq = *sequence;
+    const int L = seq.seq_length;
+    const int element = seq.constraints.getSSIdx(i);
+    if (element >= 0 && element == seq.constraints.getSSIdx(j) && std::abs(i - j) <= 11) return true;
+    const bool inside = i >= 0 && j >= 0 && i < L && j < L;
+    return (model_type == kTemplateBased || model_type == kAlignment) && inside &&
+           (seq.ss_label[static_cast<std::size_t>(i)] == 0 || seq.ss_label[static_cast<std::size_t>(j)] == 0);
+}
+
+void RIVO::fillPairBackbone(int i, int j, int s, int typeI, int typeJ) {
+    SEQUENCE& seq = *sequence;
+    const bool fills = s != 9 && !(s == 12 && profile_->skipsBackboneCacheForSubFunction12);
+    if (!fills || !(conditional_backbone_weight > 0) || !pairPredicted(i, j) || seq.backboneFlag(i, j)) return;
+    if (profile_->backboneFillSetsErrorFormat) {
+        saveErrorFormat();
+        std::cerr << std::fixed << std::setprecision(4);
+    }
+    seq.fillBackboneCache(i, j, typeI, typeJ);
+}
+
+void RIVO::backboneWithoutDistance(int i, int j, int s, int typeI, int typeJ) {
+    if (!pairEnergyExcludes(i, j)) fillPairBackbone(i, j, s, typeI, typeJ);
+}
+
 double RIVO::CalculatePairEnergyS12(int i, int j, double d, double rg, int s, int typeI, int typeJ) {
     SEQUENCE& seq = *sequence;
     const int L = seq.seq_length;
     const int separation = std::abs(i - j);
-    // Both residues in one helix or one strand.
-    const int element = seq.constraints.getSSIdx(i);
-    if (element >= 0 && element == seq.constraints.getSSIdx(j) && separation <= 11) return 0.0;
+    if (pairEnergyExcludes(i, j)) return 0.0;
     // Positions past the feature file give 0 below: their labels are never read.
     const bool inside = i >= 0 && j >= 0 && i < L && j < L;
-    if ((model_type == kTemplateBased || model_type == kAlignment) && inside &&
-        (seq.ss_label[static_cast<std::size_t>(i)] == 0 || seq.ss_label[static_cast<std::size_t>(j)] == 0))
-        return 0.0;
     const int y = distanceLabel(d, num_labels);
     if (y == 0 && profile_->countsContactPairs) ++energy_pair_count;
     if (!inside) return 0.0;
@@ -129,14 +152,7 @@ double RIVO::CalculatePairEnergyS12(int i, int j, double d, double rg, int s, in
     const int p = seq.pair_index[cell];
     if (p < 0) return 0.0;
 
-    const bool fills = s != 9 && !(s == 12 && profile_->skipsBackboneCacheForSubFunction12);
-    if (fills && conditional_backbone_weight > 0 && !seq.backboneFlag(i, j)) {
-        if (profile_->backboneFillSetsErrorFormat) {
-            saveErrorFormat();
-            std::cerr << std::fixed << std::setprecision(4);
-        }
-        seq.fillBackboneCache(i, j, typeI, typeJ);
-    }
+    fillPairBackbone(i, j, s, typeI, typeJ);
 
     // The decoded label of the pair, for the statistics.  A pair without
     // one (-1, dropped by a quota) counts nowhere.

@@ -79,6 +79,13 @@ public:
     // plus the reference term, capped at forbidden_value, then the
     // composition rules.  Fills the pair's backbone cache on the way.
     double CalculatePairEnergyS12(int i, int j, double d, double rg, int subFunction, int typeI, int typeJ);
+    // What the pair energy does for the backbone atoms of a pair whose
+    // CA-CA distance it cannot score (a CA missing in a "plain" or "simple"
+    // decoy): fills the pair's backbone cache where the pair energy would
+    // have, so that the pair's backbone-atom pairs are scored against the
+    // model's marginals for its residue types, not against an empty cell
+    // (the reference term alone, whatever the types).
+    void backboneWithoutDistance(int i, int j, int subFunction, int typeI, int typeJ);
     // The energy of backbone atom kind kindA of residue i and kindB of
     // residue j at distance d against the pair's backbone cache.
     double CalculateConditionalPairEnergyS12(int i, int j, double d, double rg, int subFunction, int typeI,
@@ -203,6 +210,10 @@ private:
     void validateModelSizes(const std::string& source) const;
     void readOptionalTables();
     double compositionRule(int label, double energy) const;
+    // The pairs the pair energy scores 0 before reading their distance.
+    bool pairEnergyExcludes(int i, int j) const;
+    // The backbone cache fill of a predicted pair, once per decoy.
+    void fillPairBackbone(int i, int j, int subFunction, int typeI, int typeJ);
     double conditionalEnergy(const ConditionalPair& pair, double d, double rg, int subFunction, int kindA, int kindB);
     bool binIgnoredByRule(int bin) const;
     double undefinedReference(double d, double radius);

@@ -174,8 +174,9 @@ void ScoringByRIVO::warnResiduesPastFeatures(const std::vector<RESIDUE>& residue
 namespace {
 
 // The atom a pair distance is taken from: CA, or with CB atoms the CB of
-// every residue but GLY; nullptr when the residue lacks it (the pair is not
-// scored, as a pair with a residue of no known type is not).
+// every residue but GLY; nullptr when the residue lacks it (the pair gets no
+// CA-CA energy, as a pair with a residue of no known type does not; its
+// backbone-atom pairs are scored with the atoms there are).
 const ATOM* distanceAtom(const RESIDUE& residue, bool cbAtoms) {
     return residue.findAtom(cbAtoms && residue.name != "GLY" ? AT_CB : AT_CA);
 }
@@ -201,7 +202,12 @@ double ScoringByRIVO::pairSum(std::vector<RESIDUE>& residues, int minSep, double
             if (a.name_idx < 0 || b.name_idx < 0) continue;
             const ATOM* atomA = distanceAtom(a, useCBAtoms != 0);
             const ATOM* atomB = distanceAtom(b, useCBAtoms != 0);
-            if (!atomA || !atomB) continue;
+            if (!atomA || !atomB) {
+                // No distance to score, but the pair's backbone atoms are
+                // scored in the conditional sum all the same.
+                rivo.backboneWithoutDistance(k, j, subFunction, a.name_idx, b.name_idx);
+                continue;
+            }
             const double d = BBQ::dist(*atomA, *atomB);
             const double e = rivo.CalculatePairEnergyS12(k, j, d, rg, subFunction, a.name_idx, b.name_idx);
             if (reports && subFunction == 9) std::cout << k << ' ' << j << ' ' << e * 0.0015 * 50 << '\n';

@@ -1,0 +1,91 @@
+// A residue the reader stored without its CA (the "plain" and "simple"
+// formats keep one; the PDB reader makes it a gap) has no CA-CA energy, but
+// its backbone atoms are scored against the model's marginals for its
+// residue type.  The backbone cache was filled only by the CA-CA energy, so
+// such a residue's atom pairs met an empty cell and scored the reference
+// term alone: on 1a5z_A as a "simple" decoy with residue 120's CA removed,
+// MET and LEU there gave the same energyB (18.3187).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "energy_fixtures.h"
+#include "local_fixtures.h"
+
+using namespace energy_fixtures;
+using testing_support::RunResult;
+
+namespace {
+
+const int kLength = 50;  // more than 44 residues: the conditional sum runs
+const int kChanged = 20;  // the residue whose CA is removed
+
+// Backbone-atom lines for ALA (0) and LEU (10) whose values depend on both
+// residue types and both atom kinds.
+std::string typedTable() {
+    std::string text;
+    const int kinds[6][2] = {{2, 0}, {2, 1}, {2, 2}, {0, 2}, {1, 2}, {3, 2}};
+    for (int a : {0, 10})
+        for (int b : {0, 10})
+            for (const auto& k : kinds)
+                text += rivo_fixtures::condAllAtomLine(a, k[0], b, k[1], [&](int r, int c) {
+                    return 0.5 + (a * 3 + b * 5 + k[0] + 2 * k[1] + r * 7 + c) % 13;
+                });
+    return text;
+}
+
+// The chain as a "simple" decoy: ALA residues with N, CA, C, O and CB,
+// residue kChanged named `name`, without its CA line when `withoutCA`.
+std::string simpleDecoy(const std::vector<Point>& ca, const std::string& name, bool withoutCA) {
+    const Point kCB = {0.3, -1.1, -1.0};
+    std::string text;
+    int serial = 0;
+    for (std::size_t r = 0; r < ca.size(); ++r) {
+        const int number = static_cast<int>(r) + 1;
+        const std::string residue = number == kChanged ? name : "ALA";
+        const std::pair<const char*, Point> atoms[5] = {{"N", plus(ca[r], kN)},
+                                                        {"CA", ca[r]},
+                                                        {"C", plus(ca[r], kC)},
+                                                        {"O", plus(ca[r], kO)},
+                                                        {"CB", plus(ca[r], kCB)}};
+        for (const auto& atom : atoms) {
+            if (withoutCA && number == kChanged && std::string(atom.first) == "CA") continue;
+            text += testing_support::pdbAtom(++serial, atom.first, residue, 'A', number, atom.second.x,
+                                             atom.second.y, atom.second.z);
+        }
+    }
+    return text + "END\n";
+}
+
+double energyB(const std::string& err) {
+    const std::size_t at = err.find("; energyB=");
+    return at == std::string::npos ? 0.0 : std::strtod(err.c_str() + at + 10, nullptr);
+}
+
+TEST(RivoMissingCA, ResidueTypeStillChangesTheBackboneAtomEnergy) {
+    testing_support::TempDir dir;
+    dir.write("config/rivo.cfg", config("./config/model.dat", ""));
+    dir.write("config/model.dat", modelFile(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores())));
+    dir.write("f.pretag", featureFile(kLength, ModelSizes().perPosition, secondaryStructure("C", 1.0)));
+    dir.write("config/cond_all_atomCa1", typedTable());
+    local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), kLength);
+    const std::vector<Point> chain = compactChain(kLength, 31);
+    double e[2][2];  // [without CA][LEU]
+    for (int withoutCA = 0; withoutCA < 2; ++withoutCA)
+        for (int leu = 0; leu < 2; ++leu) {
+            dir.write("d.simple", simpleDecoy(chain, leu ? "LEU" : "ALA", withoutCA != 0));
+            const RunResult rivo =
+                testing_support::runStrucscore({"-p", "simple", "-e", "RIVO", "-A", "f.pretag", "d.simple"},
+                                               dir.path());
+            ASSERT_EQ(rivo.status, 0) << rivo.err;
+            ASSERT_NE(rivo.err.find("; energyB="), std::string::npos) << rivo.err;
+            e[withoutCA][leu] = energyB(rivo.err);
+        }
+    // The table tells the types apart with the CA there ...
+    EXPECT_NE(e[0][0], e[0][1]);
+    // ... and without it: the residue's N, O and CB pairs are still scored
+    // against its type's marginals.
+    EXPECT_NE(e[1][0], e[1][1]);
+}
+
+}  // namespace
