@@ -16,6 +16,16 @@ void collectTarqeAtoms(const std::vector<RESIDUE>& residues, int atomType, Tarqe
     }
 }
 
+TarqeChainExtent tarqeChainExtent(const std::vector<RESIDUE>& residues) {
+    TarqeChainExtent chain;
+    for (std::size_t k = 0; k < residues.size(); ++k) {
+        if (residues[k].isPlaceholder()) continue;
+        if (chain.residues++ == 0) chain.first = k;
+        chain.end = k + 1;
+    }
+    return chain;
+}
+
 namespace {
 
 bool fail(TarqeFrame& frame, FrameDefect defect, std::size_t k) {

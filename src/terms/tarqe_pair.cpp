@@ -23,7 +23,10 @@ double ScoringByTarqePair::evaluate(std::string& sequence, std::string& ss, std:
     TarqeFrame frame;
     if (!buildTarqeFrameOrReport(residues, false, "tarqe_pair", decoyName, frame)) return 0.0;
     const std::size_t n = residues.size();
-    if (n < 7) return 0.0;
+    // The residues of the chain, wherever its numbering starts (entries
+    // before `first` are placeholders for the numbers below it).
+    const TarqeChainExtent chain = tarqeChainExtent(residues);
+    if (chain.span() < 7) return 0.0;
     TarqeAtoms centroid;
     collectTarqeAtoms(residues, AT_SG, centroid);
     const std::vector<int> code = tarqeResidueCodes(sequence, n);
@@ -40,11 +43,12 @@ double ScoringByTarqePair::evaluate(std::string& sequence, std::string& ss, std:
     // Pairs beyond the largest contact window score 0.
     const float far = farBeyond(kContactFactor * largestContactDistance());
     double energy = 0.0;
-    // A residue without a bisector (next to a gap) has no orientation and
-    // takes part in no pair, as one without a centroid.
-    for (std::size_t p = 2; p + 5 <= n; ++p) {
+    // The first two and the last two residues of the chain take part in no
+    // pair.  A residue without a bisector (next to a gap) has no
+    // orientation and takes part in none either, as one without a centroid.
+    for (std::size_t p = chain.first + 2; p + 5 <= chain.end; ++p) {
         if (!centroid.present[p] || !frame.hasBisector[p]) continue;
-        for (std::size_t q = p + 6; q + 3 <= n; ++q) {
+        for (std::size_t q = p + 6; q + 3 <= chain.end; ++q) {
             // An unknown residue letter has no row or column in any table.
             if (!tarqeCodesKnown(code[p], code[q]) || !centroid.present[q] || !frame.hasBisector[q]) continue;
             const float squared = squaredLengthOf(centroid.at[q] - centroid.at[p]);

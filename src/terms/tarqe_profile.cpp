@@ -41,14 +41,19 @@ double ScoringByTarqeProfile::profileEnergy(const std::string& sequence, const s
     TarqeFrame frame;
     if (!buildTarqeFrameOrReport(residues, false, energyName, decoyName, frame)) return 0.0;
     const std::size_t n = residues.size();
+    // The residues of the chain, wherever its numbering starts: its first
+    // and last residue neither count contacts nor add a profile cell, and
+    // the contact number expects 1.9 per residue, placeholders not counted
+    // (they have no position to make a contact with).
+    const TarqeChainExtent chain = tarqeChainExtent(residues);
     double energy = 0.0;
-    if (n > 2) {
+    if (chain.span() > 2) {
         TarqeAtoms centroid;
         collectTarqeAtoms(residues, AT_SG, centroid);
         const std::vector<int> code = tarqeResidueCodes(sequence, n);
         std::vector<char> takesPart(n);
-        // Residues without a bisector (0, n-1 and those next to a gap)
-        // neither count contacts nor serve as partners.
+        // Residues without a bisector (the chain's ends and those next to a
+        // gap) neither count contacts nor serve as partners.
         for (std::size_t k = 0; k < n; ++k)
             takesPart[k] = centroid.present[k] && frame.hasBisector[k] && isTarqeCode(code[k]);
         std::vector<std::array<int, 3>> counts(n, std::array<int, 3>{0, 0, 0});
@@ -63,9 +68,9 @@ double ScoringByTarqeProfile::profileEnergy(const std::string& sequence, const s
                 contacts += 1.0;
             }
         };
-        for (std::size_t i = 1; i + 1 < n; ++i) {
+        for (std::size_t i = chain.first + 1; i + 1 < chain.end; ++i) {
             if (!takesPart[i]) continue;
-            for (std::size_t j = i + 6; j + 1 < n; ++j) {
+            for (std::size_t j = i + 6; j + 1 < chain.end; ++j) {
                 if (!takesPart[j]) continue;
                 const float squared = squaredLengthOf(centroid.at[j] - centroid.at[i]);
                 if (squared > far) continue;
@@ -76,13 +81,13 @@ double ScoringByTarqeProfile::profileEnergy(const std::string& sequence, const s
             }
         }
         cocnScore = contacts;
-        for (std::size_t i = 1; i + 1 < n; ++i) {
+        for (std::size_t i = chain.first + 1; i + 1 < chain.end; ++i) {
             const std::array<int, 3>& c = counts[i];
             if (!isTarqeCode(code[i]) || c[0] > kMaxCount || c[1] > kMaxCount || c[2] > kMaxCount) continue;
             energy += tableContactProfile[c[2]][c[1]][c[0]][code[i]];
         }
     }
-    cocnScore = std::fabs(cocnScore - kContactsPerResidue * static_cast<double>(n));
+    cocnScore = std::fabs(cocnScore - kContactsPerResidue * static_cast<double>(chain.residues));
     std::cerr << "energy = " << energy << std::endl;
     return energy;
 }

@@ -13,7 +13,8 @@
 
 class ScoringByTarqeProfile : public ScoringFunctionByTarqe {
 public:
-    // |contacts - 1.9 n| of the last evaluation; 0 for a decoy whose trace
+    // |contacts - 1.9 n| of the last evaluation, n the number of residues
+    // (numbering-gap placeholders not counted); 0 for a decoy whose trace
     // is degenerate.
     double cocnScore = 0.0;
     // [class-2 count][class-1 count][class-0 count][residue type].

@@ -150,11 +150,12 @@ TEST_F(StrucscoreTarqe, GappedDecoyScoresWithoutTheResiduesNextToTheGap) {
     EXPECT_EQ(r.err.find("degenerate"), std::string::npos) << r.err;
     // Without contact distances no residue counts a contact: the profile is
     // the zero-count cell of positions 1..56 but the two placeholders (no
-    // residue letter), and the contact number 1.9 x 58.
+    // residue letter), and the contact number 1.9 x 56 (the placeholders
+    // are no residues).
     dir.write("config/contact3.comm", contact3File([](int, int, int) { return -1.0; }, [](int, int, int) { return 0.0; }));
     r = run("tarqe_profile", "gapped.pdb");
     EXPECT_EQ(r.out, "./gapped.pdb Energy= 54 \n");
-    EXPECT_EQ(run("tarqe_cocn", "gapped.pdb").out, "./gapped.pdb Energy= 110.2 \n");
+    EXPECT_EQ(run("tarqe_cocn", "gapped.pdb").out, "./gapped.pdb Energy= 106.4 \n");
     for (const char* energy : {"tarqe_stiff", "tarqe_hb"}) {
         r = run(energy, "gapped.pdb");
         EXPECT_EQ(r.status, 0) << r.err;

@@ -157,20 +157,20 @@ TEST_F(TarqeProfileTerm, DegenerateDecoyReportsZeroNotThePreviousValue) {
     EXPECT_EQ(r.err, "tarqe_profile" + defect + "tarqe_cocn" + defect);
 }
 
-// Numbering from 4 (three placeholders) is no defect: the placeholders
-// lend no position, the first residue has no bisector as a chain's first
-// has none, and the pair (1, 7) of the helix above becomes (4, 10).
-// Positions 1 .. 10: the placeholders (no letter) add nothing, position 3
-// (no bisector, zero counts) A's zero-count cell, 4 and 10 one class-2
-// contact each, 5 .. 9 the zero-count cell.
+// Numbering from 4 (three placeholders) is no defect and changes nothing:
+// the placeholders lend no position, and the pair (1, 7) of the helix above
+// becomes (4, 10).  Positions 4 .. 10 add their cells: 4 and 10 one class-2
+// contact each, 5 .. 9 the zero-count cell; the chain's first residue
+// (position 3) adds nothing, as position 0 of the chain numbered from 1.
+// The contact number expects 1.9 x 9 residues: 17.1 - 2.
 TEST_F(TarqeProfileTerm, LeadingPlaceholdersAreNoDefect) {
     read([](int, int, int) { return 10.0; });
     std::vector<RESIDUE> residues = decoy(helixPoints(9, 2.3, 90.0, 1.5));
     residues.insert(residues.begin(), 3, RESIDUE());
     const Result r = score(residues, "   " + std::string(9, 'A'));
-    EXPECT_EQ(r.energy, 6 * profileCell(0, 0, 0, 1) + 2 * profileCell(1, 0, 0, 1));
-    EXPECT_NEAR(r.cocnScore, 1.9 * 12 - 2, 1e-12);
-    EXPECT_EQ(r.err, "energy = 16200\nenergy = 16200\n");
+    EXPECT_EQ(r.energy, 5 * profileCell(0, 0, 0, 1) + 2 * profileCell(1, 0, 0, 1));
+    EXPECT_NEAR(r.cocnScore, 1.9 * 9 - 2, 1e-12);
+    EXPECT_EQ(r.err, "energy = 14200\nenergy = 14200\n");
 }
 
 }  // namespace
