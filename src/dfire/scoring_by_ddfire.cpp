@@ -33,16 +33,12 @@ double ScoringBydDFIRE::evaluate(std::vector<RESIDUE>& residues, int from, int) 
     for (std::size_t i = 0; i < residues.size(); ++i) {
         const RESIDUE& residue = residues[i];
         const int before = protein.residueCount;
-        // Numbered by position.  A gap placeholder is reported and left out
-        // as a residue dDFIRE cannot define is, and the peptide bond joins
-        // its neighbours; a residue the reader stored goes in with the atoms
-        // it holds, whatever they are.
-        if (residue.isPlaceholder()) {
-            protein.refuseRes(residue.name, static_cast<int>(i) + 1);
-            continue;
-        }
+        // Numbered by position.  A gap placeholder goes the way of a residue
+        // dDFIRE cannot define: addRes reports it ("fail to addres") and
+        // leaves it out, and the peptide bond joins its neighbours.  A
+        // residue the reader stored goes in with the atoms it holds.
         protein.addRes(residue.name, 32, 0, static_cast<int>(i) + 1);
-        if (protein.residueCount == before) continue;
+        if (residue.isPlaceholder() || protein.residueCount == before) continue;
         for (const ATOM& atom : residue.arrAtoms) protein.initAtom(atom.name, atom.x, atom.y, atom.z);
     }
     held.release();

@@ -72,14 +72,10 @@ int VundProtein::addRes(const std::string& name, int chain, int segment, int num
         residueSegments.push_back(segment);
         residueChains.push_back(chain);
     } else {
-        refuseRes(name, number);
+        vund::diagnostics() << "ERROR: fail to addres " + name + strprintf("%d\n", number);
+        recordAtoms.push_back(-1);
     }
     return 1;
-}
-
-void VundProtein::refuseRes(const std::string& name, int number) {
-    vund::diagnostics() << "ERROR: fail to addres " + name + strprintf("%d\n", number);
-    recordAtoms.push_back(-1);
 }
 
 int VundProtein::atomNamed(int r, const std::string& name) const {

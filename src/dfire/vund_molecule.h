@@ -72,10 +72,6 @@ public:
     // its text, segment and chain.  Returns 1 whether or not the residue was
     // added; a rejected residue is reported and leaves residueCount as it was.
     int addRes(const std::string& name, int chain, int segment, int number);
-    // What addRes does with a residue it cannot define: one "ERROR: fail to
-    // addres" line and a record of no atoms; the residue is left out and the
-    // peptide bond joins its neighbours.
-    void refuseRes(const std::string& name, int number);
     // Gives the coordinates of the named atom of the last residue added.
     // "OXT", "SG" and "HN" are ignored; "CD" of an isoleucine is its "CD1".
     bool initAtom(const std::string& name, double x, double y, double z);

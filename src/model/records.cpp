@@ -1,5 +1,7 @@
 #include "records.h"
 
+#include <algorithm>
+
 const std::string arrResidueName[21] = {
     "ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE", "LEU",
     "LYS", "MET", "PHE", "PRO", "SER", "THR", "TRP", "TYR", "VAL", "HET"};
@@ -83,4 +85,14 @@ char AANameToCode(const std::string& name) {
     for (int i = 0; i < 21; ++i)
         if (arrResidueName[i] == name) return arrResidueLetter[i];
     return ' ';
+}
+
+ChainExtent chainExtent(const std::vector<RESIDUE>& residues, std::size_t limit) {
+    ChainExtent chain;
+    for (std::size_t k = 0; k < std::min(limit, residues.size()); ++k) {
+        if (residues[k].isPlaceholder()) continue;
+        if (chain.residues++ == 0) chain.first = k;
+        chain.end = k + 1;
+    }
+    return chain;
 }

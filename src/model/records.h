@@ -88,6 +88,28 @@ struct RESIDUE {
     void deleteAtom(const std::string& atomName);
 };
 
+// Where a structure's chain lies among its entries.  The PDB reader puts
+// residue r at entry r - 1, so a chain numbered from 101 starts after 100
+// empty placeholders.  A rule that goes by the chain's length, or a loop
+// that leaves out residues by their place in the chain (its first two, its
+// last one), counts from `first` up to `end`, never from entry 0 or up to
+// the vector's size: counted from entry 0, where a decoy's numbering starts
+// changed its energy (the Tarqe contact profile of a chain numbered from 2,
+// the RIVO local positions of one numbered from 101).
+struct ChainExtent {
+    std::size_t first = 0;     // entry of the first residue that is not a placeholder
+    std::size_t end = 0;       // one past the entry of the last such residue
+    std::size_t residues = 0;  // residues between them, placeholders not counted
+    // Entries from the first residue to the last, inner gaps included: for a
+    // chain numbered from 1, every entry.
+    std::size_t span() const { return end - first; }
+};
+
+// The extent of the first `limit` entries of `residues` (all of them by
+// default); an empty one (first = end = 0) when every entry is a
+// placeholder.
+ChainExtent chainExtent(const std::vector<RESIDUE>& residues, std::size_t limit = static_cast<std::size_t>(-1));
+
 // Residue names in type order; entry 20 ("HET") only serves the one-letter alphabet.
 extern const std::string arrResidueName[21];
 // One-letter codes, index for index with arrResidueName.

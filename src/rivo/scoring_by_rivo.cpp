@@ -117,7 +117,7 @@ double ScoringByRIVO::evaluateDecoy(std::vector<RESIDUE>& residues, int start, i
     // span from its first residue: leading placeholders are where its
     // numbering starts, not residues.  For a chain numbered from 1 the span
     // is every entry.
-    const int span = decoySpan(residues);
+    const int span = static_cast<int>(chainExtent(residues).span());
     const int minSep = minimumSeparation(prof, subFunction, span);
     if (minSep < 0) return 0.0;
 
@@ -151,13 +151,6 @@ double ScoringByRIVO::decoyRadius(std::vector<RESIDUE>& residues) const {
     for (const RESIDUE& residue : residues)
         if (const ATOM* ca = residue.findAtom(AT_CA)) points.push_back(toVec3f(*ca));
     return CalculateRadius(points);
-}
-
-int ScoringByRIVO::decoySpan(const std::vector<RESIDUE>& residues) {
-    const int n = static_cast<int>(residues.size());
-    int first = 0;
-    while (first < n && residues[static_cast<std::size_t>(first)].isPlaceholder()) ++first;
-    return first < n ? n - first : n;
 }
 
 void ScoringByRIVO::warnResiduesPastFeatures(const std::vector<RESIDUE>& residues) const {

@@ -39,10 +39,6 @@ public:
     // Smallest sequence separation of the scored pairs for a decoy of
     // `residueCount` entries, or -1 when the sub-function scores nothing.
     static int minimumSeparation(const RivoProfile& profile, int subFunction, int residueCount);
-    // The entries of a decoy from its first residue on: the length its
-    // separation and conditional-sum rules go by (all entries for a chain
-    // numbered from 1; leading placeholders are where numbering starts).
-    static int decoySpan(const std::vector<RESIDUE>& residues);
 
     const RivoProfile& profile() const { return rivo.profile(); }
 

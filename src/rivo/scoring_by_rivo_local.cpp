@@ -85,10 +85,9 @@ double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues, int start, i
     // label-0 position to the energy.  Fewer than 7 residues leave no
     // position to score, though from 2 residues on the labelling runs (and
     // says so).
-    int first = 0, last = end - 1;
-    while (first < end && residues[static_cast<std::size_t>(first)].isPlaceholder()) ++first;
-    while (last > first && residues[static_cast<std::size_t>(last)].isPlaceholder()) --last;
-    const int span = first < end ? last - first + 1 : 0;
+    const ChainExtent chain = chainExtent(residues, static_cast<std::size_t>(end));
+    const int first = static_cast<int>(chain.first), last = static_cast<int>(chain.end) - 1;
+    const int span = static_cast<int>(chain.span());
     double E = 0.0;
     if (span >= 2) {
         labels_.assign(static_cast<std::size_t>(last + 1), 0);

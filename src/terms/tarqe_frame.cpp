@@ -8,22 +8,11 @@ void collectTarqeAtoms(const std::vector<RESIDUE>& residues, int atomType, Tarqe
     atoms.at.assign(n, Vec3f(0.0f, 0.0f, 0.0f));
     atoms.present.assign(n, 0);
     for (std::size_t k = 0; k < n; ++k) {
-        const RESIDUE& residue = residues[k];
-        const int index = residue.atomMap[atomType];
-        if (index < 0 || static_cast<std::size_t>(index) >= residue.arrAtoms.size()) continue;
-        atoms.at[k] = toVec3f(residue.arrAtoms[index]);
+        const ATOM* atom = residues[k].findAtom(atomType);
+        if (!atom) continue;
+        atoms.at[k] = toVec3f(*atom);
         atoms.present[k] = 1;
     }
-}
-
-TarqeChainExtent tarqeChainExtent(const std::vector<RESIDUE>& residues) {
-    TarqeChainExtent chain;
-    for (std::size_t k = 0; k < residues.size(); ++k) {
-        if (residues[k].isPlaceholder()) continue;
-        if (chain.residues++ == 0) chain.first = k;
-        chain.end = k + 1;
-    }
-    return chain;
 }
 
 namespace {

@@ -22,24 +22,6 @@ struct TarqeAtoms {
 
 void collectTarqeAtoms(const std::vector<RESIDUE>& residues, int atomType, TarqeAtoms& atoms);
 
-// Where a decoy's chain lies among its entries.  The PDB reader puts
-// residue r at entry r - 1, so a chain numbered from 101 starts after 100
-// empty placeholders.  A loop that leaves out residues by their place in
-// the chain (its first two, its last one) counts from `first` and up to
-// `end`, never from entry 0 or up to the vector's size: counted from entry
-// 0, the first residue of a chain numbered from 2 on entered a profile sum
-// that leaves it out when the chain is numbered from 1.
-struct TarqeChainExtent {
-    std::size_t first = 0;     // entry of the first residue that is not a placeholder
-    std::size_t end = 0;       // one past the entry of the last such residue
-    std::size_t residues = 0;  // residues between them, placeholders not counted
-    std::size_t span() const { return end - first; }
-};
-
-// The extent of `residues`; an empty one (first = end = 0) when every
-// entry is a placeholder.
-TarqeChainExtent tarqeChainExtent(const std::vector<RESIDUE>& residues);
-
 // Which vector of the frame could not be normalised.
 enum class FrameDefect {
     None,

@@ -25,7 +25,7 @@ double ScoringByTarqePair::evaluate(std::string& sequence, std::string& ss, std:
     const std::size_t n = residues.size();
     // The residues of the chain, wherever its numbering starts (entries
     // before `first` are placeholders for the numbers below it).
-    const TarqeChainExtent chain = tarqeChainExtent(residues);
+    const ChainExtent chain = chainExtent(residues);
     if (chain.span() < 7) return 0.0;
     TarqeAtoms centroid;
     collectTarqeAtoms(residues, AT_SG, centroid);

@@ -45,7 +45,7 @@ double ScoringByTarqeProfile::profileEnergy(const std::string& sequence, const s
     // and last residue neither count contacts nor add a profile cell, and
     // the contact number expects 1.9 per residue, placeholders not counted
     // (they have no position to make a contact with).
-    const TarqeChainExtent chain = tarqeChainExtent(residues);
+    const ChainExtent chain = chainExtent(residues);
     double energy = 0.0;
     if (chain.span() > 2) {
         TarqeAtoms centroid;

@@ -32,8 +32,9 @@ void appendCoordinate(std::string& out, double v) {
 // "ERROR::" line for two residues whose CA atoms coincide, with the stored
 // coordinates.
 void reportZeroDistance(std::string& out, const std::vector<RESIDUE>& residues, std::size_t j, std::size_t i) {
+    // Both residues hold their CA: only CA atoms that are there coincide.
     auto residue = [&](std::size_t k) {
-        const ATOM ca = residues[k].getAtom(AT_CA);
+        const ATOM& ca = *residues[k].findAtom(AT_CA);
         out += residues[k].name + "[" + std::to_string(k) + "](";
         appendCoordinate(out, ca.x);
         out += ',';
