@@ -196,6 +196,11 @@ protected:
         traces->write("trace3_moved.pdb",
                       decoyFrom("trypsin_1a0j_A_backbone.pdb", {}, {}, traceMotion, true, 21, 23, true));
         traces->write("traces.list", "ca_gapped.pdb\nca_gapped_moved.pdb\ntrace3.pdb\ntrace3_moved.pdb\n");
+        // A "simple" decoy keeps a residue whose CA line is missing (the PDB
+        // reader makes it a gap): bpti without the CA of residue 22.
+        traces->write("no_ca.pdb", bptiDecoy({}, {{22, "CA"}}, unmoved));
+        traces->write("no_ca_moved.pdb", bptiDecoy({}, {{22, "CA"}}, rigidMotion));
+        traces->write("simple.list", "no_ca.pdb\nno_ca_moved.pdb\n");
         // Two backbone templates for -b 1 (the nearer of the two wins).
         dir->write("config/BBQ.dat", "420 C 1.0 0.5 0.2 O 1.8 1.2 0.1 N 2.3 -0.8 0.0 CB -0.5 -0.9 1.2 3\n"
                                      "94500 C 1.2 0.3 -0.4 O 2.1 0.6 -0.9 N 2.0 -1.1 0.4 CB -0.7 -1.0 0.8 5\n");
@@ -275,6 +280,17 @@ TEST_P(RigidMotion, RebuiltCATracesDoNotMoveWithTheDecoy) {
     const EnergyRow& row = GetParam();
     if (row.skipReason) GTEST_SKIP() << row.name << ": " << row.skipReason;
     expectUnmoved(row, traces->path(), {"-b", "1"}, "traces.list", {"ca_gapped", "trace3"}, {"trace3"});
+}
+
+// The same for a residue without CA, which only the text formats keep, with
+// and without -b 1 (which a "simple" decoy switches off).
+TEST_P(RigidMotion, ResidueWithoutCADoesNotMoveWithTheDecoy) {
+    const EnergyRow& row = GetParam();
+    if (row.skipReason) GTEST_SKIP() << row.name << ": " << row.skipReason;
+    for (const char* rebuild : {"0", "1"}) {
+        SCOPED_TRACE(std::string("-b ") + rebuild);
+        expectUnmoved(row, traces->path(), {"-p", "simple", "-b", rebuild}, "simple.list", {"no_ca"});
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEnergyName, RigidMotion, ::testing::ValuesIn(kRows),
