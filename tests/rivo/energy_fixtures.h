@@ -3,6 +3,7 @@
 // that the pair energies can be worked out independently.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <stdexcept>
@@ -215,7 +216,11 @@ struct Expected {
     std::vector<double> residueSums;
 };
 
-inline Expected expectedEnergy(const Scenario& c, const std::vector<Point>& ca) {
+// `unknown`: residues of no known type (UNK): their pairs get no CA-CA
+// energy, and their backbone-atom pairs, without marginals, the reference
+// term alone.
+inline Expected expectedEnergy(const Scenario& c, const std::vector<Point>& ca, const std::vector<int>& unknown = {}) {
+    auto isUnknown = [&](int i) { return std::find(unknown.begin(), unknown.end(), i) != unknown.end(); };
     const int L = c.length, n = static_cast<int>(ca.size());
     const std::vector<double> p = softmax(risingScores());
     const bool rivoscore = c.profile == &RivoProfile::rivoscore();
@@ -229,6 +234,7 @@ inline Expected expectedEnergy(const Scenario& c, const std::vector<Point>& ca) 
             // The prediction lists pairs 12 apart or more.
             if (j - i < 12) continue;
             if (c.modelType == kAlignment && (coil(i) || coil(j))) continue;
+            if (isUnknown(i) || isUnknown(j)) continue;
             const double d = dist(ca[i], ca[j]);
             const int y = distanceLabelOf(d);
             const double ref = j - i <= 21 ? bandLogReference(L, j - i, y)
@@ -260,7 +266,8 @@ inline Expected expectedEnergy(const Scenario& c, const std::vector<Point>& ca) 
                 // Typed models keep bins 2 .. 4 alone (bins 0, 1, 5, 6 and
                 // 12 .. 24 are always dropped).
                 if (typed && !(t >= 2 && t <= 4)) continue;
-                const double I = sphereLogReference(d > 15 ? 15.4 : d, backboneCutoff(L), rg) - std::log((2.0 + t) / 100);
+                const double marginal = isUnknown(i) || isUnknown(j) ? 0.0 : std::log((2.0 + t) / 100);
+                const double I = sphereLogReference(d > 15 ? 15.4 : d, backboneCutoff(L), rg) - marginal;
                 const double E = (I > 2.0 || t == 0) ? 2.0 : I;
                 e.condSum += E;
                 condSums[static_cast<std::size_t>(i)] += E;

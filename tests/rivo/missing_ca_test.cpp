@@ -7,6 +7,7 @@
 // MET and LEU there gave the same energyB (18.3187).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "energy_fixtures.h"
@@ -86,6 +87,37 @@ TEST(RivoMissingCA, ResidueTypeStillChangesTheBackboneAtomEnergy) {
     // ... and without it: the residue's N, O and CB pairs are still scored
     // against its type's marginals.
     EXPECT_NE(e[1][0], e[1][1]);
+}
+
+// A residue of no known type among the pairs: its pairs get no CA-CA
+// energy (the model's tables are by residue type), and its backbone-atom
+// pairs, without marginals to meet, the reference term alone; the other
+// pairs score as usual.  Summed here pair by pair.
+TEST(RivoUnknownType, PairsOfAnUnknownResidue) {
+    testing_support::TempDir dir;
+    dir.write("config/rivo.cfg", config("./config/model.dat", ""));
+    dir.write("config/model.dat", modelFile(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores())));
+    dir.write("f.pretag", featureFile(kLength, ModelSizes().perPosition, secondaryStructure("C", 1.0)));
+    dir.write("config/cond_all_atomCa1", condTable());
+    local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), kLength);
+    const std::vector<Point> chain = compactChain(kLength, 32);
+    // Residue kChanged renamed UNK.
+    std::string text;
+    for (const std::string& line : testing_support::lines(pdbOf(chain))) {
+        std::string renamed = line;
+        if (line.compare(0, 4, "ATOM") == 0 && std::atoi(line.substr(22, 4).c_str()) == kChanged)
+            renamed.replace(17, 3, "UNK");
+        text += renamed + "\n";
+    }
+    dir.write("d.pdb", text);
+    const Expected e =
+        expectedEnergy({&RivoProfile::strucscore(), kLength, kModelTypeUnset, "C"}, chain, {kChanged - 1});
+    const RunResult r = testing_support::runStrucscore({"-e", "RIVO", "-A", "f.pretag", "d.pdb"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, " DPN energy=%.4f; energyB=%.4f\n", 0.2 * 0.075 * e.pairSum,
+                  0.0015 * e.condSum);
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << r.err;
 }
 
 }  // namespace
