@@ -9,10 +9,13 @@
 
 #include "records.h"
 
-// Scale of a raw pair sum: 0.0015 x 120 up to 109 residue entries, 0.0015 x
-// 80 from 110 on (gap placeholders count as entries).
-inline double chainLengthScaled(double total, std::size_t entries) {
-    return entries > 109 ? total * 0.0015 * 80 : total * 0.0015 * 120;
+// Scale of a raw pair sum: 0.0015 x 120 for a chain spanning up to 109
+// entries, 0.0015 x 80 from 110 on.  The span runs from the chain's first
+// residue to its last (inner gaps count, as they always did): counted from
+// entry 0, the placeholders before a chain numbered from 61 or later
+// changed bpti's dope energy from -15.94 to -10.62.
+inline double chainLengthScaled(double total, const std::vector<RESIDUE>& residues) {
+    return chainExtent(residues).span() > 109 ? total * 0.0015 * 80 : total * 0.0015 * 120;
 }
 
 // Sums pairEnergy(i, j) over 0 <= i < j <= i + window, j < N.  With

@@ -77,7 +77,7 @@ double ScoringByDOPE::evaluate(std::vector<RESIDUE>& residues, int, int) {
         if (burialRatio < 0.8 && radialRms < 12.0) total += hbonds(residues);
         total += 100 * burialRatio * radialSd * radialRms;
     }
-    return chainLengthScaled(total, residues.size());
+    return chainLengthScaled(total, residues);
 }
 
 double ScoringByDOPE::calcResidueDOPE(const RESIDUE& first, const RESIDUE& second) const {

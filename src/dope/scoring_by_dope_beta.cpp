@@ -49,7 +49,7 @@ double ScoringByDopeBeta::evaluate(std::vector<RESIDUE>& residues, int, int) {
                                              return calcResidueDOPE(residues[i], residues[j],
                                                                     static_cast<int>(j - i));
                                          });
-    return chainLengthScaled(total, residues.size());
+    return chainLengthScaled(total, residues);
 }
 
 double ScoringByDopeBeta::calcResidueDOPE(const RESIDUE& first, const RESIDUE& second, int separation) const {
