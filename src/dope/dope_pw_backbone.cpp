@@ -21,29 +21,52 @@ constexpr int kMinBridgeSeparation = 5;
 
 const BackbonePairFlags kNoFlags{};
 
-// sqrt((a - 90)^2 + (b - 90)^2) of a = ang(u1, v1) and b = ang(u2, v2);
-// false when either angle is undefined.
+// p - q when both positions are there; no vector otherwise.
+std::optional<Vec3f> between(const std::optional<Vec3f>& p, const std::optional<Vec3f>& q) {
+    if (p && q) return *p - *q;
+    return std::nullopt;
+}
+
+// A position of the frame in the single precision of the angles.
+std::optional<Vec3f> singlePrecision(const std::optional<dope_pw::Point>& p) {
+    if (!p) return std::nullopt;
+    return Vec3f(static_cast<float>(p->x), static_cast<float>(p->y), static_cast<float>(p->z));
+}
+
+// The angle of u and v; false when either has no value or zero length.
+bool angleOf(const std::optional<Vec3f>& u, const std::optional<Vec3f>& v, double& out) {
+    return u && v && angleDegrees(*u, *v, out);
+}
+
+// sqrt((a - 90)^2 + (b - 90)^2) of two angles a and b.
+double deviationOf(double a, double b) {
+    return std::sqrt((a - kRightAngle) * (a - kRightAngle) + (b - kRightAngle) * (b - kRightAngle));
+}
+
+// deviationOf ang(u1, v1) and ang(u2, v2); false when either angle is undefined.
 bool deviation(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v2, double& out) {
     double a = 0.0, b = 0.0;
     if (!angleDegrees(u1, v1, a) || !angleDegrees(u2, v2, b)) return false;
-    out = std::sqrt((a - kRightAngle) * (a - kRightAngle) + (b - kRightAngle) * (b - kRightAngle));
+    out = deviationOf(a, b);
     return true;
 }
 
-// Both groups of the pair point away from the perpendicular by more than 90.
-bool farFromPerpendicular(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v2) {
-    double d = 0.0;
-    return deviation(u1, v1, u2, v2, d) && d > kRightAngle;
+// Both groups of the pair point away from the perpendicular by more than
+// 90; not met when any of the four vectors has no value.
+bool farFromPerpendicular(const std::optional<Vec3f>& u1, const std::optional<Vec3f>& v1,
+                          const std::optional<Vec3f>& u2, const std::optional<Vec3f>& v2) {
+    double a = 0.0, b = 0.0;
+    return angleOf(u1, v1, a) && angleOf(u2, v2, b) && deviationOf(a, b) > kRightAngle;
 }
 
-bool angleBelow(const Vec3f& u, const Vec3f& v, double limit) {
+bool angleBelow(const std::optional<Vec3f>& u, const std::optional<Vec3f>& v, double limit) {
     double a = 0.0;
-    return angleDegrees(u, v, a) && a < limit;
+    return angleOf(u, v, a) && a < limit;
 }
 
-bool angleAbove(const Vec3f& u, const Vec3f& v, double limit) {
+bool angleAbove(const std::optional<Vec3f>& u, const std::optional<Vec3f>& v, double limit) {
     double a = 0.0;
-    return angleDegrees(u, v, a) && a > limit;
+    return angleOf(u, v, a) && a > limit;
 }
 
 // The side-chain twist class (0, 1 or 2) of two residues with CB atoms:
@@ -92,7 +115,7 @@ int twistClass(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v
 // square of 7 or more has a distance above 2.64, past the range (nearly
 // every pair): sqrt is monotonic, so no root is needed to say so.
 constexpr double kBeyondBondSquared = 7.0;
-bool hydrogenBonded(const ATOM& hn, const ATOM& o) {
+bool hydrogenBonded(const dope_pw::Point& hn, const dope_pw::Point& o) {
     const double dx = hn.x - o.x, dy = hn.y - o.y, dz = hn.z - o.z;
     const double squared = dx * dx + dy * dy + dz * dz;
     return !(squared >= kBeyondBondSquared) && isHydrogenBondDistance(std::sqrt(squared));
@@ -103,46 +126,53 @@ bool isHelicalTorsion(const RESIDUE& r) { return r.phi > -90.0 && r.phi < -40.0 
 }  // namespace
 
 BackboneFrame backboneFrame(const RESIDUE& residue) {
+    const auto point = [&](int type) -> std::optional<dope_pw::Point> {
+        if (const ATOM* atom = residue.findAtom(type)) return dope_pw::pointOf(*atom);
+        return std::nullopt;
+    };
     BackboneFrame f;
-    f.hasO = residue.hasAtom(AT_O);
-    f.hasCB = residue.hasAtom(AT_CB);
-    f.hasHN = residue.hasAtom(AT_HN);
-    f.hasN = residue.hasAtom(AT_N);
-    f.hasCA = residue.hasAtom(AT_CA);
-    f.hasC = residue.hasAtom(AT_C);
-    f.oAtom = residue.getAtom(AT_O);
-    f.hnAtom = residue.getAtom(AT_HN);
-    f.N = toVec3f(residue.getAtom(AT_N));
-    f.CA = toVec3f(residue.getAtom(AT_CA));
-    f.C = toVec3f(residue.getAtom(AT_C));
-    // A vector with an absent end stays zero: every test on it is not met.
-    if (f.hasN && f.hasC) f.cn = f.N - f.C;
-    if (f.hasC && f.hasO) f.oc = f.C - toVec3f(f.oAtom);
-    if (f.hasHN && f.hasN) f.hn = f.N - toVec3f(f.hnAtom);
-    if (f.hasCB && f.hasCA) f.cb = f.CA - toVec3f(residue.getAtom(AT_CB));
+    f.O = point(AT_O);
+    f.HN = point(AT_HN);
+    f.N = singlePrecision(point(AT_N));
+    f.C = singlePrecision(point(AT_C));
+    f.cn = between(f.N, f.C);
+    f.oc = between(f.C, singlePrecision(f.O));
+    f.hn = between(f.N, singlePrecision(f.HN));
+    const std::optional<Vec3f> ca = singlePrecision(point(AT_CA));
+    if (const std::optional<Vec3f> cb = between(ca, singlePrecision(point(AT_CB)))) f.sideChain = SideChain{*ca, *cb};
     return f;
 }
 
 bool isHydrogenBondDistance(double d) { return d > kBondMin && d < kBondMax; }
 
 void analyseBondsAndSideChains(const BackboneFrame& a, const BackboneFrame& b, BackbonePairFlags& f) {
-    f.coHnBond = b.hasHN && a.hasO && hydrogenBonded(b.hnAtom, a.oAtom);
-    f.hnCoBond = a.hasHN && b.hasO && hydrogenBonded(a.hnAtom, b.oAtom);
-    f.propWashClass = a.hasCB && b.hasCB ? static_cast<std::uint8_t>(twistClass(a.cb, a.CA - b.CA, b.cb, b.CA - a.CA)) : 0;
+    f.coHnBond = b.HN && a.O && hydrogenBonded(*b.HN, *a.O);
+    f.hnCoBond = a.HN && b.O && hydrogenBonded(*a.HN, *b.O);
+    // The twist reads both side chains and the CA - CA line: a residue
+    // without CA has no side chain, whether it has a CB or not.
+    if (a.sideChain && b.sideChain) {
+        const SideChain &p = *a.sideChain, &q = *b.sideChain;
+        f.propWashClass = static_cast<std::uint8_t>(twistClass(p.cb, p.CA - q.CA, q.cb, q.CA - p.CA));
+    } else {
+        f.propWashClass = 0;
+    }
 }
 
 void analyseOrientation(const BackboneFrame& a, const BackboneFrame& b, BackbonePairFlags& f) {
     double sheet = 0.0;
     f.bbDirection = 0;
-    if (angleDegrees(b.cn, a.cn, sheet)) f.bbDirection = sheet < kRightAngle ? 1 : 2;
-    // The cheap single-angle test of each flag goes first: most pairs fail it.
-    f.coAligned = angleBelow(a.oc, b.oc, kAlignedBelow) && farFromPerpendicular(a.oc, a.C - b.C, b.oc, b.C - a.C);
-    f.nhAligned = a.hasHN && b.hasHN && angleBelow(a.hn, b.hn, kAlignedBelow) &&
-                  farFromPerpendicular(a.hn, a.N - b.N, b.hn, b.N - a.N);
-    f.nhCoFacing = a.hasHN && angleAbove(a.hn, b.oc, kFacingAbove) &&
-                   farFromPerpendicular(a.hn, a.N - b.C, b.oc, b.C - a.N);
-    f.coNhFacing = b.hasHN && angleAbove(b.hn, a.oc, kFacingAbove) &&
-                   farFromPerpendicular(a.oc, a.C - b.N, b.hn, b.N - a.C);
+    if (angleOf(b.cn, a.cn, sheet)) f.bbDirection = sheet < kRightAngle ? 1 : 2;
+    // The cheap single-angle test of each flag goes first: most pairs fail
+    // it.  A difference of the two residues' positions is taken only when
+    // both are there (between).
+    f.coAligned = angleBelow(a.oc, b.oc, kAlignedBelow) &&
+                  farFromPerpendicular(a.oc, between(a.C, b.C), b.oc, between(b.C, a.C));
+    f.nhAligned = angleBelow(a.hn, b.hn, kAlignedBelow) &&
+                  farFromPerpendicular(a.hn, between(a.N, b.N), b.hn, between(b.N, a.N));
+    f.nhCoFacing = angleAbove(a.hn, b.oc, kFacingAbove) &&
+                   farFromPerpendicular(a.hn, between(a.N, b.C), b.oc, between(b.C, a.N));
+    f.coNhFacing = angleAbove(b.hn, a.oc, kFacingAbove) &&
+                   farFromPerpendicular(a.oc, between(a.C, b.N), b.hn, between(b.N, a.C));
     f.parallelPair = f.coAligned && f.nhAligned;
     f.antiparallelPair = f.nhCoFacing && f.coNhFacing;
 }

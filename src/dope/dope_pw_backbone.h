@@ -6,30 +6,38 @@
 //
 // Both energies analyse a residue pair the same way; they differ only in the
 // first residue a hydrogen bond from four residues earlier can make helical
-// (see markHelices).  Every test that needs an angle of a vector of zero
-// length (coinciding atoms), or of a vector with an absent end (the amide
-// vector of a residue without HN, the carbonyl of one without O), is taken
-// as not met: such a decoy is scored, never stopped.  Every test on a
-// difference of two residues' positions also tests a vector of each of the
-// two residues that needs those positions, so no absent atom enters a test.
+// (see markHelices).  A residue may lack any of its backbone atoms (the
+// "plain" and "simple" readers keep residues without CA, or without any
+// atom): a position it lacks, and a vector with an absent end, has no value
+// in its frame, and every test that needs one is not met.  So is a test on
+// an angle of a vector of zero length (coinciding atoms).  Such a decoy is
+// scored, never stopped, and no test reads a made-up position.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "dope_pw_common.h"
 #include "geometry.h"
 #include "records.h"
 
-// What one residue contributes to the pair tests.
+// The side chain of a residue with CA and CB: the side-chain class reads
+// its direction and the CA - CA line to the partner.
+struct SideChain {
+    Vec3f CA;
+    Vec3f cb;  // CA - CB: pointing from CB to CA
+};
+
+// What one residue contributes to the pair tests; every field is empty when
+// the residue lacks an atom it needs.
 struct BackboneFrame {
-    bool hasO = false, hasCB = false, hasHN = false, hasN = false, hasCA = false, hasC = false;
-    ATOM oAtom, hnAtom;   // O and HN as read (double precision, for the bond distances)
-    Vec3f N, CA, C;       // single-precision positions (no position when absent)
-    Vec3f cn;             // N - C: direction of the peptide; zero without N or C
-    Vec3f oc;             // C - O: carbonyl, pointing from O to C; zero without C or O
-    Vec3f hn;             // N - HN: amide, pointing from H to N; zero without HN or N
-    Vec3f cb;             // CA - CB: side chain, pointing from CB to CA; zero without CB or CA
+    std::optional<dope_pw::Point> O, HN;  // as read (double precision, for the bond distances)
+    std::optional<Vec3f> N, C;            // single precision, for the angles
+    std::optional<Vec3f> cn;              // N - C: direction of the peptide
+    std::optional<Vec3f> oc;              // C - O: carbonyl, pointing from O to C
+    std::optional<Vec3f> hn;              // N - HN: amide, pointing from H to N
+    std::optional<SideChain> sideChain;   // CA and CB
 };
 
 BackboneFrame backboneFrame(const RESIDUE& residue);
@@ -63,7 +71,7 @@ void analyseOrientation(const BackboneFrame& first, const BackboneFrame& second,
 // The per-decoy state: the flags of every residue pair, the class (0 helix,
 // 1 strand, 2 other) and segment number of every residue.  Sized by the
 // decoy, so a chain of any length fits; pairs with a gap placeholder (no
-// atoms, so no flag could be set) hold no cell.
+// residue, so no flag could be set) hold no cell.
 class BackboneState {
 public:
     // The positions of `residues`; every cell zero, every class 2, every segment 0.

@@ -105,7 +105,7 @@ void OccupiedResidues::assign(const std::vector<RESIDUE>& residues) {
     compact_.assign(residues.size(), -1);
     positions_.clear();
     for (std::size_t p = 0; p < residues.size(); ++p)
-        if (!residues[p].arrAtoms.empty()) {
+        if (!residues[p].isPlaceholder()) {
             compact_[p] = static_cast<int>(positions_.size());
             positions_.push_back(static_cast<int>(p));
         }

@@ -311,11 +311,16 @@ inline bool positiveNumberText(float value, NumberText& text) {
 // printf's "%7.1f" of `value` (the cells of the residue-pair table).
 void appendFixedTenths(std::string& out, double value);
 
-// The positions of a residue vector that hold atoms, numbered 0, 1, 2, ...
-// in order.  Gap placeholders (and the ligands numbered far beyond the chain
-// that some PDB files carry) hold none: they take part in no pair, so the
-// per-pair state of the DOPE-PW energies is kept for occupied residues only,
-// and a chain whose numbering runs to 3,000 costs what its real residues do.
+// The positions of a residue vector that hold a residue, not a gap
+// placeholder (RESIDUE::isPlaceholder), numbered 0, 1, 2, ... in order.
+// Placeholders (thousands of them before a ligand numbered far beyond the
+// chain, as some PDB files carry) take part in no pair, so the per-pair
+// state of the DOPE-PW energies is kept for occupied residues only, and a
+// chain whose numbering runs to 3,000 costs what its real residues do.  A
+// residue a reader stored without atoms (a "plain" or "simple" residue whose
+// atom lines were all unusable) is occupied: it is a residue of the chain,
+// traced like any other, whose frame has no position, so it sets no flag and
+// scores no pair.
 class OccupiedResidues {
 public:
     void assign(const std::vector<RESIDUE>& residues);

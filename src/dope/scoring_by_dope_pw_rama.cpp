@@ -31,21 +31,25 @@ void appendVector(std::string& out, const Vec3f& v) {
     appendNumber(out, v.z);
 }
 
-std::string vectorText(const Vec3f& v) {
+// A vector of a residue's frame; one with an absent end (no value) is
+// traced as 0,0,0.
+std::string vectorText(const std::optional<Vec3f>& v) {
     std::string text;
-    appendVector(text, v);
+    appendVector(text, v.value_or(Vec3f(0.0f, 0.0f, 0.0f)));
     return text;
 }
 
-// "Get HN at (r): <HN>--<amide vector>; HN_atom0(x,y,z)"
+// "Get HN at (r): <HN>--<amide vector>; HN_atom0(x,y,z)"; a residue without
+// HN shows an empty name and (0, 0, 0): a text, no position.
 std::string amideLine(int r, const BackboneFrame& f) {
-    std::string line = "Get HN at (" + std::to_string(r) + "): <" + f.hnAtom.name + ">--<" + vectorText(f.hn) +
+    const dope_pw::Point hn = f.HN.value_or(dope_pw::Point{0.0, 0.0, 0.0});
+    std::string line = "Get HN at (" + std::to_string(r) + "): <" + (f.HN ? "HN" : "") + ">--<" + vectorText(f.hn) +
                        ">; HN_atom0(";
-    appendNumber(line, f.hnAtom.x);
+    appendNumber(line, hn.x);
     line += ',';
-    appendNumber(line, f.hnAtom.y);
+    appendNumber(line, hn.y);
     line += ',';
-    appendNumber(line, f.hnAtom.z);
+    appendNumber(line, hn.z);
     line += ")\n";
     return line;
 }
@@ -188,8 +192,8 @@ public:
         // A difference with an absent end has no value (no test uses it):
         // it is traced as zero.
         const Vec3f zero(0.0f, 0.0f, 0.0f);
-        carbons_.set(a.hasC && b.hasC ? a.C : zero, a.hasC && b.hasC ? b.C : zero);
-        peptide_.set(a.hasN && b.hasC ? a.N : zero, a.hasN && b.hasC ? b.C : zero);
+        carbons_.set(a.C && b.C ? *a.C : zero, a.C && b.C ? *b.C : zero);
+        peptide_.set(a.N && b.C ? *a.N : zero, a.N && b.C ? *b.C : zero);
         // Room for the longest vectors and for the last copy to run past
         // the end; cut to the length written.
         char* put = out.room(first.asFirst + second.asSecond + 4 * Difference::kMaxLength + kCopyStep);
@@ -366,8 +370,8 @@ void ScoringByDopePW_RAMA::SetPropWash(std::vector<RESIDUE>& residues) {
 void ScoringByDopePW_RAMA::analyseBackbone(const std::vector<RESIDUE>& residues) {
     BackboneState& state = potential.state;
     state.reset(residues);
-    // Only residues holding atoms are analysed and traced: a placeholder's
-    // vectors are all zero and none of its tests can be met.
+    // Gap placeholders are neither analysed nor traced: they have no frame
+    // and none of their tests could be met.
     const std::vector<int>& positions = state.occupied().positions();
     std::vector<BackboneFrame> frames(residues.size());
     PairTrace trace(residues.size());

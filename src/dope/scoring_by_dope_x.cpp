@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "geometry.h"
 
@@ -65,22 +66,29 @@ private:
     mutable double angle_ = 0.0;
 };
 
-// An atom's coordinates, and whether the residue has that atom (an absent
-// one, as RESIDUE::getAtom gives it, has no position to read).
+// An atom of a residue, from RESIDUE::findAtom: its coordinates when the
+// residue holds it.  An absent one has no position: `present` is false and
+// its coordinates are NaN, never a point of the frame, so that a reading
+// that skipped the test of `present` could meet no distance or angle test.
 struct Site {
-    double x = 0.0, y = 0.0, z = 0.0;
-    bool named = false;
+    double x = std::numeric_limits<double>::quiet_NaN();
+    double y = std::numeric_limits<double>::quiet_NaN();
+    double z = std::numeric_limits<double>::quiet_NaN();
+    bool present = false;
 
     Site() = default;
-    explicit Site(const ATOM& atom) : x(atom.x), y(atom.y), z(atom.z), named(atom.present()) {}
+    explicit Site(const ATOM* atom) {
+        if (!atom) return;
+        x = atom->x;
+        y = atom->y;
+        z = atom->z;
+        present = true;
+    }
     Vec3f vec() const { return Vec3f(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)); }
 };
 
-// to - from, or the zero vector (whose angles are undefined, so no test on
-// it is met) when either atom is absent.
-Vec3f bondVector(const Site& to, const Site& from) {
-    return to.named && from.named ? to.vec() - from.vec() : Vec3f(0.0f, 0.0f, 0.0f);
-}
+// to - from; NaN when either atom is absent.
+Vec3f bondVector(const Site& to, const Site& from) { return to.vec() - from.vec(); }
 
 // BBQ::dist, inline: the scans measure some million distances per decoy.
 inline double squaredDistance(const Site& a, const Site& b) {
@@ -89,14 +97,18 @@ inline double squaredDistance(const Site& a, const Site& b) {
 }
 inline double distance(const Site& a, const Site& b) { return std::sqrt(squaredDistance(a, b)); }
 
-// What the classification reads of one residue.
+// What the classification reads of one residue.  A direction is there only
+// when both its atoms are (hasBackbone, hasSideChain): a residue without CA
+// has no side-chain direction, whether it has a CB or not.
 struct ClassGeometry {
-    Site ca, cb, c, n, o, hn;
-    Vec3f backbone;   // C - N
-    Vec3f sideChain;  // CB - CA
+    Site ca, cb, c, n, hn;
+    Vec3f backbone;   // C - N, when hasBackbone
+    Vec3f sideChain;  // CB - CA, when hasSideChain
     float backboneLength2, sideChainLength2;  // their squared lengths
     long long position;  // index in the residue vector
     int type;            // ESP row of its sequence letter, -1 for none
+    bool hasBackbone;    // C and N present
+    bool hasSideChain;   // CB and CA present
     bool cbPartner;      // CB and N present: a partner of the CB scan
 };
 
@@ -135,13 +147,15 @@ int ScoringByDopeX::cabOrientation(std::size_t i, std::size_t j) const {
 }
 
 double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::vector<RESIDUE>& residues) {
-    // Residues without atoms (numbering-gap placeholders, thousands of them
-    // in a chain numbered from 1001) take part in nothing: the matrices
-    // and the scans cover the others only.
+    // Numbering-gap placeholders (thousands of them in a chain numbered
+    // from 1001) take part in nothing: the matrices and the scans cover the
+    // residues only.  A residue stored without atoms (a "plain" or "simple"
+    // residue) is one of them, with no site: it classifies no pair and
+    // counts towards no burial.
     present_.clear();
     compactIndex_.assign(residues.size(), -1);
     for (std::size_t k = 0; k < residues.size(); ++k) {
-        if (residues[k].arrAtoms.empty()) continue;
+        if (residues[k].isPlaceholder()) continue;
         compactIndex_[k] = static_cast<int>(present_.size());
         present_.push_back(k);
     }
@@ -153,19 +167,21 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
     for (std::size_t p = 0; p < m; ++p) {
         const RESIDUE& residue = residues[present_[p]];
         ClassGeometry& g = geometry[p];
-        g.ca = Site(residue.getAtom("CA"));
-        g.cb = Site(residue.getAtom("CB"));
-        g.c = Site(residue.getAtom("C"));
-        g.n = Site(residue.getAtom("N"));
-        g.o = Site(residue.getAtom("O"));
-        g.hn = Site(residue.getAtom("HN"));
+        g.ca = Site(residue.findAtom(AT_CA));
+        g.cb = Site(residue.findAtom(AT_CB));
+        g.c = Site(residue.findAtom(AT_C));
+        g.n = Site(residue.findAtom(AT_N));
+        g.hn = Site(residue.findAtom(AT_HN));
+        g.hasBackbone = g.c.present && g.n.present;
+        g.hasSideChain = g.cb.present && g.ca.present;
+        // NaN without one of the atoms: read only under hasBackbone / hasSideChain.
         g.backbone = bondVector(g.c, g.n);
         g.sideChain = bondVector(g.cb, g.ca);
         g.backboneLength2 = squaredLength(g.backbone);
         g.sideChainLength2 = squaredLength(g.sideChain);
         g.position = static_cast<long long>(present_[p]);
         g.type = espType(sequence, present_[p]);
-        g.cbPartner = g.cb.named && g.n.named;
+        g.cbPartner = g.cb.present && g.n.present;
     }
     // Weights and limits come from outside: counted wide, they cannot overflow.
     const long long limit = static_cast<long long>(burialMinAtomCount) + burialMaxAtomCount;
@@ -188,12 +204,12 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
         unsigned char* directionRow = directions_.data() + i * m;
         long long nCB = 0, nBB = 0;
 
-        // Neighbours whose CB lies near this residue's CB and points the
-        // same way count towards its burial; every partner gets its classes.
+        // Neighbours whose CB lies near this residue's CB (`cb`, present)
+        // and points the same way count towards its burial; every partner
+        // gets its classes.  The side chains' orientation needs both
+        // directions, so both CA atoms; the backbones' both C - N vectors.
         const auto cbScan = [&](const Site& cb) {
-            if (!gi.c.named || !gi.n.named) return;
-            const Vec3f sideChain = bondVector(cb, gi.ca);
-            const float sideChainLength2 = squaredLength(sideChain);
+            if (!gi.hasBackbone) return;
             for (std::size_t j = 0; j < m; ++j) {
                 const ClassGeometry& gj = geometry[j];
                 if (separation(gi, gj) < minCBCBDistance) continue;
@@ -202,8 +218,9 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
                     // A zero-length vector (coincident atoms) leaves its
                     // angle undefined: that test is not met.
                     const double squaredCB = squaredDistance(gj.cb, cb);
-                    if (withinDistance(squaredCB, burialSphereRadius)) {
-                        const AngleTest sideChains(sideChain, sideChainLength2, gj.sideChain, gj.sideChainLength2);
+                    if (withinDistance(squaredCB, burialSphereRadius) && gi.hasSideChain && gj.hasSideChain) {
+                        const AngleTest sideChains(gi.sideChain, gi.sideChainLength2, gj.sideChain,
+                                                   gj.sideChainLength2);
                         if (sideChains.below(90, 0.0)) {
                             orientationRow[j] = 1;
                             if (espColumn(gj.type, 1) == 1) nCB += espColumn(gj.type, 2);
@@ -211,9 +228,11 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
                             orientationRow[j] = 2;
                         }
                     }
-                    const AngleTest backbones(gi.backbone, gi.backboneLength2, gj.backbone, gj.backboneLength2);
-                    if (backbones.below(60, 0.5)) directionRow[j] = 1;
-                    if (backbones.above(120, -0.5)) directionRow[j] = 2;
+                    if (gj.hasBackbone) {
+                        const AngleTest backbones(gi.backbone, gi.backboneLength2, gj.backbone, gj.backboneLength2);
+                        if (backbones.below(60, 0.5)) directionRow[j] = 1;
+                        if (backbones.above(120, -0.5)) directionRow[j] = 2;
+                    }
                     // Buried enough: the rest of the row stays unclassified.
                     if (nCB >= limit) return;
                 }
@@ -221,16 +240,18 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
             }
         };
 
-        // Neighbours whose CB lies near this residue's N or O, closer than
-        // their CA and roughly along the C=O or N-H vector.
+        // Neighbours whose CB lies near this residue's N or O (`atom`,
+        // present), closer than their CA and roughly along the C=O or N-H
+        // vector.  Without that vector (an O without C) no neighbour counts.
         const auto backboneScan = [&](const Site& atom, bool carbonyl) {
-            if (!gi.hn.named || !gi.n.named) return;
+            if (!gi.hn.present || !gi.n.present) return;
+            if (carbonyl && !gi.c.present) return;
             const Vec3f bond = carbonyl ? bondVector(atom, gi.c) : bondVector(gi.hn, gi.n);
             const float bondLength2 = squaredLength(bond);
             for (std::size_t j = 0; j < m; ++j) {
                 const ClassGeometry& gj = geometry[j];
                 if (separation(gi, gj) <= minCBCBDistance) continue;
-                if (j == i || !gj.cb.named || !gj.ca.named) continue;
+                if (j == i || !gj.hasSideChain) continue;
                 const double squaredCB = squaredDistance(gj.cb, atom);
                 if (withinDistance(squaredCB, burialSphereRadius) && std::sqrt(squaredCB) < distance(gj.ca, atom)) {
                     const AngleTest toBond(gj.sideChain, gj.sideChainLength2, bond, bondLength2);
@@ -242,9 +263,9 @@ double ScoringByDopeX::CalculateBurial(const std::string& sequence, const std::v
 
         for (const ATOM& atom : residues[present_[i]].arrAtoms) {
             if (atom.name == "CB") {
-                cbScan(Site(atom));
+                cbScan(Site(&atom));
             } else if (atom.name == "O" || atom.name == "N") {
-                backboneScan(Site(atom), atom.name == "O");
+                backboneScan(Site(&atom), atom.name == "O");
                 if (nCB >= limit) break;
             }
         }
@@ -321,7 +342,8 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
     PendingPair pending[kLookahead];
     std::size_t produced = 0, consumed = 0;
     double total = 0.0;
-    // Residues without atoms add nothing: only the others are paired.
+    // Placeholders add nothing: only residues are paired (one without
+    // scored atoms is passed over below).
     for (std::size_t p = 0; p < m; ++p) {
         const std::size_t i = present_[p];
         const int codeI = residueCodes_[i];

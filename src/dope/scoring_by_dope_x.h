@@ -77,12 +77,13 @@ private:
     static int espType(const std::string& sequence, std::size_t k);
     int espColumn(int type, int column) const { return type < 0 ? 0 : dopeX.espRows[type][column]; }
 
-    // Cell of the pair (i, j) in the class matrices, -1 when either has no atoms.
+    // Cell of the pair (i, j) in the class matrices, -1 when either is a gap
+    // placeholder or lies outside the last decoy.
     long long classIndex(std::size_t i, std::size_t j) const;
 
-    // The residues of the last decoy that have atoms, their position in
-    // that list (-1 for a residue without atoms), and m x m class
-    // matrices over them (row-major).
+    // The residues of the last decoy (its positions that are not gap
+    // placeholders), their position in that list (-1 for a placeholder),
+    // and m x m class matrices over them (row-major).
     std::vector<std::size_t> present_;
     std::vector<int> compactIndex_;
     std::vector<unsigned char> directions_;

@@ -130,8 +130,9 @@ void ScoringFunction::burial_ratio(std::vector<RESIDUE>& residues) {
     double hydrophobicSum = 0.0, otherSum = 0.0;
     std::size_t hydrophobicCount = 0, otherCount = 0;
     for (const RESIDUE& residue : residues) {
-        if (!residue.hasAtom("CB")) continue;
-        const double s = squaredDistance(massCenter, toVec3f(residue.getAtom("CB")));
+        const ATOM* cb = residue.findAtom(AT_CB);
+        if (!cb) continue;
+        const double s = squaredDistance(massCenter, toVec3f(*cb));
         if (isHydrophobic(residue.name)) {
             hydrophobicSum += s * s;
             ++hydrophobicCount;

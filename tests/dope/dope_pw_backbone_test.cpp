@@ -93,7 +93,9 @@ TEST(DopePWBackbone, SideChainClassMatchesTheExactAnglesNearTheLimits) {
         const RESIDUE second = residue("ALA", {{"CA", 10, 0, 0}, {"CB", 10 - std::cos(b), -std::sin(b), 0}});
         const BackboneFrame f = backboneFrame(first), g = backboneFrame(second);
         double x = 0.0, y = 0.0;
-        ASSERT_TRUE(angleDegrees(f.cb, f.CA - g.CA, x) && angleDegrees(g.cb, g.CA - f.CA, y));
+        ASSERT_TRUE(f.sideChain && g.sideChain);
+        const SideChain &p = *f.sideChain, &q = *g.sideChain;
+        ASSERT_TRUE(angleDegrees(p.cb, p.CA - q.CA, x) && angleDegrees(q.cb, q.CA - p.CA, y));
         const double twist = std::sqrt((x - 90.0) * (x - 90.0) + (y - 90.0) * (y - 90.0));
         const int expected = twist > 70.0 ? 2 : twist > 40.0 ? 1 : 0;
         ASSERT_EQ(analyseBackbonePair(f, g).propWashClass, expected) << alpha << ", " << beta << ": " << twist;
@@ -165,34 +167,51 @@ TEST(DopePWBackbone, ZeroLengthVectorsMeetNoTest) {
     }
 }
 
-// A vector with an absent end is zero, wherever the present end lies (an
-// absent atom has no position; taken as the origin it gave a direction).
-TEST(DopePWBackbone, VectorsWithAnAbsentEndAreZero) {
+// A position the residue lacks, and a vector with an absent end, has no
+// value, wherever the present end lies (an absent atom has no position;
+// taken as the origin it gave a direction).  A residue without CA has no
+// side chain, whether it has a CB or not.
+TEST(DopePWBackbone, PositionsAndVectorsWithAnAbsentAtomHaveNoValue) {
     const std::vector<AtomSpec> atoms = {{"N", 4, 5, 6}, {"HN", 4, 6, 6}, {"CA", 5, 5, 6},
                                          {"CB", 5, 4, 6}, {"C", 6, 5, 7},  {"O", 6, 6.2, 7}};
     const BackboneFrame whole = backboneFrame(residue("ALA", atoms));
-    ASSERT_TRUE(whole.hasN && whole.hasCA && whole.hasC);
-    const Vec3f zero(0.0f, 0.0f, 0.0f);
+    using Vector = std::optional<Vec3f> BackboneFrame::*;
+    using Point = std::optional<dope_pw::Point> BackboneFrame::*;
+    const std::vector<Vector> vectors = {&BackboneFrame::N,  &BackboneFrame::C,  &BackboneFrame::cn,
+                                         &BackboneFrame::oc, &BackboneFrame::hn};
+    for (Vector v : vectors) ASSERT_TRUE(whole.*v);
+    ASSERT_TRUE(whole.O && whole.HN && whole.sideChain);
+    EXPECT_EQ(*whole.cn, Vec3f(-2, 0, -1));
+    EXPECT_EQ(*whole.hn, Vec3f(0, -1, 0));
+    EXPECT_EQ(whole.sideChain->cb, Vec3f(0, 1, 0));
+    EXPECT_EQ(whole.sideChain->CA, Vec3f(5, 5, 6));
     const struct {
         const char* absent;
-        std::vector<Vec3f BackboneFrame::*> zeroed;
+        std::vector<Vector> lost;
+        Point lostPoint;
+        bool sideChainLost;
     } cases[] = {
-        {"N", {&BackboneFrame::cn, &BackboneFrame::hn}}, {"C", {&BackboneFrame::cn, &BackboneFrame::oc}},
-        {"O", {&BackboneFrame::oc}},                     {"HN", {&BackboneFrame::hn}},
-        {"CA", {&BackboneFrame::cb}},                    {"CB", {&BackboneFrame::cb}},
+        {"N", {&BackboneFrame::N, &BackboneFrame::cn, &BackboneFrame::hn}, nullptr, false},
+        {"C", {&BackboneFrame::C, &BackboneFrame::cn, &BackboneFrame::oc}, nullptr, false},
+        {"O", {&BackboneFrame::oc}, &BackboneFrame::O, false},
+        {"HN", {&BackboneFrame::hn}, &BackboneFrame::HN, false},
+        {"CA", {}, nullptr, true},
+        {"CB", {}, nullptr, true},
     };
     for (const auto& c : cases) {
         std::vector<AtomSpec> kept;
         for (const AtomSpec& a : atoms)
             if (a.name != c.absent) kept.push_back(a);
         const BackboneFrame f = backboneFrame(residue("ALA", kept));
-        for (Vec3f BackboneFrame::*v : {&BackboneFrame::cn, &BackboneFrame::oc, &BackboneFrame::hn, &BackboneFrame::cb}) {
-            const bool zeroed = std::find(c.zeroed.begin(), c.zeroed.end(), v) != c.zeroed.end();
-            EXPECT_EQ(f.*v == zero, zeroed) << c.absent;
-            if (!zeroed) {
-                EXPECT_EQ(f.*v, whole.*v) << c.absent;
+        for (Vector v : vectors) {
+            const bool lost = std::find(c.lost.begin(), c.lost.end(), v) != c.lost.end();
+            EXPECT_EQ(!(f.*v), lost) << c.absent;
+            if (!lost && f.*v) {
+                EXPECT_EQ(*(f.*v), *(whole.*v)) << c.absent;
             }
         }
+        for (Point p : {&BackboneFrame::O, &BackboneFrame::HN}) EXPECT_EQ(!(f.*p), p == c.lostPoint) << c.absent;
+        EXPECT_EQ(!f.sideChain, c.sideChainLost) << c.absent;
     }
 }
 
