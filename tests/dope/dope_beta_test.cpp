@@ -228,13 +228,20 @@ TEST_F(DopeBetaTerm, PartnersUpTo29PositionsLaterAndPlaceholdersStillCount) {
     EXPECT_NEAR(std::accumulate(term.residueEnergies.begin(), term.residueEnergies.end(), 0.0), 2.0, 1e-12);
 }
 
+// By the chain's span from its first residue, as DOPE's.
 TEST_F(DopeBetaTerm, ChainLengthScaleChangesFrom109To110Entries) {
     init(record("ALA", "CA", "ALA", "CA", rampBins()));
     for (std::size_t n : {0u, 1u, 109u, 110u}) {
-        std::vector<RESIDUE> chain{alaCA(0.0), alaCA(5.0)};
-        chain.resize(n);
-        const double raw = n >= 2 ? 9.5 : 0.0;
-        EXPECT_NEAR(term.evaluate(chain, 0, 0), raw * (n <= 109 ? kShortScale : kLongScale), 1e-12) << n;
+        for (std::size_t before : {0u, 150u}) {
+            std::vector<RESIDUE> chain(before);
+            if (n >= 1) chain.push_back(alaCA(0.0));
+            if (n >= 2) chain.push_back(alaCA(5.0));
+            chain.resize(before + n);
+            if (n > 2) chain.back() = alaCA(1000.0);
+            const double raw = n >= 2 ? 9.5 : 0.0;
+            EXPECT_NEAR(term.evaluate(chain, 0, 0), raw * (n <= 109 ? kShortScale : kLongScale), 1e-12)
+                << n << " entries from the first residue, " << before << " placeholders before it";
+        }
     }
 }
 

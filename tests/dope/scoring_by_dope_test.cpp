@@ -70,13 +70,24 @@ TEST_F(DopeTerm, EmptyAndSingleResidueChainsScoreZero) {
 }
 
 // Two CA atoms 5 A apart (9.5) padded with placeholders to N entries.
+// The scale goes by the chain's span from its first residue to its last:
+// entries in a gap count, placeholders before the first residue (where its
+// numbering starts) do not.
 TEST_F(DopeTerm, ChainLengthScaleChangesFrom109To110Entries) {
     initRamp();
     for (std::size_t n : {2u, 109u, 110u, 300u}) {
-        std::vector<RESIDUE> chain{alaCA(0.0), alaCA(5.0)};
-        chain.resize(n);
-        const double expected = n <= 109 ? 9.5 * kShortScale : 9.5 * kLongScale;
-        EXPECT_NEAR(term.evaluate(chain), expected, 1e-12) << n << " entries";
+        for (std::size_t before : {0u, 1u, 200u}) {
+            // Two residues 5 A apart, and (for a longer span) a last residue
+            // far beyond the first two's reach, after a gap.
+            std::vector<RESIDUE> chain(before);
+            chain.push_back(alaCA(0.0));
+            chain.push_back(alaCA(5.0));
+            chain.resize(before + n);
+            if (n > 2) chain.back() = alaCA(1000.0);
+            const double expected = n <= 109 ? 9.5 * kShortScale : 9.5 * kLongScale;
+            EXPECT_NEAR(term.evaluate(chain), expected, 1e-12) << n << " entries from the first residue, " << before
+                                                               << " placeholders before it";
+        }
     }
 }
 
