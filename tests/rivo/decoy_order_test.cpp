@@ -79,21 +79,6 @@ std::vector<Decoy> decoys() {
     };
 }
 
-// cond_all_atomCa1 lines whose values depend on both residue types and
-// both atom kinds, for the types the decoys use (ALA 0, GLY 7, LEU 10).
-std::string typedCondTable() {
-    std::string text;
-    const int types[3] = {0, 7, 10};
-    const int kinds[6][2] = {{2, 0}, {2, 1}, {2, 2}, {0, 2}, {1, 2}, {3, 2}};
-    for (int a : types)
-        for (int b : types)
-            for (const auto& k : kinds)
-                text += rivo_fixtures::condAllAtomLine(a, k[0], b, k[1], [&](int r, int c) {
-                    return 0.5 + (a * 3 + b * 5 + k[0] + 2 * k[1] + r * 7 + c) % 13;
-                });
-    return text;
-}
-
 struct OrderRun {
     OrderRun() {
         const rivo_fixtures::ModelSizes s;
@@ -105,7 +90,7 @@ struct OrderRun {
         // for a protein of 75 residues or fewer.
         dir.write("config/model.dat", rivo_fixtures::modelFile(s, rivo_fixtures::randomWeights(s, 25, 2.0)));
         dir.write("f.pretag", rivo_fixtures::featureFile(kLength, s.perPosition, rivo_fixtures::randomFeatures(4)));
-        dir.write("config/cond_all_atomCa1", typedCondTable());
+        dir.write("config/cond_all_atomCa1", typedCondTable({0, 7, 10}));  // ALA, GLY, LEU
         local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), kLength);
         for (const Decoy& d : decoys()) dir.write("decoys/" + d.name, pdbText(d));
     }

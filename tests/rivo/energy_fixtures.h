@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "band_ref.h"
+#include "local_fixtures.h"
 #include "record_builders.h"
 #include "rivo_fixtures.h"
 #include "rivo_model.h"
@@ -195,6 +196,36 @@ inline int ruleFactor(int L, int y) {
 inline std::string condTable() {
     auto f = [](int, int t) { return 2.0 + t; };
     return condAllAtomLine(0, 2, 0, 0, f) + condAllAtomLine(0, 2, 0, 2, f) + condAllAtomLine(0, 3, 0, 2, f);
+}
+
+// cond_all_atomCa1 lines whose values depend on both residue types and both
+// atom kinds, for every pair of the residue types given (ALA 0, GLY 7, LEU 10
+// ...), the six kind pairs of the conditional sum.
+inline std::string typedCondTable(const std::vector<int>& types) {
+    std::string text;
+    const int kinds[6][2] = {{2, 0}, {2, 1}, {2, 2}, {0, 2}, {1, 2}, {3, 2}};
+    for (int a : types)
+        for (int b : types)
+            for (const auto& k : kinds)
+                text += condAllAtomLine(a, k[0], b, k[1], [&](int r, int c) {
+                    return 0.5 + (a * 3 + b * 5 + k[0] + 2 * k[1] + r * 7 + c) % 13;
+                });
+    return text;
+}
+
+// The files of a strucscore -e RIVO run in `dir`: a configuration with the
+// `modelType` line ("" for an untyped model), the model predicting
+// risingScores() for every pair, a feature file "f.pretag" of `rows` rows
+// with secondary structure `ss` and neff column `neffColumn`, the backbone
+// table `cond`, and the uniform RIVO local model's files of as many rows.
+inline void writeConstantModelRun(const testing_support::TempDir& dir, int rows, const std::string& modelType = "",
+                                  const std::string& ss = "C", double neffColumn = 1.0,
+                                  const std::string& cond = condTable()) {
+    dir.write("config/rivo.cfg", config("./config/model.dat", modelType));
+    dir.write("config/model.dat", modelFile(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores())));
+    dir.write("f.pretag", featureFile(rows, ModelSizes().perPosition, secondaryStructure(ss, neffColumn)));
+    dir.write("config/cond_all_atomCa1", cond);
+    local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), rows);
 }
 
 struct Scenario {

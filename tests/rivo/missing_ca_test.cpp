@@ -21,20 +21,6 @@ namespace {
 const int kLength = 50;  // more than 44 residues: the conditional sum runs
 const int kChanged = 20;  // the residue whose CA is removed
 
-// Backbone-atom lines for ALA (0) and LEU (10) whose values depend on both
-// residue types and both atom kinds.
-std::string typedTable() {
-    std::string text;
-    const int kinds[6][2] = {{2, 0}, {2, 1}, {2, 2}, {0, 2}, {1, 2}, {3, 2}};
-    for (int a : {0, 10})
-        for (int b : {0, 10})
-            for (const auto& k : kinds)
-                text += rivo_fixtures::condAllAtomLine(a, k[0], b, k[1], [&](int r, int c) {
-                    return 0.5 + (a * 3 + b * 5 + k[0] + 2 * k[1] + r * 7 + c) % 13;
-                });
-    return text;
-}
-
 // The chain as a "simple" decoy: ALA residues with N, CA, C, O and CB,
 // residue kChanged named `name`, without its CA line when `withoutCA`.
 std::string simpleDecoy(const std::vector<Point>& ca, const std::string& name, bool withoutCA) {
@@ -65,11 +51,8 @@ double energyB(const std::string& err) {
 
 TEST(RivoMissingCA, ResidueTypeStillChangesTheBackboneAtomEnergy) {
     testing_support::TempDir dir;
-    dir.write("config/rivo.cfg", config("./config/model.dat", ""));
-    dir.write("config/model.dat", modelFile(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores())));
-    dir.write("f.pretag", featureFile(kLength, ModelSizes().perPosition, secondaryStructure("C", 1.0)));
-    dir.write("config/cond_all_atomCa1", typedTable());
-    local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), kLength);
+    // Backbone values that depend on the residue types (ALA, LEU).
+    writeConstantModelRun(dir, kLength, "", "C", 1.0, typedCondTable({0, 10}));
     const std::vector<Point> chain = compactChain(kLength, 31);
     double e[2][2];  // [without CA][LEU]
     for (int withoutCA = 0; withoutCA < 2; ++withoutCA)
@@ -95,11 +78,7 @@ TEST(RivoMissingCA, ResidueTypeStillChangesTheBackboneAtomEnergy) {
 // pairs score as usual.  Summed here pair by pair.
 TEST(RivoUnknownType, PairsOfAnUnknownResidue) {
     testing_support::TempDir dir;
-    dir.write("config/rivo.cfg", config("./config/model.dat", ""));
-    dir.write("config/model.dat", modelFile(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores())));
-    dir.write("f.pretag", featureFile(kLength, ModelSizes().perPosition, secondaryStructure("C", 1.0)));
-    dir.write("config/cond_all_atomCa1", condTable());
-    local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), kLength);
+    writeConstantModelRun(dir, kLength);
     const std::vector<Point> chain = compactChain(kLength, 32);
     // Residue kChanged renamed UNK.
     std::string text;

@@ -44,11 +44,7 @@ double localEnergy(const std::vector<Point>& chain) {
 // the local term's files of as many positions.
 struct Files {
     explicit Files(int rows) {
-        dir.write("config/rivo.cfg", config("./config/model.dat", ""));
-        dir.write("config/model.dat", modelFile(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores())));
-        dir.write("f.pretag", featureFile(rows, ModelSizes().perPosition, secondaryStructure("C", 1.0)));
-        dir.write("config/cond_all_atomCa1", condTable());
-        local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), rows);
+        writeConstantModelRun(dir, rows);
     }
     testing_support::TempDir dir;
 };

@@ -40,11 +40,7 @@ struct RivoRun {
         const std::string type = modelType == kFreeModeling ? "MODEL_TYPE = FREE_MODELING\n"
                                : modelType == kAlignment    ? "MODEL_TYPE = ALIGNMENT\n"
                                                             : "";
-        dir.write("config/rivo.cfg", config("./config/model.dat", type));
-        dir.write("config/model.dat", modelFile(ModelSizes(), constantScoreWeights(ModelSizes(), risingScores())));
-        dir.write("f.pretag", featureFile(length, ModelSizes().perPosition, secondaryStructure(ss, neffColumn)));
-        dir.write("config/cond_all_atomCa1", condTable());
-        local_fixtures::writeLocalTermFiles(dir, local_fixtures::uniformModel(), length);
+        writeConstantModelRun(dir, length, type, ss, neffColumn);
     }
     testing_support::TempDir dir;
 };
