@@ -2,6 +2,7 @@
 #include "result_line.h"
 
 #include <iostream>
+#include <sstream>
 
 #include "bbq.h"
 #include "completion.h"
@@ -19,6 +20,19 @@ bool endsWith(const std::string& s, const std::string& suffix) {
     return s.length() >= suffix.length() && s.compare(s.length() - suffix.length(), suffix.length(), suffix) == 0;
 }
 }  // namespace
+
+std::string ssSkipMessage(const std::string& name, std::size_t letters, std::size_t residues, long long first) {
+    std::ostringstream out;
+    out << "WARNING: " << name << ": decoy skipped: ";
+    if (first <= 1)
+        out << "a decoy of " << residues << " residue" << (residues == 1 ? "" : "s") << " is not scored";
+    else
+        out << "its first residue is numbered " << first << ", and the secondary-structure string (" << letters
+            << " letters: the -s prediction padded to the decoy's " << residues
+            << " residues) holds no letter past that number";
+    out << "\n";
+    return out.str();
+}
 
 void writeResidueTable(std::ostream& out, std::size_t n) {
     out << "\nRES# ";
@@ -113,8 +127,19 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
         // `seq` already holds one letter per residue, gap placeholders
         // included: completion appended them to the empty string.
 
-        if (static_cast<long long>(ssScored.length()) <= ssFirst) continue;
-        if (ssFirst > 1) {
+        // A "simple" decoy's -s letters are read by residue number, so the
+        // string is cut to start at its first residue.  Without -s there are
+        // no letters to align, only blanks: cut, they made a "simple" decoy
+        // numbered from 200 with 58 residues vanish without a word (58
+        // blanks do not reach past 200) and gave one numbered from 5 five
+        // blanks fewer than the same chain numbered from 1.
+        const bool cut = ssFirst > 1 && !settings.ssPrediction.empty();
+        const long long needed = cut ? ssFirst : std::min(ssFirst, 1);
+        if (static_cast<long long>(ssScored.length()) <= needed) {
+            std::cerr << ssSkipMessage(name, ss.length(), n, cut ? ssFirst : 1) << std::flush;
+            continue;
+        }
+        if (cut) {
             std::size_t from = static_cast<std::size_t>(ssFirst - 1);
             std::size_t len = std::min(n, ss.length() - static_cast<std::size_t>(ssFirst));
             ssScored = ss.substr(from, len);

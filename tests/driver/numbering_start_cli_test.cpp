@@ -70,3 +70,37 @@ TEST(NumberingStart, EveryEnergyScoresAChainWhereverItsNumberingStarts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The same rule for "simple" decoys, which the reader stores one residue
+// after another: without -s their secondary-structure string is all blanks,
+// and cut at the first residue number it was shorter for a chain numbered
+// from 5 than from 1, and too short to score at all for bpti (58 residues)
+// numbered from 200, which was dropped without a line.
+TEST(NumberingStart, SimpleDecoysScoreTheSameWithoutAPrediction) {
+    TempDir dir;
+    dir.copy(exampleFile("config"), "config");
+    const int offsets[] = {0, 4, 199, -10};
+    std::string list;
+    auto nameOf = [](int offset) { return "simple_" + std::to_string(offset + 1) + ".pdb"; };
+    for (int offset : offsets) {
+        dir.write(nameOf(offset), renumbered(offset));
+        list += nameOf(offset) + "\n";
+    }
+    dir.write("decoys.list", list);
+    for (const char* energy :
+         {"dope", "dope-back", "bmk", "tsp", "esp", "dopebeta", "dopeX", "tarqe_short13", "tarqe_short14",
+          "tarqe_short15", "tarqe_stiff", "tarqe_hb", "tarqe_distmap", "tarqe_pair", "tarqe_burial", "tarqe_electro",
+          "tarqe_profile", "tarqe_cocn", "tarqe_contact", "dDFIRE", "dopePW", "dopePW_RAMA"}) {
+        SCOPED_TRACE(energy);
+        const RunResult r = runStrucscore({"-e", energy, "-p", "simple", "-L", "decoys.list"}, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err.substr(0, 2000);
+        EXPECT_EQ(r.err.find("decoy skipped"), std::string::npos);
+        const std::string first = totalOf(r.out, nameOf(0));
+        EXPECT_NE(first.find("Energy= "), std::string::npos) << r.out.substr(0, 2000);
+        for (int offset : offsets) EXPECT_EQ(totalOf(r.out, nameOf(offset)), first) << "from " << offset + 1;
+    }
+}
+
+}  // namespace
