@@ -254,16 +254,22 @@ void BBQ::generate(std::vector<RESIDUE>& residues) {
         int end = first;
         while (end < n && residues[static_cast<std::size_t>(end)].hasAtom(AT_CA)) ++end;
         if (end - first >= 3) {
+            // After a residue the file holds without its CA ("plain" and
+            // "simple" decoys keep one), the first residue is no chain start
+            // that completion would give an N: it keeps the N it read.
+            // Deleted as at a chain start, that N was lost for good.
+            const bool afterResidueWithoutCA =
+                first > 0 && !residues[static_cast<std::size_t>(first - 1)].isPlaceholder();
             std::vector<RESIDUE> piece(std::make_move_iterator(residues.begin() + first),
                                        std::make_move_iterator(residues.begin() + end));
-            generatePiece(piece);
+            generatePiece(piece, afterResidueWithoutCA);
             std::move(piece.begin(), piece.end(), residues.begin() + first);
         }
         first = end;
     }
 }
 
-void BBQ::generatePiece(std::vector<RESIDUE>& residues) {
+void BBQ::generatePiece(std::vector<RESIDUE>& residues, bool keepFirstN) {
     const int n = static_cast<int>(residues.size());
     // A rebuilt residue gets the atoms of the four it lacks (all of them for
     // a CA trace: the readers add no atoms), in the order CB, C, N, O; each
@@ -310,7 +316,14 @@ void BBQ::generatePiece(std::vector<RESIDUE>& residues) {
             residue.deleteAtom("N");
         }
     }
-    residues[0].deleteAtom("N");
+    // No window before the first residue places its N: a chain start loses
+    // it (completion builds one), a residue after one without CA keeps
+    // the N it read, if any.
+    if (keepFirstN && readN[0].present()) {
+        residues[0].arrAtoms[static_cast<std::size_t>(residues[0].getAtomIndex("N"))] = readN[0];
+    } else {
+        residues[0].deleteAtom("N");
+    }
     for (RESIDUE& residue : residues) {
         if (residue.name != "GLY") continue;
         residue.deleteAtom("CB");

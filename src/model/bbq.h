@@ -35,9 +35,10 @@ public:
     bool loaded() const { return templateCount > 0; }
     // Rebuilds C, O, N and CB of every residue in place from the CA trace,
     // adding those the residue lacks.  Each run of consecutive residues with
-    // a CA is rebuilt as a chain of its own (a numbering gap ends one);
-    // runs of fewer than three residues, and any structure while no template
-    // is loaded, are left unchanged.
+    // a CA is rebuilt as a chain of its own (a numbering gap or a residue
+    // without CA ends one; after the latter, the next run's first residue
+    // keeps the N it read); runs of fewer than three residues, and any
+    // structure while no template is loaded, are left unchanged.
     void generate(std::vector<RESIDUE>& residues);
 
     // The four-CA window of residue i (mirrored positions at the chain ends);
@@ -96,8 +97,10 @@ public:
     std::string dataFile;
 
 private:
-    // generate for one run of residues that all have a CA (three or more).
-    void generatePiece(std::vector<RESIDUE>& residues);
+    // generate for one run of residues that all have a CA (three or more);
+    // keepFirstN: its first residue keeps the N it read (the run follows a
+    // residue without CA, not a chain start or a gap).
+    void generatePiece(std::vector<RESIDUE>& residues, bool keepFirstN);
     void readLibrary(std::istream& in);
     void buildTree();
 };

@@ -372,15 +372,10 @@ void RIVOLocal::ComputeVi4Sampling() {
 int RIVOLocal::clampRange(const std::vector<int>& labels, int& start, int& end) const {
     const int n = static_cast<int>(labels.size());
     if (start < 0) start = 0;
-    if (end >= length) {
-        // A decoy longer than the local feature file: its positions past
-        // the file have no features to be scored with.
-        if (start <= end)
-            std::cerr << "WARNING: RIVO local: positions " << length << " to " << end
-                      << " lie past the local feature file (" << length << " positions) and are not scored"
-                      << std::endl;
-        end = length - 1;
-    }
+    // A decoy longer than the local feature file: its positions past the
+    // file have no features to be scored with.  The scoring term, which
+    // knows the decoy, says so once per decoy.
+    if (end >= length) end = length - 1;
     end = std::min(end, n - 1);
     if (start > end) return 0;
     // A label outside the model has probability 0: an impossible path.

@@ -119,8 +119,9 @@ public:
     // positions start .. end: per position -ln(P / backgroundFreq[label])
     // with P the probability of its label given labels[start - 1], the
     // label after it and the features up to it.  0 when start > end.  A
-    // range past the local feature file is cut to it (with a warning); an
-    // inactive label gives an infinite or not-a-number energy.
+    // range past the local feature file is cut to it, silently (the
+    // scoring term warns, naming the decoy); an inactive label gives an
+    // infinite or not-a-number energy.
     double Calculate1orderEnergy(std::vector<int>& labels, int start, int end);
 
     // Decoders and reports (no driver calls them).

@@ -1,5 +1,6 @@
 #include "scoring_by_rivo_local.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iomanip>
@@ -66,6 +67,23 @@ void ScoringByRIVOLocal::ReLabel(int first, int last, std::vector<RESIDUE>& resi
     }
 }
 
+void ScoringByRIVOLocal::warnResiduesPastFeatures(const std::vector<RESIDUE>& residues,
+                                                  const ChainExtent& chain) const {
+    // Counted as the RIVO term counts its own: the residues (not the
+    // placeholders) whose place has no row in the file, however many of
+    // them fall among the scored positions.  Counting only the scored
+    // positions past the file missed a decoy one to three residues longer
+    // than it, and named neither the decoy nor the residues.
+    const int L = rivoLocal.length;
+    int past = 0;
+    for (std::size_t r = std::max(chain.first, static_cast<std::size_t>(std::max(L, 0))); r < chain.end; ++r)
+        if (!residues[r].isPlaceholder()) ++past;
+    if (past == 0) return;
+    std::cerr << "WARNING: RIVO local: " << (decoyName.empty() ? std::string("decoy") : decoyName) << ": " << past
+              << (past == 1 ? " residue lies" : " residues lie") << " past the local feature file's " << L
+              << " rows (residue r reads row r) and " << (past == 1 ? "is" : "are") << " not scored" << std::endl;
+}
+
 double ScoringByRIVOLocal::evaluate(std::string&, std::string&, std::vector<RESIDUE>& residues, int) {
     return evaluate(residues);
 }
@@ -95,6 +113,7 @@ double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues, int start, i
         labels_[static_cast<std::size_t>(last)] = 5;
         ReLabel(first + 2, last - 2, residues, labels_);
     }
+    warnResiduesPastFeatures(residues, chain);
     if (span >= 7) {
         E = rivoLocal.Calculate1orderEnergy(labels_, first + 3, last - 3);
         // An impossible path (infinite) or an undefined one (not a number).

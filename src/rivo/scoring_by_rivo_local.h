@@ -45,6 +45,10 @@ public:
     FragmentLibrary library;
 
 private:
+    // One warning naming the decoy when residues of its chain (up to the
+    // evaluated end) lie past the local feature file's rows.
+    void warnResiduesPastFeatures(const std::vector<RESIDUE>& residues, const ChainExtent& chain) const;
+
     const RivoProfile* profile_;
     std::vector<int> labels_;
 };

@@ -495,6 +495,47 @@ TEST(BBQRealStructureTest, RebuildsBptiBackboneWithLibraryFromOtherProteins) {
     EXPECT_LT(e.interior, 0.6) << e.countInterior << " atoms";
 }
 
+// Residue k's N is placed by window k - 1, together with residue k - 1's C,
+// so the two lie one peptide bond apart: 1.33 A in templates cut from real
+// chains.  Every rebuilt N of a CA trace must lie that far from the C
+// before it; an N handed to the wrong residue (the N of the next one) lies
+// 2.4 A or more away.  Checked on BPTI, on 1b8p_A (numbered from 3) and on
+// 1a5z_A (numbering gaps: several runs, each starting the hand-off anew).
+TEST(BBQRealStructureTest, EveryRebuiltNLiesOnePeptideBondFromTheCBeforeIt) {
+    TempDir dir;
+    std::string library;
+    for (const char* source : {"ldh_1a5z_A_backbone.pdb", "trypsin_1a0j_A_backbone.pdb"})
+        library += libraryFrom(readPDB(dataFile(source)));
+    CapturedStreams quiet;
+    BBQ bbq(dir.write("BBQ.dat", library));
+    ASSERT_GT(bbq.templateCount, 450);
+    for (const std::string& pdb : {dataFile("bpti.pdb"), testing_support::exampleFile("decoys/1b8p_A.pdb"),
+                                   testing_support::exampleFile("decoys/1a5z_A.pdb")}) {
+        TempDir traceDir;
+        std::vector<RESIDUE> chain = caTraceOf(pdb, traceDir);
+        ASSERT_GT(chain.size(), 50u) << pdb;
+        bbq.generate(chain);
+        int checked = 0, secondOfRun = 0;
+        for (std::size_t k = 0; k < chain.size(); ++k) {
+            const RESIDUE& r = chain[k];
+            if (!r.hasAtom("CA")) continue;
+            std::size_t from = k, to = k;
+            while (from > 0 && chain[from - 1].hasAtom("CA")) --from;
+            while (to < chain.size() && chain[to].hasAtom("CA")) ++to;
+            if (to - from < 3) continue;  // a run that short is left as read
+            // Every residue of a run but its first and the glycines has an N.
+            EXPECT_EQ(r.hasAtom("N"), k != from && r.name != "GLY") << pdb << ": residue " << k;
+            if (!r.hasAtom("N")) continue;
+            const double bond = length(pos(r.getAtom("N")) - pos(chain[k - 1].getAtom("C")));
+            EXPECT_NEAR(bond, 1.33, 0.06) << pdb << ": N of residue " << k << " (" << r.name << ")";
+            ++checked;
+            secondOfRun += k == from + 1;
+        }
+        EXPECT_GT(checked, 45) << pdb;
+        EXPECT_GE(secondOfRun, 1) << pdb;
+    }
+}
+
 // The demonstration library of examples/config, which `-b 1` reads when
 // run in examples/: its keys and local frames must be the builder's own, or
 // every rebuilt atom would land several angstroms off.  Checked on an

@@ -183,16 +183,16 @@ TEST(RivoLocalModel, InactiveLabelsGiveNoFiniteEnergy) {
     EXPECT_TRUE(std::isfinite(loaded.model.Calculate1orderEnergy(active, 1, 4)));
 }
 
-TEST(RivoLocalModel, RangePastTheLocalFileIsCutWithOneWarning) {
+// The model cuts the range silently: the scoring term, which knows the
+// decoy, warns once per decoy, naming it (local_past_rows_test.cpp).
+TEST(RivoLocalModel, RangePastTheLocalFileIsCut) {
     LocalWeights m = randomModel(3);
     LoadedLocalModel loaded(m, 8, featureValue);
     std::vector<int> labels(14, 7);
     labels[9] = 40;
     CapturedStreams cap;
     const double cut = loaded.model.Calculate1orderEnergy(labels, 3, 10);
-    EXPECT_EQ(cap.err(),
-              "WARNING: RIVO local: positions 8 to 10 lie past the local feature file (8 positions) and are not "
-              "scored\n");
+    EXPECT_EQ(cap.err(), "");
     std::vector<int> same = labels;
     EXPECT_EQ(cut, loaded.model.Calculate1orderEnergy(same, 3, 7));
     EXPECT_NEAR(cut, naiveEnergy(loaded.model, labels, 3, 7), 1e-9);
