@@ -8,7 +8,10 @@
 #include <BALL/KERNEL/residue.h>
 #include <BALL/MATHS/vector3.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <exception>
 
 #include <iostream>
@@ -49,19 +52,58 @@ std::string residueLabel(const std::string& name, const std::string& number, cha
 // keeps the first alternate present for each atom instead: later
 // alternates of an atom already seen are skipped, the first one is passed
 // on as if it had no alternate location.
+//
+// Of a file with several models BALL reads the one whose MODEL record
+// carries serial 1, reading the serial from columns 11-14 only.  Prediction
+// servers write `MODEL  1` (and `MODEL 1`, `MODEL    1`): BALL read a
+// serial of 0 there and dropped every atom of the file, so a server's model
+// scored as an empty file; a server's fourth model, alone in its file as
+// `MODEL        4`, was dropped the same way.  Here the k-th MODEL record
+// of the file reaches BALL as the standard record of serial k, whatever
+// serial it carries or lacks (`MODEL` alone, which BALL does not even
+// recognise): the first model of the file is the one read.  An ENDMDL
+// before any MODEL record ends nothing and is passed over; BALL took it as
+// the end of model 1 and dropped every atom after it.
 class DecoyPDBFile : public BALL::PDBFile {
 public:
     explicit DecoyPDBFile(const std::string& path) : BALL::PDBFile(path), path_(path) {}
 
     bool parseRecordATOM(const char* line, BALL::Size size) override {
+        countAtomRecord();
         const std::string record = paddedRecord(line, size);
         return parsed(BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1), "ATOM");
     }
 
     bool parseRecordHETATM(const char* line, BALL::Size size) override {
+        countAtomRecord();
         const std::string record = paddedRecord(line, size);
         return parsed(BALL::PDBFile::parseRecordHETATM(record.c_str(), record.size() + 1), "HETATM");
     }
+
+    bool parseRecordMODEL(const char*, BALL::Size) override {
+        ++models_;
+        const std::string record = standardModelRecord(models_);
+        return BALL::PDBFile::parseRecordMODEL(record.c_str(), record.size() + 1);
+    }
+
+    bool interpretRecord(const BALL::PDB::RecordENDMDL& record) override {
+        if (models_ == 0) return true;
+        return BALL::PDBFile::interpretRecord(record);
+    }
+
+    // BALL recognises a record by its first six columns: `MODEL` alone on
+    // its line, or followed by a tab, comes here.
+    bool readUnknownRecord(const char* line) override {
+        const bool model = std::strncmp(line, "MODEL", 5) == 0 &&
+                           (line[5] == '\0' || std::isspace(static_cast<unsigned char>(line[5])));
+        if (model) return parseRecordMODEL(line, static_cast<BALL::Size>(std::strlen(line) + 1));
+        return BALL::PDBFile::readUnknownRecord(line);
+    }
+
+    // Bonds are not read: nothing here uses them, and a CONECT record BALL
+    // cannot parse (`CONECT` alone, or one with a field that is no number)
+    // ended the reading of the file there without a word.
+    bool parseRecordCONECT(const char*, BALL::Size) override { return true; }
 
     bool interpretRecord(const BALL::PDB::RecordATOM& record) override {
         BALL::PDB::RecordATOM copy = record;
@@ -87,7 +129,27 @@ public:
     bool interpretRecord(const BALL::PDB::RecordSHEET&) override { return true; }
     bool interpretRecord(const BALL::PDB::RecordTURN&) override { return true; }
 
+    // ATOM and HETATM records read, and those of them outside the model
+    // read (after an ENDMDL, or in a later model), which BALL drops.
+    long atomRecords() const { return atomRecords_; }
+    long atomRecordsOutsideModel() const { return outsideModel_; }
+
 private:
+    void countAtomRecord() {
+        ++atomRecords_;
+        if (getSelectedModel() >= 0 && getCurrentModel() != getSelectedModel()) ++outsideModel_;
+    }
+
+    // The MODEL record as BALL reads it: serial `k` in columns 11-14 (a
+    // file with more than 9999 models has them all past the first read as
+    // model 9999).
+    static std::string standardModelRecord(long k) {
+        const std::string serial = std::to_string(k < 9999 ? k : 9999L);
+        std::string record = "MODEL     " + std::string(4 - serial.size(), ' ') + serial;
+        record.resize(kRecordWidth, ' ');
+        return record;
+    }
+
     // `line` holds `size` bytes as BALL read them: the line, then (unless it
     // filled BALL's buffer) a terminating NUL.
     static std::string paddedRecord(const char* line, BALL::Size size) {
@@ -149,6 +211,9 @@ private:
     }
 
     std::string path_;
+    long models_ = 0;
+    long atomRecords_ = 0;
+    long outsideModel_ = 0;
     std::map<std::tuple<char, int, char>, std::string> firstVariant_;
     std::set<std::tuple<char, int, char, std::string>> seen_;
 };
@@ -243,10 +308,17 @@ private:
     std::streambuf* saved_;
 };
 
+// What the reader saw of the file's atom records, for the message that
+// says why no residue was kept.
+struct AtomRecordCounts {
+    long read = 0;          // ATOM and HETATM records
+    long outsideModel = 0;  // of them, outside the model read
+};
+
 // Reads the file into `protein`.  False (with one message naming the file)
 // when the file cannot be opened or BALL gives up on it: an exception in
 // one decoy must not end a run over thousands.
-bool readWithBall(const std::string& path, BALL::Protein& protein) {
+bool readWithBall(const std::string& path, BALL::Protein& protein, AtomRecordCounts& counts) {
     try {
         const BallOutputToStderr quiet(path);
         DecoyPDBFile file(path);
@@ -256,6 +328,8 @@ bool readWithBall(const std::string& path, BALL::Protein& protein) {
         if (file.fail() && !file.eof())
             std::cerr << "WARNING: " << path << ": line " << file.getRecordNumber() + 1
                       << " is longer than BALL reads; nothing after it was read" << std::endl;
+        counts.read = file.atomRecords();
+        counts.outsideModel = file.atomRecordsOutsideModel();
         file.close();
         return true;
     } catch (BALL::Exception::FileNotFound&) {
@@ -269,13 +343,87 @@ bool readWithBall(const std::string& path, BALL::Protein& protein) {
     return false;
 }
 
+// Why a file whose residues BALL delivered left nothing to keep: "Empty
+// Protein file" alone sent users looking for the fault in the wrong place
+// (atom names in lower case, a nucleic acid, a file of ligands).  Collects
+// the residues passed over before the first kept one and says, in one
+// line, what they lacked.
+class NothingKept {
+public:
+    // A residue passed over (no CA, or a CA with an unusable coordinate).
+    void passed(const BALL::Residue& residue, bool lostCA) {
+        ++residues_;
+        lostCA_ = lostCA_ || lostCA;
+        const std::string name = residue.getName();
+        if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
+        for (BALL::AtomConstIterator ai = residue.beginAtom(); +ai; ++ai) {
+            const std::string atom = ai->getName();
+            if (atom != "CA" && atom.size() == 2 && std::toupper(static_cast<unsigned char>(atom[0])) == 'C' &&
+                std::toupper(static_cast<unsigned char>(atom[1])) == 'A' && caseVariant_.empty())
+                caseVariant_ = atom;
+        }
+    }
+
+    // The residue with a name of fewer than three letters that ended the
+    // reading before any residue was kept.
+    void endedAt(const BALL::Residue& residue) {
+        const BALL::Chain* chain = residue.getChain();
+        const char chainID = chain && !chain->getName().empty() ? chain->getName()[0] : ' ';
+        endedAt_ = residueLabel("\"" + residue.getName() + "\"", residue.getID(), residue.getInsertionCode(), chainID);
+    }
+
+    std::string why(long atomRecords, long outsideModel) const {
+        std::ostringstream out;
+        if (!endedAt_.empty()) {
+            out << "residue " << endedAt_
+                << " has a name of fewer than three letters (ions, nucleotides and blank names end the chain)";
+            if (residues_ > 0) out << ", and the " << residues_ << " before it have no CA";
+        } else if (residues_ == 0) {
+            if (atomRecords == 0)
+                out << "the file holds no ATOM or HETATM record";
+            else if (outsideModel == atomRecords)
+                out << "its " << atomRecords << " ATOM and HETATM records all lie outside the first model";
+            else
+                out << "BALL made no residue of its " << atomRecords << " ATOM and HETATM records";
+        } else if (!caseVariant_.empty()) {
+            out << "no atom is named \"CA\" (atom names are read as written: \"" << caseVariant_
+                << "\" is not \"CA\"); " << residueSummary();
+        } else if (lostCA_) {
+            out << "no CA atom has a usable coordinate; " << residueSummary();
+        } else {
+            out << "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); "
+                << residueSummary();
+        }
+        return out.str();
+    }
+
+private:
+    // "3 residues read: HOH" or "12 residues read: DA, DC, DG, DT": the
+    // names in order of first appearance, the first kMaxNames of them.
+    std::string residueSummary() const {
+        static constexpr std::size_t kMaxNames = 6;
+        std::string summary = std::to_string(residues_) + (residues_ == 1 ? " residue" : " residues") + " read: ";
+        for (std::size_t i = 0; i < names_.size() && i < kMaxNames; ++i)
+            summary += (i ? ", " : "") + (names_[i].empty() ? std::string("\"\"") : names_[i]);
+        if (names_.size() > kMaxNames) summary += ", ...";
+        return summary;
+    }
+
+    long residues_ = 0;
+    bool lostCA_ = false;
+    std::vector<std::string> names_;
+    std::string caseVariant_;
+    std::string endedAt_;
+};
+
 }  // namespace
 
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     residues.clear();
     if (refuseDirectory(path)) return -1;
     BALL::Protein protein;
-    if (!readWithBall(path, protein)) return -1;
+    AtomRecordCounts counts;
+    if (!readWithBall(path, protein, counts)) return -1;
 
     std::cerr << "protein data read with " << protein.countChains() << " chains; "
               << protein.countResidues() << " residues; " << protein.countPDBAtoms() << " atoms"
@@ -291,12 +439,17 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     long long previous = 0;
     long long placeholders = 0;
     int stored = 0;
+    NothingKept nothingKept;
     for (; +it; ++it) {
         const std::string name = it->getName();
-        if (name.length() < 3) break;
+        if (name.length() < 3) {
+            if (stored == 0) nothingKept.endedAt(*it);
+            break;
+        }
         const int number = parseResidueNumber(it->getID());
         bool lostCA = false;
         RESIDUE residue = keptAtomsOf(*it, name, stored, lostCA);
+        if (stored == 0 && !residue.hasAtom("CA")) nothingKept.passed(*it, lostCA);
         // A CA whose coordinate is not usable (warned about as it was read)
         // does not end the chain as a water would: the residue is read as
         // missing from the file, and the next one fills its number with a
@@ -331,6 +484,9 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
         previous = number;
     }
 
+    if (stored == 0)
+        std::cerr << "WARNING: " << path << ": no residue kept: " << nothingKept.why(counts.read, counts.outsideModel)
+                  << std::endl;
     std::cerr << "getConformation done." << std::endl;
     return first;
 }

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -94,7 +96,14 @@ int scoringRun(const Options& options) {
         const std::string path = decoyPath(options.dir, name);
         residues.clear();
         int first = -1;
-        if (!isUnreadableDecoy(path)) first = GetConformation(path, residues);
+        // A file without read access reached no reader and was reported
+        // as "Empty Protein file" alone, as if it held no residue.
+        if (isUnreadableDecoy(path)) {
+            const int error = errno;
+            std::cerr << "ERROR: " << path << ": cannot be read: " << std::strerror(error) << std::endl;
+        } else {
+            first = GetConformation(path, residues);
+        }
         if (residues.empty()) {
             std::cerr << "Empty Protein file: " << path << std::endl;
             continue;

@@ -25,5 +25,6 @@ void setScoringFunction(int kind);
 
 // True when `path` names a file that exists but cannot be read (no read
 // access).  Such a decoy is reported empty without reaching the structure
-// reader; a missing file or a directory reaches it and is named there.
+// reader, after "ERROR: <path>: cannot be read: <reason>"; a missing file
+// or a directory reaches the reader and is named there.
 bool isUnreadableDecoy(const std::string& path);

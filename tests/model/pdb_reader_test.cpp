@@ -52,12 +52,14 @@ struct Read {
     int first;
     std::vector<RESIDUE> residues;
     std::string err;
+    std::string path;
 };
 
 Read readPdb(const std::string& text) {
     TempDir dir;
     std::string path = dir.write("decoy.pdb", text);
     Read r;
+    r.path = path;
     CapturedStreams cap;
     r.first = GetConformation(path, r.residues);
     r.err = cap.err();
@@ -574,3 +576,106 @@ TEST(PdbReaderTest, UsablePositionsAreFiniteAndUnderTheLimit) {
     for (const auto& c : cases)
         EXPECT_EQ(isUsablePosition(c.x, c.y, c.z), c.usable) << c.x << " " << c.y << " " << c.z;
 }
+
+namespace {
+
+// A builder's ATOM records without the END it closes the file with.
+std::string recordsOf(const PdbBuilder& pdb) {
+    const std::string text = pdb.text();
+    return text.substr(0, text.size() - 4);
+}
+
+// Prediction servers write the model serial anywhere after the tag
+// (`MODEL  1`); BALL reads it from columns 11-14 only and, reading 0 there,
+// dropped every atom.  Each variant reads the first model of the file, the
+// same as its ATOM records alone, whatever its serial and whatever follows.
+TEST(PdbReaderTest, AnyModelRecordStartsAModelAndTheFirstIsRead) {
+    const std::string first = recordsOf(PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone));
+    // Another chain and other places: read with or instead of the first,
+    // it changes the residues.
+    const std::string second = recordsOf(
+        PdbBuilder().residue("SER", 1, kBackbone).residue("THR", 2, kBackbone).residue("VAL", 3, kBackbone).residue(
+            "LEU", 4, kBackbone));
+    const Read plain = readPdb(first + "END\n");
+    ASSERT_EQ(names(plain.residues), (std::vector<std::string>{"ALA", "GLY"}));
+    const std::string server = "PFRMAT TS\nTARGET T0999\nAUTHOR 1234-5678-9000\nMETHOD a method\nREMARK a remark\n";
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"standard serial, two models",
+         "MODEL        1\n" + first + "ENDMDL\nMODEL        2\n" + second + "ENDMDL\nEND\n"},
+        {"server file, one model", server + "MODEL  1\nPARENT N/A\n" + first + "TER\nEND\n"},
+        {"server file, two models",
+         server + "MODEL  1\nPARENT N/A\n" + first + "TER\nENDMDL\nMODEL  2\nPARENT 1abc_A\n" + second +
+             "TER\nENDMDL\nEND\n"},
+        {"MODEL 1", "MODEL 1\n" + first + "ENDMDL\nMODEL 2\n" + second + "ENDMDL\n"},
+        {"MODEL    1", "MODEL    1\n" + first + "ENDMDL\nMODEL    2\n" + second + "ENDMDL\n"},
+        {"no serial", "MODEL\n" + first + "ENDMDL\nMODEL\n" + second + "ENDMDL\n"},
+        {"no serial, trailing blanks", "MODEL     \n" + first + "ENDMDL\nMODEL     \n" + second + "ENDMDL\n"},
+        {"tab before the serial", "MODEL\t1\n" + first + "ENDMDL\nMODEL\t2\n" + second + "ENDMDL\n"},
+        {"serial that is no number", "MODEL  A\n" + first + "ENDMDL\nMODEL  B\n" + second + "ENDMDL\n"},
+        // A server's fourth model alone in its file, and models numbered
+        // downwards: the first in the file is read.
+        {"only model 4", "MODEL        4\n" + first + "ENDMDL\nEND\n"},
+        {"models 2 then 1", "MODEL        2\n" + first + "ENDMDL\nMODEL        1\n" + second + "ENDMDL\n"},
+        // The end of a model that never began ends nothing.
+        {"ENDMDL before any MODEL", "ENDMDL\n" + first + "END\n"},
+        // Bonds are not read: a CONECT record BALL cannot parse ended the
+        // reading there.
+        {"CONECT record", "CONECT\n" + first + "CONECT    1    2\nEND\n"},
+    };
+    for (const Case& c : cases) {
+        const Read r = readPdb(c.text);
+        EXPECT_EQ(r.first, 1) << c.what;
+        EXPECT_EQ(firstDifference(r.residues, plain.residues), "") << c.what << "\n" << r.err;
+        EXPECT_EQ(r.err.find("WARNING"), std::string::npos) << c.what << "\n" << r.err;
+    }
+}
+
+// A file with ATOM records but no residue the reader keeps says why, in one
+// line naming it, before the caller's "Empty Protein file".
+TEST(PdbReaderTest, AFileWithNothingKeptSaysWhy) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"lower-case atom names",
+         PdbBuilder().residue("ALA", 1, {"n", "ca", "c", "o"}).residue("GLY", 2, {"n", "ca", "c", "o"}).text(),
+         "no atom is named \"CA\" (atom names are read as written: \"ca\" is not \"CA\"); 2 residues read: ALA, "
+         "GLY"},
+        {"blank residue names", PdbBuilder().residue("   ", 1, kBackbone).residue("   ", 2, kBackbone).text(),
+         "residue \"\" 1 of chain A has a name of fewer than three letters (ions, nucleotides and blank names end "
+         "the chain)"},
+        {"nucleic acid",
+         PdbBuilder().residue(" DA", 1, {"P", "OP1", "C1'", "N9"}).residue(" DT", 2, {"P", "OP1", "C1'", "N1"}).text(),
+         "residue \"DA\" 1 of chain A has a name of fewer than three letters (ions, nucleotides and blank names end "
+         "the chain)"},
+        {"a ligand", PdbBuilder().hetero("HEM", 1, {"FE", "NA", "NB", "C1A"}).text(),
+         "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 1 residue read: HEM"},
+        {"waters", PdbBuilder().hetero("HOH", 1, {"O"}).hetero("HOH", 2, {"O"}).hetero("HOH", 3, {"O"}).text(),
+         "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 3 residues read: HOH"},
+        {"a cap, then an ion", PdbBuilder().hetero("ACE", 0, {"C", "O", "CH3"}).hetero("NA", 1, {"NA"}).text(),
+         "residue \"NA\" 1 of chain A has a name of fewer than three letters (ions, nucleotides and blank names end "
+         "the chain), and the 1 before it have no CA"},
+        {"the only model empty",
+         "MODEL        1\nENDMDL\nMODEL        2\n" + PdbBuilder().residue("ALA", 1, kBackbone).text(),
+         "its 5 ATOM and HETATM records all lie outside the first model"},
+        {"no atom record", "HEADER    A HEADER ALONE\nEND\n", "the file holds no ATOM or HETATM record"},
+    };
+    for (const Case& c : cases) {
+        const Read r = readPdb(c.text);
+        EXPECT_TRUE(r.residues.empty()) << c.what;
+        EXPECT_NE(r.err.find("WARNING: " + r.path + ": no residue kept: " + c.reason + "\n"), std::string::npos)
+            << c.what << "\n" << r.err;
+        EXPECT_EQ(testing_support::countOccurrences(r.err, "no residue kept"), 1u) << c.what << "\n" << r.err;
+    }
+    // A file that keeps a residue gets no such line.
+    EXPECT_EQ(readPdb(PdbBuilder().residue("ALA", 1, kBackbone).hetero("HOH", 2, {"O"}).text()).err.find("no residue"),
+              std::string::npos);
+}
+
+}  // namespace

@@ -125,7 +125,9 @@ TEST_F(RivoscoreCli, UnreadableDecoyIsReportedEmpty) {
     files.dir.write("list3", "locked.pdb\n");
     RunResult r = run({"-d", "decoys", "-L", "list3", "-A", "f.pretag"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("Protein file: locked.pdb\nEmpty Protein file: decoys/locked.pdb\n"), std::string::npos)
+    EXPECT_NE(r.err.find("Protein file: locked.pdb\nERROR: decoys/locked.pdb: cannot be read: Permission denied\n"
+                         "Empty Protein file: decoys/locked.pdb\n"),
+              std::string::npos)
         << r.err;
 }
 
