@@ -53,14 +53,19 @@ int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted) {
 
 double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrace& b, int count, int& paired,
                          const char* firstLabel, const char* secondLabel) {
-    const int lengthA = traceLength(a);
+    const int lengthA = traceLength(a), lengthB = traceLength(b);
     const int wanted = count > 0 ? count : lengthA;
     double result = kNoRMSD;
     int beyond = 0;
-    if (a.complete && b.complete && a.keys == b.keys) {
-        // The usual matrix pair, decoys of one chain numbered alike: the
-        // stored lists pair as they are, nothing to copy.
-        paired = std::min(wanted, lengthA);
+    const int common = std::min(lengthA, lengthB);
+    if (a.complete && b.complete &&
+        std::equal(a.keys.begin(), a.keys.begin() + common, b.keys.begin())) {
+        // The usual matrix pair, chains numbered alike without gaps: the
+        // stored lists pair as they are, nothing to copy.  Keys rise along
+        // a trace, so the longer one's further residues pair with nothing
+        // and lie beyond the shorter one's end.
+        paired = std::min(wanted, common);
+        if (lengthB < lengthA) beyond = std::max(0, std::min(wanted, lengthA) - common);
         superposedRMSD(a.xyz.data(), b.xyz.data(), paired, &result);
     } else {
         beyond = pairSharedResidues(a, b, wanted);
