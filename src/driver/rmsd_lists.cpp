@@ -34,10 +34,10 @@ int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted) {
         const ResidueKey& key = a.keys[static_cast<std::size_t>(positionA)];
         while (j < b.byKey.size() && b.keys[static_cast<std::size_t>(b.byKey[j])] < key) ++j;
         if (j < b.byKey.size() && b.keys[static_cast<std::size_t>(b.byKey[j])] == key) {
-            const std::size_t pa = 3 * static_cast<std::size_t>(positionA);
-            const std::size_t pb = 3 * static_cast<std::size_t>(b.byKey[j]);
-            sharedA.insert(sharedA.end(), a.xyz.begin() + static_cast<long>(pa), a.xyz.begin() + static_cast<long>(pa + 3));
-            sharedB.insert(sharedB.end(), b.xyz.begin() + static_cast<long>(pb), b.xyz.begin() + static_cast<long>(pb + 3));
+            const double* pointA = a.xyz.data() + 3 * static_cast<std::size_t>(positionA);
+            const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
+            sharedA.insert(sharedA.end(), pointA, pointA + 3);
+            sharedB.insert(sharedB.end(), pointB, pointB + 3);
             ++j;
             continue;
         }

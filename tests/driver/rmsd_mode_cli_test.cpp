@@ -145,7 +145,8 @@ std::string lineStarting(const std::string& text, const std::string& start) {
     return std::string();
 }
 
-RunResult rmsdRun(const TempDir& dir, const std::vector<std::string>& decoys, const std::string& native = "native.pdb") {
+RunResult rmsdRun(const TempDir& dir, const std::vector<std::string>& decoys,
+                  const std::string& native = "native.pdb") {
     std::string list;
     for (const std::string& name : decoys) list += name + "\n";
     dir.write("list", list);
@@ -221,8 +222,8 @@ TEST(RmsdModeCli, EveryListedDecoyGetsALineOrAReason) {
     dir.write("elsewhere.pdb", pdbText(chain(200, 5)));  // no residue number in common
     dir.write("empty.pdb", "");
     dir.write("remarks.pdb", "REMARK no atoms here\n");
-    const RunResult r =
-        rmsdRun(dir, {"full.pdb", "trace.pdb", "missing.pdb", "short.pdb", "elsewhere.pdb", "empty.pdb", "remarks.pdb"});
+    const RunResult r = rmsdRun(
+        dir, {"full.pdb", "trace.pdb", "missing.pdb", "short.pdb", "elsewhere.pdb", "empty.pdb", "remarks.pdb"});
     EXPECT_EQ(r.status, 0) << r.err;
     const auto values = rmsdLines(r);
     EXPECT_EQ(values.size(), 3u) << r.out;
