@@ -1,4 +1,5 @@
 // The "plain" decoy reader (-p plain): residue-name lines and atom lines.
+#include <string>
 #include <vector>
 
 #include "fuzz_structures.h"
@@ -8,10 +9,16 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::QuietStreams quiet;
     std::vector<RESIDUE> residues;
-    GetConformationPlain(fuzz_support::writeInput("decoy.plain", fuzz_support::text(data, size)), residues);
-    // A residue is stored at its fifth atom line, with those five atoms at most.
+    std::string why;
+    GetConformationPlain(fuzz_support::writeInput("decoy.plain", fuzz_support::text(data, size)), residues, &why);
+    // No residue without a reason, no reason with residues.
+    if (residues.empty() == why.empty()) __builtin_trap();
+    // A residue is stored at its fifth atom line, with those five atoms at
+    // most, and numbered from 1 in that order.
     for (std::size_t i = 0; i < residues.size(); ++i)
-        if (residues[i].seq != static_cast<int>(i) || residues[i].arrAtoms.size() > 5) __builtin_trap();
+        if (residues[i].seq != static_cast<int>(i) || residues[i].number != static_cast<int>(i) + 1 ||
+            residues[i].arrAtoms.size() > 5)
+            __builtin_trap();
     if (!fuzz_support::allAtomsUsable(residues)) __builtin_trap();
     return 0;
 }

@@ -1,4 +1,5 @@
 // The "simple" decoy reader (-p simple): fixed-column ATOM lines.
+#include <string>
 #include <vector>
 
 #include "fuzz_structures.h"
@@ -9,11 +10,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::QuietStreams quiet;
     std::vector<RESIDUE> residues;
     int first = 0;
+    std::string why;
     const int taken = GetConformationTarqe(fuzz_support::writeInput("decoy.simple", fuzz_support::text(data, size)),
-                                           first, residues);
+                                           first, residues, &why);
     if ((taken < 0) != residues.empty()) __builtin_trap();
-    for (std::size_t i = 0; i < residues.size(); ++i)
+    if (residues.empty() == why.empty()) __builtin_trap();
+    for (std::size_t i = 0; i < residues.size(); ++i) {
         if (residues[i].seq != static_cast<int>(i)) __builtin_trap();
+        // Neighbours differ in number or insertion code: equal ones would
+        // have made one residue.
+        if (i > 0 && residues[i].number == residues[i - 1].number &&
+            residues[i].insertion == residues[i - 1].insertion)
+            __builtin_trap();
+    }
     if (!fuzz_support::allAtomsUsable(residues)) __builtin_trap();
     return 0;
 }

@@ -49,8 +49,24 @@ void writeResidueTable(std::ostream& out, std::size_t n) {
     }
 }
 
+namespace {
+
+// The RMSD mode accounts for every decoy it is given: one RMSD line, or
+// this one line on standard error.  Over a list of 502 chains, 20 decoys
+// vanished without a word (CA traces the "simple" rule dropped).
+void noRMSD(const std::string& name, const std::string& why) {
+    std::cerr << "No RMSD for " << name << ": " << why << std::endl;
+}
+
+void reportEmpty(const std::string& path, const std::string& why) {
+    if (!why.empty()) std::cerr << "WARNING: " << path << ": no residue read: " << why << std::endl;
+}
+
+}  // namespace
+
 void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
     bool nativeRead = false;
+    CATrace nativeTrace;
     for (const std::string& name : seqs) {
         if (endsWith(name, ".bak")) continue;
         std::cerr << "Protein file: " << name << std::endl;
@@ -58,14 +74,29 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
 
         int ssFirst = 1;
         int firstResidue = 1;
+        std::string whyEmpty;
         switch (settings.inputFormat) {
             case kFormatPlain:
-                GetConformationPlain(path, g_backbone);
+                GetConformationPlain(path, g_backbone, &whyEmpty);
+                reportEmpty(path, whyEmpty);
                 break;
             case kFormatSimple: {
                 ssFirst = -1;
-                int taken = GetConformationTarqe(path, ssFirst, g_backbone);
-                if (taken <= 9) continue;
+                int taken = GetConformationTarqe(path, ssFirst, g_backbone, &whyEmpty);
+                if (taken < 0) {
+                    if (settings.rmsdMode)
+                        noRMSD(name, "no residue read from " + path + (whyEmpty.empty() ? "" : ": " + whyEmpty));
+                    else
+                        reportEmpty(path, whyEmpty);
+                    continue;
+                }
+                // RMSD needs nothing but the CA atoms: a CA trace, which
+                // the rule below would drop, is compared like any decoy.
+                if (taken <= 9 && !settings.rmsdMode) {
+                    std::cerr << "WARNING: " << path << ": skipped: " << taken
+                              << " lines name N, C, O or CB; a \"simple\" decoy needs 10 or more" << std::endl;
+                    continue;
+                }
                 settings.useBBQ = 0;
                 break;
             }
@@ -79,7 +110,10 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
             continue;
         }
         if (g_backbone.empty()) {
-            std::cerr << "Empty Protein file: " << path << std::endl;
+            if (settings.rmsdMode)
+                noRMSD(name, "no residue read from " + path);
+            else
+                std::cerr << "Empty Protein file: " << path << std::endl;
             continue;
         }
         if (settings.sequenceOnly) {
@@ -87,15 +121,21 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
             continue;
         }
         if (settings.rmsdMode) {
-            if (!settings.native.empty()) {
-                // The native does not change during the run: read it once,
-                // not again for each of thousands of decoys.
-                if (!nativeRead) {
-                    GetConformation(settings.native, g_backbone1);
-                    nativeRead = true;
-                }
-                GenerateRMSDFile(name, g_backbone, g_backbone1, 0);
+            if (settings.native.empty()) {
+                noRMSD(name, "no native structure given (-n)");
+                continue;
             }
+            // The native does not change during the run: read it once,
+            // not again for each of thousands of decoys.
+            if (!nativeRead) {
+                GetConformation(settings.native, g_backbone1);
+                extractCATrace(g_backbone1, nativeTrace);
+                nativeRead = true;
+            }
+            if (g_backbone1.empty())
+                noRMSD(name, "no residue read from the native " + settings.native);
+            else if (!printRMSDToNative(name, g_backbone, nativeTrace))
+                noRMSD(name, "no residue with a CA in both the decoy and the native " + settings.native);
             continue;
         }
         if (settings.matrixMode) {

@@ -16,41 +16,93 @@ namespace {
 CATrace scratchA, scratchB;
 std::vector<double> sharedA, sharedB;
 
+// Fills sharedA and sharedB with the CA points of the residues that a
+// (among its first `wanted` positions) and b both hold, residue by residue:
+// the residue of b paired with one of a is the one with the same number,
+// insertion code and segment (ResidueKey), wherever each file put it.
+// Paired by entry, a decoy read as "simple" (residues one after another)
+// was 3.68 A from itself read as the native by the PDB reader (residue r
+// at entry r - 1) when numbered from -5, and 21 A for 1a5z_A.
+// Returns how many residues of a with a CA lie beyond the ends of b.
+int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted) {
+    sharedA.clear();
+    sharedB.clear();
+    int beyond = 0;
+    std::size_t j = 0;
+    for (const int positionA : a.byKey) {
+        if (positionA >= wanted) continue;
+        const ResidueKey& key = a.keys[static_cast<std::size_t>(positionA)];
+        while (j < b.byKey.size() && b.keys[static_cast<std::size_t>(b.byKey[j])] < key) ++j;
+        if (j < b.byKey.size() && b.keys[static_cast<std::size_t>(b.byKey[j])] == key) {
+            const double* pointA = a.xyz.data() + 3 * static_cast<std::size_t>(positionA);
+            const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
+            sharedA.insert(sharedA.end(), pointA, pointA + 3);
+            sharedB.insert(sharedB.end(), pointB, pointB + 3);
+            ++j;
+            continue;
+        }
+        // A residue inside the other chain that it lacks (a gap, a residue
+        // without CA) is left out silently: that is what the comparison over
+        // shared residues is for.  One past its ends is worth a word.
+        if (!b.hasResidues || key < b.firstKey || b.lastKey < key) ++beyond;
+    }
+    return beyond;
+}
+
 }  // namespace
 
-double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count) {
+double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrace& b, int count, int& paired,
+                         const char* firstLabel, const char* secondLabel) {
     const int lengthA = traceLength(a), lengthB = traceLength(b);
-    // The positions of the first structure are compared (all of them unless
-    // the caller names a count); a longer second structure loses nothing, so
-    // only positions asked for that either structure lacks are worth a word.
     const int wanted = count > 0 ? count : lengthA;
-    const int compared = std::min(wanted, std::min(lengthA, lengthB));
-    if (compared < wanted) {
+    double result = kNoRMSD;
+    int beyond = 0;
+    const int common = std::min(lengthA, lengthB);
+    if (a.complete && b.complete &&
+        std::equal(a.keys.begin(), a.keys.begin() + common, b.keys.begin())) {
+        // The usual matrix pair, chains numbered alike without gaps: the
+        // stored lists pair as they are, nothing to copy.  Keys rise along
+        // a trace, so the longer one's further residues pair with nothing
+        // and lie beyond the shorter one's end.
+        paired = std::min(wanted, common);
+        if (lengthB < lengthA) beyond = std::max(0, std::min(wanted, lengthA) - common);
+        superposedRMSD(a.xyz.data(), b.xyz.data(), paired, &result);
+    } else {
+        beyond = pairSharedResidues(a, b, wanted);
+        paired = static_cast<int>(sharedA.size() / 3);
+        superposedRMSD(sharedA.data(), sharedB.data(), paired, &result);
+    }
+    if (wanted > lengthA || beyond > 0) {
         // One write: standard error is unbuffered, and a matrix of decoys of
         // mixed lengths warns for most pairs.
         std::ostringstream warning;
-        warning << "Warning: RMSD of " << name << " over the first " << compared
-                << " residue positions only: the structures hold " << lengthA << " and " << lengthB << "\n";
+        warning << "Warning: RMSD of " << name << " over " << paired << " residues only: ";
+        if (wanted > lengthA)
+            warning << wanted << " positions asked for, the " << firstLabel << " structure holds " << lengthA
+                    << (beyond > 0 ? "; " : "");
+        if (beyond > 0)
+            warning << beyond << " residues of the " << firstLabel << " structure lie beyond the ends of the "
+                    << secondLabel;
+        warning << "\n";
         std::cerr << warning.str() << std::flush;
     }
-    double result = kNoRMSD;
-    if (a.complete && b.complete) {
-        superposedRMSD(a.xyz.data(), b.xyz.data(), compared, &result);
-    } else {
-        // Superposed over the positions where both hold a CA: a numbering
-        // gap has no point to superpose (as the origin it made the RMSD
-        // depend on where each file put its decoy).
-        sharedA.clear();
-        sharedB.clear();
-        for (int k = 0; k < compared; ++k) {
-            if (!a.present[static_cast<std::size_t>(k)] || !b.present[static_cast<std::size_t>(k)]) continue;
-            sharedA.insert(sharedA.end(), a.xyz.begin() + 3 * k, a.xyz.begin() + 3 * k + 3);
-            sharedB.insert(sharedB.end(), b.xyz.begin() + 3 * k, b.xyz.begin() + 3 * k + 3);
-        }
-        superposedRMSD(sharedA.data(), sharedB.data(), static_cast<int>(sharedA.size() / 3), &result);
-    }
+    return result;
+}
+
+double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count) {
+    int paired = 0;
+    const double result = sharedResidueRMSD(name, a, b, count, paired);
     std::cout << " " << result << "\n";
     return result;
+}
+
+bool printRMSDToNative(const std::string& name, const std::vector<RESIDUE>& decoy, const CATrace& native) {
+    extractCATrace(decoy, scratchA);
+    int paired = 0;
+    const double result = sharedResidueRMSD(name, scratchA, native, 0, paired, "decoy", "native");
+    if (paired == 0) return false;
+    std::cout << name << " " << result << "\n";
+    return true;
 }
 
 double GenerateRMSDFile(const std::string& name, std::vector<RESIDUE>& a, std::vector<RESIDUE>& b, int count) {

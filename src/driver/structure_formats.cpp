@@ -39,31 +39,69 @@ RESIDUE newResidue(const std::string& name) {
 
 }  // namespace
 
-int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues) {
+namespace {
+
+bool isRecord(const std::string& line, const char* name) {
+    const std::size_t length = std::char_traits<char>::length(name);
+    return line.compare(0, length, name) == 0;
+}
+
+void setReason(std::string* whyEmpty, const std::string& reason) {
+    if (whyEmpty) *whyEmpty = reason;
+}
+
+}  // namespace
+
+int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues,
+                         std::string* whyEmpty) {
     residues.clear();
     firstResidue = -1;
+    setReason(whyEmpty, "");
     if (refuseDirectory(path)) return -1;
     std::ifstream in(path.c_str());
+    if (!in) {
+        setReason(whyEmpty, "the file cannot be opened");
+        return -1;
+    }
     int counted = 0;
     bool haveResidue = false;
     RESIDUE current;
     int previousNumber = -1;
+    char previousInsertion = ' ';
+    bool inModel = false;
+    long endOfModel = 0;
 
     std::string line;
     long lineNumber = 0;
     while (getTextLine(in, line)) {
         ++lineNumber;
+        // Only the first model is read, as the PDB reader reads the native:
+        // read as one chain, the models of an NMR file doubled its residues
+        // and the later ones paired with nothing or with the wrong residue.
+        if (isRecord(line, "ENDMDL") || (isRecord(line, "MODEL") && inModel)) {
+            endOfModel = lineNumber;
+            break;
+        }
+        if (isRecord(line, "MODEL")) inModel = true;
         if (line.size() < 50 || line.find("ATOM") == std::string::npos) continue;
         const int number = parseIntPrefix(column(line, 23, 4));
+        const std::string insertionField = column(line, 27, 1);
+        const char insertion = insertionField.empty() ? ' ' : insertionField[0];
         if (firstResidue == -1) firstResidue = number;
-        if (!haveResidue || number != previousNumber) {
+        // Residue 52A follows residue 52 with the same number: it is a
+        // residue of its own, not more atoms of 52 (whose N, CA and C it
+        // would have lost, as the first atom of a name wins).
+        if (!haveResidue || number != previousNumber || insertion != previousInsertion) {
             if (haveResidue) residues.push_back(current);
             current = newResidue(trimmedColumn(line, 18, 3));
             // The position is known now; giving it before the atoms arrive
             // keeps each atom's res_idx equal to its residue's seq.
             current.seq = static_cast<int>(residues.size());
+            current.number = number;
+            current.insertion = insertion;
             haveResidue = true;
             previousNumber = number;
+            previousInsertion = insertion;
         }
         const std::string atomName = trimmedColumn(line, 14, 4);
         if (isCountedAtomName(atomName)) ++counted;
@@ -80,18 +118,30 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
             warnUnusableAtom(path, lineNumber, atomName, current.name + " " + std::to_string(number), atom.x, atom.y,
                              atom.z);
     }
-    if (!haveResidue) return -1;
+    if (!haveResidue) {
+        if (lineNumber == 0)
+            setReason(whyEmpty, "the file is empty");
+        else if (endOfModel > 0)
+            setReason(whyEmpty, "the first model, which ends at line " + std::to_string(endOfModel) +
+                                    ", holds no line of 50 or more characters containing ATOM");
+        else
+            setReason(whyEmpty, "no line of 50 or more characters contains ATOM");
+        return -1;
+    }
     residues.push_back(current);
     return counted;
 }
 
-int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues) {
+int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty) {
     residues.clear();
+    setReason(whyEmpty, "");
     if (refuseDirectory(path)) return 1;
     std::ifstream in(path.c_str());
+    bool opened = static_cast<bool>(in);
     bool haveResidue = false;
     RESIDUE working;
     int atomCount = 0;
+    long residueLines = 0, atomLines = 0;
 
     std::string line;
     long lineNumber = 0;
@@ -99,6 +149,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
         ++lineNumber;
         strtokenizer fields(line, " \t");
         if (fields.count_tokens() == 1) {
+            ++residueLines;
             working = newResidue(fields.token(0));
             haveResidue = true;
             atomCount = 0;
@@ -106,8 +157,12 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             // An atom line before the first residue line has no residue to
             // join; it is dropped rather than attached to a nameless one.
             if (!haveResidue) continue;
+            ++atomLines;
             ++atomCount;
             working.seq = static_cast<int>(residues.size());
+            // The format has no residue numbers: the residues are numbered
+            // from 1 in file order.
+            working.number = working.seq + 1;
             ATOM atom(fields.token(0), working.seq);
             atom.x = parseDoublePrefix(fields.token(1));
             atom.y = parseDoublePrefix(fields.token(2));
@@ -121,6 +176,18 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
         }
     }
     std::cerr << "backbone(" << residues.size() << ")" << std::endl;
+    if (residues.empty()) {
+        if (!opened)
+            setReason(whyEmpty, "the file cannot be opened");
+        else if (lineNumber == 0)
+            setReason(whyEmpty, "the file is empty");
+        else if (residueLines == 0)
+            setReason(whyEmpty, "no line holds a residue name alone");
+        else if (atomLines == 0)
+            setReason(whyEmpty, "no residue name line is followed by an atom line (name x y z)");
+        else
+            setReason(whyEmpty, "no residue has five atom lines (name x y z) after its name line");
+    }
     return 1;
 }
 

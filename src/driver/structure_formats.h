@@ -18,7 +18,10 @@
 // (one warning).  Writes "backbone(<count>)" to standard error; returns 1.
 // A path naming a directory is refused with one message (refuseDirectory),
 // leaving `residues` empty.
-int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues);
+// When no residue is stored, `whyEmpty` (if given) gets the reason, for the
+// caller's message (empty when the reader has reported it already); the
+// reader prints none of its own.  Residue numbers: 1, 2, ... in file order.
+int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty = nullptr);
 
 // Replaces `residues` with the structure of a "simple" file (fixed-column
 // ATOM lines of at least 50 characters); a line with a non-finite or huge
@@ -27,8 +30,14 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
 // none).  Returns the number of taken lines naming C, O, N or CB, or -1 when
 // no line was taken (a path naming a directory is refused with one message,
 // refuseDirectory).  A backbone atom a residue's lines lack stays absent, as
-// in the PDB reader.
-int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues);
+// in the PDB reader.  Consecutive lines with the same residue number and
+// insertion code (column 27) make one residue, which keeps both.  Only the
+// first model is read: reading stops at the first ENDMDL record or at a
+// second MODEL record.  When no line is taken, `whyEmpty` (if given) gets
+// the reason, for the caller's message (empty when the reader has reported
+// it already); the reader prints none of its own.
+int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues,
+                         std::string* whyEmpty = nullptr);
 
 // Appends one CA-trace block of `residues` to `out`: a header with the
 // residue count, `value`, 1 and 1, then one line of CA coordinates per entry

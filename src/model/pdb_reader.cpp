@@ -257,6 +257,8 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int se
     residue.name = name;
     residue.name_idx = residueTypeIndex(name);
     residue.seq = seq;
+    residue.number = parseResidueNumber(source.getID());
+    residue.insertion = source.getInsertionCode() == '\0' ? ' ' : source.getInsertionCode();
     lostCA = false;
     for (BALL::AtomConstIterator ai = source.beginAtom(); +ai; ++ai) {
         const std::string atomName = ai->getName();

@@ -56,6 +56,14 @@ struct RESIDUE {
     double phi = 0.0, psi = 0.0;
     int ramaBasin = 0;
     int seq = -1;
+    // The residue's number and insertion code as its file gives them (PDB
+    // columns 23-26 and 27; a "plain" file has no numbers, so there the
+    // position plus one).  A placeholder has neither: its values mean
+    // nothing.  Structures are compared residue by residue through these
+    // (rmsd.h), not through the entry: the entry of a residue depends on
+    // the reader and on where the numbering starts.
+    int number = 0;
+    char insertion = ' ';
     std::vector<ATOM> arrAtoms;
     int atomMap[10];
 

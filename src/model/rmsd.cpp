@@ -294,11 +294,16 @@ void RMSDPoint(double** ref, double** mov, int n, double* rmsd, int index, doubl
 void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace) {
     trace.xyz.resize(residues.size() * 3);
     trace.present.resize(residues.size());
+    trace.keys.resize(residues.size());
+    trace.byKey.clear();
     trace.complete = true;
+    trace.hasResidues = false;
+    ResidueKey previous;
     std::size_t k = 0;
-    for (const RESIDUE& residue : residues) {
+    for (std::size_t position = 0; position < residues.size(); ++position, k += 3) {
+        const RESIDUE& residue = residues[position];
         const ATOM* ca = residue.findAtom("CA");
-        trace.present[k / 3] = ca != nullptr;
+        trace.present[position] = ca != nullptr;
         if (ca) {
             trace.xyz[k] = ca->x;
             trace.xyz[k + 1] = ca->y;
@@ -307,6 +312,18 @@ void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace) {
             trace.xyz[k] = trace.xyz[k + 1] = trace.xyz[k + 2] = 0.0;
             trace.complete = false;
         }
-        k += 3;
+        ResidueKey& key = trace.keys[position];
+        key = ResidueKey();
+        if (residue.isPlaceholder()) continue;
+        key.number = residue.number;
+        key.insertion = residue.insertion;
+        key.segment = previous.segment;
+        // Not after the previous residue: the numbering starts again.
+        if (!trace.hasResidues || !(previous < key)) ++key.segment;
+        if (!trace.hasResidues) trace.firstKey = key;
+        trace.lastKey = key;
+        trace.hasResidues = true;
+        previous = key;
+        if (ca) trace.byKey.push_back(static_cast<int>(position));
     }
 }

@@ -62,13 +62,45 @@ int jacobi3(double a[3][3], double* d, double vectors[3][3], int* nrot);
 double dot(const double* a, const double* b);
 void normalize(double* a);
 
+// Which residue a position of a structure holds, for pairing the residues
+// of two structures: its number and insertion code as read, and its
+// segment: residues are numbered upwards (52 before 52A before 53), and a
+// residue whose number and code do not follow upon the previous residue's
+// starts the next segment.  So a second chain numbered again from 1 pairs
+// with the other structure's second chain, whatever either calls its
+// chains, and a residue one chain lacks does not move the others.
+// (Counting how often a number had come before, a residue 1 missing from
+// the first chain of one structure paired the second chains' residue 1
+// with the other's first.)  Ordered by segment, then number, then code,
+// which is the order of the structure's residues.
+struct ResidueKey {
+    int segment = 0;
+    int number = 0;
+    char insertion = ' ';
+    bool operator<(const ResidueKey& other) const {
+        if (segment != other.segment) return segment < other.segment;
+        if (number != other.number) return number < other.number;
+        return insertion < other.insertion;
+    }
+    bool operator==(const ResidueKey& other) const {
+        return segment == other.segment && number == other.number && insertion == other.insertion;
+    }
+    bool operator!=(const ResidueKey& other) const { return !(*this == other); }
+};
+
 // CA coordinates of a structure, x, y, z per residue position, and which
 // positions hold a CA.  A position without one (a numbering-gap
-// placeholder) has no point: comparisons leave it out.
+// placeholder) has no point: comparisons leave it out.  Two traces are
+// compared residue by residue through their keys, worked out once here:
+// a decoy of a distance matrix meets hundreds of others.
 struct CATrace {
-    std::vector<double> xyz;    // 3 per position; zeros, no position, where there is no CA
-    std::vector<char> present;  // 1 where the position holds a CA
-    bool complete = true;       // every position holds a CA
+    std::vector<double> xyz;        // 3 per position; zeros, no position, where there is no CA
+    std::vector<char> present;      // 1 where the position holds a CA
+    bool complete = true;           // every position holds a CA
+    std::vector<ResidueKey> keys;   // per position; that of a placeholder means nothing
+    std::vector<int> byKey;         // the positions holding a CA, in order (which is key order)
+    bool hasResidues = false;       // some position is not a placeholder
+    ResidueKey firstKey, lastKey;   // least and greatest key of a residue (CA or not)
 };
 void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace);
 inline int traceLength(const CATrace& trace) { return static_cast<int>(trace.present.size()); }

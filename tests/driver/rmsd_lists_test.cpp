@@ -2,6 +2,7 @@
 // process and through the strucscore command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -204,6 +205,68 @@ TEST_F(RmsdListsTest, PositionsWithoutCAAreLeftOut) {
     EXPECT_NEAR(quickRMSD(sa, sb), 1.0, 1e-12);
     sa[2] = RESIDUE();
     EXPECT_EQ(quickRMSD(sa, sb), 10000.0);
+}
+
+// Residues pair by number, insertion code and segment, not by entry: two
+// chains both numbered from 1, an inserted residue, and residues left out
+// of either structure, among them residues the second chain still holds.  b is a turned copy of a, so every correct
+// pairing gives 0 and any shifted one does not.
+TEST_F(RmsdListsTest, ResiduesPairByNumberInsertionCodeAndSegment) {
+    std::vector<RESIDUE> a;
+    int k = 0;
+    for (int chainCopy = 0; chainCopy < 2; ++chainCopy)
+        for (int number = 1; number <= 6; ++number)
+            for (char insertion : {' ', 'A'}) {
+                if (insertion == 'A' && number != 3) continue;
+                const double t = 0.8 * k;
+                RESIDUE r = caResidue({3 * std::cos(t), 3 * std::sin(t), 1.4 * k + 0.3 * (k % 4)}, k);
+                r.number = number;
+                r.insertion = insertion;
+                a.push_back(r);
+                ++k;
+            }
+    const std::vector<RESIDUE> b = turned(a, {4, -7, 2});
+    auto leaveOut = [](std::vector<RESIDUE> residues, std::vector<std::size_t> entries) {
+        std::sort(entries.rbegin(), entries.rend());
+        for (std::size_t e : entries) residues.erase(residues.begin() + static_cast<long>(e));
+        return residues;
+    };
+    struct Case {
+        const char* what;
+        std::vector<RESIDUE> first, second;
+        int paired;
+    } cases[] = {
+        {"all", a, b, 14},
+        {"the inserted residue left out of the first", leaveOut(a, {3}), b, 13},
+        {"residues of the first chain left out of the second", a, leaveOut(b, {2, 3, 5}), 11},
+        {"the second chain's first residue left out of the first", leaveOut(a, {7}), b, 13},
+        {"numbered from -20 instead", a, b, 14},
+    };
+    for (RESIDUE& r : cases[4].first) r.number -= 21;
+    for (RESIDUE& r : cases[4].second) r.number -= 21;
+    for (const Case& c : cases) {
+        CATrace ta, tb;
+        extractCATrace(c.first, ta);
+        extractCATrace(c.second, tb);
+        int paired = -1;
+        CapturedStreams cap;
+        EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, paired), 0.0, 1e-6) << c.what;
+        EXPECT_EQ(paired, c.paired) << c.what;
+        EXPECT_NEAR(sharedResidueRMSD("d", tb, ta, 0, paired), 0.0, 1e-6) << c.what;
+        EXPECT_EQ(paired, c.paired) << c.what;
+        EXPECT_EQ(cap.err(), "") << c.what;
+    }
+    // Paired by entry, leaving out one residue shifts the rest.
+    std::vector<RESIDUE> cut = leaveOut(b, {3});
+    for (RESIDUE& r : cut) r.number = 0, r.insertion = ' ';
+    std::vector<RESIDUE> unnumbered = a;
+    for (RESIDUE& r : unnumbered) r.number = 0, r.insertion = ' ';
+    CATrace ta, tb;
+    extractCATrace(unnumbered, ta);
+    extractCATrace(cut, tb);
+    int paired = -1;
+    CapturedStreams cap;
+    EXPECT_GT(sharedResidueRMSD("d", ta, tb, 0, paired), 0.5);
 }
 
 const char* const kHeader =

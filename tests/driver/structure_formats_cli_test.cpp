@@ -83,6 +83,36 @@ TEST(FormatsCli, SimpleDecoysAreScoredAboveNineCountedAtoms) {
     EXPECT_EQ(std::string::npos, r.err.find("Empty Protein file")) << r.err;
 }
 
+// A decoy that is read but not scored says so, naming its file: the
+// "simple" rule for 9 or fewer N, C, O and CB lines dropped CA traces
+// without a word.
+TEST(FormatsCli, DecoysLeftUnscoredAreNamedWithTheReason) {
+    TempDir dir;
+    dir.write("big", simpleDecoy(1, 4));
+    dir.write("small", simpleDecoy(1, 3));
+    dir.write("remarks", "REMARK no atom lines\n");
+    dir.write("list", "small\nbig\nmissing\nremarks\n");
+    auto simple = runStrucscore(args({"-p", "simple", "-L", "list"}), dir.path());
+    EXPECT_EQ(0, simple.status) << simple.err;
+    EXPECT_EQ("big Energy= 0 \n", simple.out);
+    for (const char* expected :
+         {"/small: skipped: 9 lines name N, C, O or CB; a \"simple\" decoy needs 10 or more\n",
+          "/missing: no residue read: the file cannot be opened\n",
+          "/remarks: no residue read: no line of 50 or more characters contains ATOM\n"})
+        EXPECT_EQ(1u, testing_support::countOccurrences(simple.err, expected)) << expected << "\n" << simple.err;
+
+    dir.write("plain_big", plainDecoy(2));
+    dir.write("plain_short", "ALA\nN 1 0 0\nCA 2 0 0\nC 3 0 0\n");
+    dir.write("list", "plain_short\nplain_big\n");
+    auto plain = runStrucscore(args({"-p", "plain", "-L", "list"}), dir.path());
+    EXPECT_EQ(0, plain.status) << plain.err;
+    EXPECT_EQ("plain_big Energy= 0 \n", plain.out);
+    EXPECT_NE(std::string::npos,
+              plain.err.find("/plain_short: no residue read: no residue has five atom lines (name x y z) after its "
+                             "name line\nEmpty Protein file: "))
+        << plain.err;
+}
+
 TEST(FormatsCli, TraceFileHoldsEveryDecoyAndNothingIsScored) {
     TempDir dir;
     dir.write("a.txt", "ALA\nN 0 0 0\nCA 1.25 -2.5 3\nC 0 0 0\nO 0 0 0\nCB 0 0 0\n"
@@ -187,10 +217,13 @@ TEST(FormatsCli, RmsdModePrintsOneLinePerDecoyAgainstTheNative) {
     std::istringstream lines(r.out);
     std::string line;
     int count = 0;
+    const char* const names[] = {"same.txt ", "turned.txt "};
     while (std::getline(lines, line)) {
-        ++count;
-        ASSERT_EQ(line[0], ' ') << line;
-        EXPECT_LT(std::stod(line.substr(1)), 1e-3) << line;
+        // Each line names its decoy as the list does, as result lines do.
+        ASSERT_LT(count, 2) << r.out;
+        const std::string name = names[count++];
+        ASSERT_EQ(line.compare(0, name.size(), name), 0) << line;
+        EXPECT_LT(std::stod(line.substr(name.size())), 1e-3) << line;
     }
     EXPECT_EQ(count, 2) << r.out;
     EXPECT_EQ(r.out.find("Energy="), std::string::npos);
@@ -200,10 +233,11 @@ TEST(FormatsCli, RmsdModePrintsOneLinePerDecoyAgainstTheNative) {
     ASSERT_NE(firstRead, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find(done, firstRead + 1), std::string::npos) << r.err;
 
-    // Without a native every decoy is skipped silently.
+    // Without a native no decoy gets a line; each is named on standard error.
     auto none = runStrucscore(args({"-p", "tarqeRMSD", "-L", "list"}), dir.path());
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.out, "");
+    EXPECT_EQ(testing_support::countOccurrences(none.err, "No RMSD for "), 2u) << none.err;
 }
 
 }  // namespace

@@ -205,6 +205,85 @@ TEST(SimpleFormat, UnknownResidueNamesAndEmptyInputs) {
     EXPECT_EQ("", streams.err());
 }
 
+// Residue 52A follows 52 under the same number: a residue of its own, and
+// each residue keeps its number and insertion code (column 27).
+TEST(SimpleFormat, InsertionCodesSplitResiduesAndNumbersAreKept) {
+    std::string inserted = simpleResidue("SER", 52, {"N", "CA", "C"});
+    for (std::size_t at = 0; at < inserted.size(); at = inserted.find('\n', at) + 1) inserted[at + 26] = 'A';
+    Read r = readSimple(simpleResidue("ALA", 52, {"N", "CA", "C"}) + inserted + simpleResidue("GLY", -3, {"CA"}));
+    ASSERT_EQ(3u, r.residues.size());
+    const struct {
+        const char* name;
+        int number;
+        char insertion;
+    } expected[] = {{"ALA", 52, ' '}, {"SER", 52, 'A'}, {"GLY", -3, ' '}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(expected[i].name, r.residues[i].name);
+        EXPECT_EQ(expected[i].number, r.residues[i].number);
+        EXPECT_EQ(expected[i].insertion, r.residues[i].insertion);
+        EXPECT_EQ(static_cast<int>(i), r.residues[i].seq);
+    }
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C"}), atomNames(r.residues[1]));
+    EXPECT_EQ(4, r.result);
+}
+
+// Read as one chain, the models of an NMR file made one decoy of all of
+// them; only the first is read, ended by ENDMDL or by the next MODEL.
+TEST(SimpleFormat, OnlyTheFirstModelIsRead) {
+    const std::string first = simpleResidue("ALA", 1, {"N", "CA"}) + simpleResidue("GLY", 2, {"N", "CA"});
+    const std::string second = simpleResidue("SER", 1, {"N", "CA"}) + simpleResidue("THR", 2, {"N", "CA"});
+    const struct {
+        const char* what;
+        std::string text;
+        std::size_t residues;
+    } cases[] = {
+        {"ENDMDL", "MODEL        1\n" + first + "ENDMDL\nMODEL        2\n" + second + "ENDMDL\nEND\n", 2},
+        {"next MODEL", "MODEL        1\n" + first + "MODEL        2\n" + second + "END\n", 2},
+        {"ENDMDL without MODEL", first + "ENDMDL\n" + second, 2},
+        {"no model records", first + second, 4},
+    };
+    for (const auto& c : cases) {
+        Read r = readSimple(c.text);
+        ASSERT_EQ(c.residues, r.residues.size()) << c.what;
+        EXPECT_EQ("ALA", r.residues[0].name) << c.what;
+        EXPECT_EQ("GLY", r.residues[1].name) << c.what;
+        EXPECT_EQ(static_cast<int>(c.residues), r.result) << c.what;  // one N per residue
+    }
+}
+
+// A file that yields no residue says why, for the caller's message; the
+// reader itself stays silent.
+TEST(SimpleFormat, WhyNothingWasRead) {
+    const struct {
+        std::string text;
+        const char* reason;
+    } cases[] = {
+        {"", "the file is empty"},
+        {"REMARK nothing here\nATOM short\n", "no line of 50 or more characters contains ATOM"},
+        {"MODEL        1\nENDMDL\nMODEL        2\n" + simpleResidue("ALA", 1, {"CA"}),
+         "the first model, which ends at line 2, holds no line of 50 or more characters containing ATOM"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.write("decoy", c.text);
+        std::vector<RESIDUE> residues(2);
+        int first = 0;
+        std::string why = "not set";
+        CapturedStreams streams;
+        EXPECT_EQ(-1, GetConformationTarqe(path, first, residues, &why));
+        EXPECT_TRUE(residues.empty());
+        EXPECT_EQ(c.reason, why);
+        EXPECT_EQ("", streams.err());
+    }
+    std::vector<RESIDUE> residues;
+    int first = 0;
+    std::string why;
+    CapturedStreams streams;
+    EXPECT_EQ(-1, GetConformationTarqe("/nonexistent/decoy.simple", first, residues, &why));
+    EXPECT_EQ("the file cannot be opened", why);
+    EXPECT_EQ("", streams.err());
+}
+
 bool allFinite(const std::vector<RESIDUE>& residues) {
     for (const RESIDUE& residue : residues)
         for (const ATOM& atom : residue.arrAtoms)
@@ -367,6 +446,47 @@ TEST(PlainFormat, RepeatedResidueLineDiscardsTheWorkingResidue) {
     Read r = readPlain("ALA\nN 1 0 0\nCA 2 0 0\nC 3 0 0\nALA\nN 4 0 0\nCA 5 0 0\nC 6 0 0\nO 7 0 0\nCB 8 0 0\n");
     ASSERT_EQ(1u, r.residues.size());
     EXPECT_DOUBLE_EQ(4.0, r.residues[0].getAtom("N").x);
+}
+
+// The format has no residue numbers: residues are numbered 1, 2, ... in
+// the order they are stored.
+TEST(PlainFormat, ResiduesAreNumberedFromOne) {
+    Read r = readPlain("ALA\nN 1 2 3\nCA 4 5 6\nC 7 8 9\nO 1 1 1\nCB 2 2 2\n"
+                       "GLY\nN 0 0 0\nCA 0 0 0\n"
+                       "SER\nN 1 1 1\nCA 2 2 2\nC 3 3 3\nO 4 4 4\nCB 5 5 5\n");
+    ASSERT_EQ(2u, r.residues.size());
+    EXPECT_EQ(1, r.residues[0].number);
+    EXPECT_EQ(2, r.residues[1].number);
+    EXPECT_EQ(' ', r.residues[1].insertion);
+}
+
+TEST(PlainFormat, WhyNothingWasRead) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"", "the file is empty"},
+        {"N 1 2 3\nCA 4 5 6\n", "no line holds a residue name alone"},
+        {"ALA\nGLY\nremark: no atom\n", "no residue name line is followed by an atom line (name x y z)"},
+        {"ALA\nN 1 2 3\nCA 4 5 6\nC 7 8 9\nO 1 1 1\nGLY\nCA 0 0 0\n",
+         "no residue has five atom lines (name x y z) after its name line"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const std::string path = dir.write("decoy", c.text);
+        std::vector<RESIDUE> residues;
+        std::string why = "not set";
+        CapturedStreams streams;
+        EXPECT_EQ(1, GetConformationPlain(path, residues, &why));
+        EXPECT_TRUE(residues.empty());
+        EXPECT_EQ(c.reason, why) << c.text;
+        EXPECT_EQ("backbone(0)\n", streams.err());
+    }
+    std::vector<RESIDUE> residues;
+    std::string why;
+    CapturedStreams streams;
+    GetConformationPlain("/nonexistent/decoy.plain", residues, &why);
+    EXPECT_EQ("the file cannot be opened", why);
 }
 
 TEST(PlainFormat, MissingFileReadsAsEmpty) {

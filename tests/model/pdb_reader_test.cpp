@@ -128,6 +128,22 @@ TEST(PdbReaderTest, ResiduesWithInsertionCodesAreAppended) {
     EXPECT_EQ(names(std::vector<RESIDUE>(r.residues.begin() + 9, r.residues.end())),
               (std::vector<std::string>{"ALA", "SER", "THR", "VAL", "", "LEU"}));
     EXPECT_EQ(r.residues[11].seq, 2);
+    // Each residue keeps its number and insertion code as read, which is
+    // how structures are compared residue by residue.
+    const std::pair<int, char> expected[] = {{10, ' '}, {10, 'A'}, {10, 'B'}, {11, ' '}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(r.residues[9 + i].number, expected[i].first) << i;
+        EXPECT_EQ(r.residues[9 + i].insertion, expected[i].second) << i;
+    }
+    EXPECT_EQ(r.residues[14].number, 13);
+}
+
+TEST(PdbReaderTest, NegativeNumbersAreKept) {
+    Read r = readPdb(PdbBuilder().residue("ALA", -2, kBackbone).residue("GLY", -1, kBackbone).text());
+    ASSERT_EQ(r.residues.size(), 2u) << r.err;
+    EXPECT_EQ(r.residues[0].number, -2);
+    EXPECT_EQ(r.residues[1].number, -1);
+    EXPECT_EQ(r.residues[1].insertion, ' ');
 }
 
 TEST(PdbReaderTest, SecondChainIsAppendedWithoutPlaceholders) {
