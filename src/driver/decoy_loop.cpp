@@ -21,9 +21,9 @@ bool endsWith(const std::string& s, const std::string& suffix) {
 }
 }  // namespace
 
-std::string ssSkipMessage(const std::string& name, std::size_t letters, std::size_t residues, long long first) {
+std::string ssSkipMessage(const std::string& path, std::size_t letters, std::size_t residues, long long first) {
     std::ostringstream out;
-    out << "WARNING: " << name << ": decoy skipped: ";
+    out << "WARNING: " << path << ": decoy skipped: ";
     if (first <= 1)
         out << "a decoy of " << residues << " residue" << (residues == 1 ? "" : "s") << " is not scored";
     else
@@ -93,7 +93,7 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
                 // RMSD needs nothing but the CA atoms: a CA trace, which
                 // the rule below would drop, is compared like any decoy.
                 if (taken <= 9 && !settings.rmsdMode) {
-                    std::cerr << "WARNING: " << path << ": skipped: " << taken
+                    std::cerr << "WARNING: " << path << ": decoy skipped: " << taken
                               << " lines name N, C, O or CB; a \"simple\" decoy needs 10 or more" << std::endl;
                     continue;
                 }
@@ -176,7 +176,7 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
         const bool cut = ssFirst > 1 && !settings.ssPrediction.empty();
         const long long needed = cut ? ssFirst : std::min(ssFirst, 1);
         if (static_cast<long long>(ssScored.length()) <= needed) {
-            std::cerr << ssSkipMessage(name, ss.length(), n, cut ? ssFirst : 1) << std::flush;
+            std::cerr << ssSkipMessage(path, ss.length(), n, cut ? ssFirst : 1) << std::flush;
             continue;
         }
         if (cut) {

@@ -18,4 +18,4 @@ void writeResidueTable(std::ostream& out, std::size_t n);
 // The one line on standard error for a decoy the secondary-structure rule
 // skips: a decoy of one residue, or a "simple" decoy whose -s letters,
 // counted by residue number, do not reach past its first residue `first`.
-std::string ssSkipMessage(const std::string& name, std::size_t letters, std::size_t residues, long long first);
+std::string ssSkipMessage(const std::string& path, std::size_t letters, std::size_t residues, long long first);

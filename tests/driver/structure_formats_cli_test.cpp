@@ -96,7 +96,7 @@ TEST(FormatsCli, DecoysLeftUnscoredAreNamedWithTheReason) {
     EXPECT_EQ(0, simple.status) << simple.err;
     EXPECT_EQ("big Energy= 0 \n", simple.out);
     for (const char* expected :
-         {"/small: skipped: 9 lines name N, C, O or CB; a \"simple\" decoy needs 10 or more\n",
+         {"/small: decoy skipped: 9 lines name N, C, O or CB; a \"simple\" decoy needs 10 or more\n",
           "/missing: no residue read: the file cannot be opened\n",
           "/remarks: no residue read: no line of 50 or more characters contains ATOM\n"})
         EXPECT_EQ(1u, testing_support::countOccurrences(simple.err, expected)) << expected << "\n" << simple.err;
