@@ -184,9 +184,8 @@ bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault) {
                 // Checked only once the transition line shows this is a
                 // residue record: "//" and a short line end the profile.
                 scores = false;
-                if (fault.empty())
-                    fault = in.where() + "HHM emission score " + std::to_string(c + 1) + " '" + field +
-                            "' is neither '*' nor a whole number";
+                fault = in.where() + "HHM emission score " + std::to_string(c + 1) + " '" + field +
+                        "' is neither '*' nor a whole number";
                 break;
             }
         }
@@ -194,7 +193,6 @@ bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault) {
         strtokenizer transition(line, " \t");
         if (transition.count_tokens() < 8) break;
         if (!scores) return false;
-        fault.clear();
         double neff = 0.0;
         if (!parseFiniteDouble(transition.token(7), neff)) {
             fault = in.where() + "HHM NEFF '" + transition.token(7) + "' is not a finite number";

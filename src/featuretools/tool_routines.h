@@ -7,6 +7,7 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef std::vector<std::string> STR_VEC;
