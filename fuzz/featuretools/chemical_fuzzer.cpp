@@ -9,6 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     readChemical(path, chem);
     for (const std::string& line : chem)
         if (line.size() < 100) __builtin_trap();
+    ChemicalTable table;
+    readChemical(path, table);
+    if (table.faults.size() != table.lines.size() || table.lines != chem) __builtin_trap();
     get_files_from_list(names, path);
     if (names.empty()) __builtin_trap();
     // Rows of every letter against this table.

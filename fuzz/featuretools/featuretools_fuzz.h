@@ -17,7 +17,9 @@ using fuzz_support::writeInput;
 
 // Builds the rows of `inputs` with every layout; the secondary-structure and
 // neff lists are filled to the PSSM's length as the tools' checks ensure.
-inline void buildAllLayouts(ProteinInputs inputs, const STR_VEC& chem) {
+inline void buildAllLayouts(ProteinInputs inputs, const STR_VEC& chemLines) {
+    ChemicalTable chem;
+    chem.lines = chemLines;
     const std::size_t L = inputs.psp_vec.size();
     inputs.ss_vec.resize(L, "1 A C 0.1 0.2 0.7");
     inputs.neff_vec.resize(L, "1.000000 0.5");

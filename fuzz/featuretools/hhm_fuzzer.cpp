@@ -14,8 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::istringstream in(input);
     convertHHMResidues(in, texts);
     std::istringstream block(input);
-    tmplfeat::readHHM_neff(block, texts);
-    seqfeat::readHHM_neff(featuretools_fuzz::writeInput("in.hhm", input), texts);
+    LineReader reader(block, "block");
+    std::string fault;
+    tmplfeat::readHHM_neff(reader, texts, &fault);
+    seqfeat::readHHM_neff(featuretools_fuzz::writeInput("in.hhm", input), texts, &fault);
     // Every neff text is the neff and 20 probabilities.
     for (const std::string& text : texts)
         if (strtokenizer(text, " ").count_tokens() != 21) __builtin_trap();

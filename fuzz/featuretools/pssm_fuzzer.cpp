@@ -13,7 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ProteinInputs file, block;
     seqfeat::readPSPFile(featuretools_fuzz::writeInput("in.psp", input), file.psp_vec);
     std::istringstream in(input);
-    tmplfeat::readPSP(in, block.psp_vec);
+    LineReader reader(in, "block");
+    tmplfeat::readPSP(reader, block.psp_vec, &block.pspLines);
+    block.pspSource = "block";
+    if (block.pspLines.size() != block.psp_vec.size()) __builtin_trap();
     for (const std::string& row : file.psp_vec)
         if (row.size() < 100) __builtin_trap();
     featuretools_fuzz::buildAllLayouts(file, STR_VEC(21, std::string(100, 'c')));

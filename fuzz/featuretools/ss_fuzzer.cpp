@@ -13,9 +13,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string path = featuretools_fuzz::writeInput("in.ss2", input);
     for (int type : {1, 2, 3}) {
         ProteinInputs inputs;
-        seqfeat::readSSFile(path, inputs.ss_vec, type);
+        seqfeat::readSSFile(path, inputs.ss_vec, type, &inputs.ssLines, &inputs.ssSource);
         std::istringstream in(input);
-        tmplfeat::readSS(in, inputs.ss_vec);
+        LineReader reader(in, "block");
+        tmplfeat::readSS(reader, inputs.ss_vec, &inputs.ssLines);
+        if (inputs.ssLines.size() != inputs.ss_vec.size()) __builtin_trap();
         // One 44-field PSSM row per secondary-structure row.
         std::string row = "1 A";
         for (int k = 0; k < 42; ++k) row += " 1";
@@ -24,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             RowLayout layout;
             layout.secondary = secondary;
             std::string rows;
-            buildRows("fuzz", inputs, layout, STR_VEC(), rows);
+            buildRows("fuzz", inputs, layout, ChemicalTable(), rows);
         }
     }
     return 0;

@@ -12,7 +12,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (bool withLabels : {false, true}) {
         ProteinInputs inputs;
         std::istringstream in(input);
-        tmplfeat::readTemplate(in, withLabels, inputs.psp_vec, inputs.neff_vec, inputs.ss_vec, inputs.labels);
+        LineReader reader(in, "t.tpl");
+        std::string fault;
+        if (!tmplfeat::readTemplate(reader, withLabels, inputs, fault) && fault.empty()) __builtin_trap();
         if (!withLabels && !inputs.labels.empty()) __builtin_trap();
         featuretools_fuzz::buildAllLayouts(inputs, STR_VEC(21, std::string(100, 'c')));
     }

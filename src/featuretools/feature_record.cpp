@@ -10,6 +10,24 @@ void ProteinInputs::clear() {
     neff_vec.clear();
     ss_vec.clear();
     labels.clear();
+    pspSource.clear();
+    ssSource.clear();
+    pspLines.clear();
+    ssLines.clear();
+    neffFault.clear();
+}
+
+bool enoughPssmRows(const std::string& name, const std::string& source, std::size_t rows) {
+    if (rows > 29) return true;
+    std::cerr << source << ": " << rows << " PSSM rows, 30 or more needed (protein " << name << " skipped)"
+              << std::endl;
+    return false;
+}
+
+bool usableNeff(const std::string& name, const ProteinInputs& inputs) {
+    if (inputs.neffFault.empty()) return true;
+    std::cerr << inputs.neffFault << " (protein " << name << " skipped)" << std::endl;
+    return false;
 }
 
 long long countLineValue(std::size_t entries, int nLabelCol) {
@@ -19,21 +37,38 @@ long long countLineValue(std::size_t entries, int nLabelCol) {
 
 namespace {
 
-bool shortSSRow(const std::string& name, const RowLayout& layout, const std::string& row, int count) {
-    std::cerr << row << ": Invalid " << name << layout.ssFileKind << " with only " << count << " Columns!\n";
+// "<file>: line N: " of row j of a list, or "" when its reader gave no place.
+std::string rowPlace(const std::string& source, const std::vector<int>& lines, std::size_t j) {
+    if (source.empty() || j >= lines.size()) return "";
+    return source + ": line " + std::to_string(lines[j]) + ": ";
+}
+
+bool malformed(const std::string& place, const std::string& what, const std::string& fault, const std::string& name) {
+    std::cerr << place << "malformed " << what << ": " << fault << " (protein " << name << " skipped)" << std::endl;
+    return false;
+}
+
+bool shortSSRow(const std::string& name, const RowLayout& layout, const std::string& place, const std::string& row,
+                int count) {
+    std::cerr << place << row << ": Invalid " << name << layout.ssFileKind << " with only " << count << " Columns!\n";
     return false;
 }
 
 // Fields 3 to 10 of a Q8 row, or the whole row when it holds only the eight
 // values.  A row of any other shape would shift every later value of the
 // file, so it is refused like a short Q3 row.
-bool appendQ8(const std::string& name, const RowLayout& layout, const std::string& row, std::string& out) {
+bool appendQ8(const std::string& name, const RowLayout& layout, const std::string& place, const std::string& row,
+              std::string& out) {
     strtokenizer fields(row, " ");
     if (fields.count_tokens() == 8) {
+        const std::string fault = numericFault(fields.tokens, 0, 7, false);
+        if (!fault.empty()) return malformed(place, "Q8 row", fault, name);
         out += row + " ";
         return true;
     }
-    if (fields.count_tokens() < 11) return shortSSRow(name, layout, row, fields.count_tokens());
+    if (fields.count_tokens() < 11) return shortSSRow(name, layout, place, row, fields.count_tokens());
+    const std::string fault = numericFault(fields.tokens, 3, 10, false);
+    if (!fault.empty()) return malformed(place, "Q8 row", fault, name);
     for (int k = 3; k <= 10; ++k) out += fields.token(k) + " ";
     return true;
 }
@@ -44,22 +79,32 @@ bool hasObservedPercentage(const strtokenizer& fields) {
     return false;
 }
 
-bool appendRow(const std::string& name, const ProteinInputs& inputs, const RowLayout& layout, const STR_VEC& chem_vec,
-               std::size_t j, std::string& out) {
+bool appendRow(const std::string& name, const ProteinInputs& inputs, const RowLayout& layout,
+               const ChemicalTable& chem, std::size_t j, std::string& out) {
     const std::string& psp = inputs.psp_vec[j];
+    const std::string pspPlace = rowPlace(inputs.pspSource, inputs.pspLines, j);
     if (psp.length() <= 43) return false;
     strtokenizer fields(psp, " ");
     const int count = fields.count_tokens();
     if (count <= 43) {
-        std::cerr << "Invalid " << name << ".psp with " << count << " Columns! at row " << j << "(total)\n";
+        std::cerr << pspPlace << "Invalid " << name << ".psp with " << count << " Columns! at row " << j
+                  << "(total)\n";
         return false;
     }
+    // The residue number, the scores and the percentages; the last two
+    // fields (information, relative weight) are not read.
+    std::string fault = numericFault(fields.tokens, 0, 0, true);
+    if (fault.empty()) fault = numericFault(fields.tokens, 2, count - 3, true);
+    if (!fault.empty()) return malformed(pspPlace, "PSSM row", fault, name);
+    const std::string ssPlace = rowPlace(inputs.ssSource, inputs.ssLines, j);
     if (layout.secondary == 1) {
         strtokenizer ss(inputs.ss_vec[j], " ");
-        if (ss.count_tokens() <= 5) return shortSSRow(name, layout, inputs.ss_vec[j], ss.count_tokens());
+        if (ss.count_tokens() <= 5) return shortSSRow(name, layout, ssPlace, inputs.ss_vec[j], ss.count_tokens());
+        fault = numericFault(ss.tokens, 3, 5, false);
+        if (!fault.empty()) return malformed(ssPlace, "Q3 row", fault, name);
         for (int k = 3; k <= 5; ++k) out += ss.token(k) + " ";
     } else if (layout.secondary == 2) {
-        if (!appendQ8(name, layout, inputs.ss_vec[j], out)) return false;
+        if (!appendQ8(name, layout, ssPlace, inputs.ss_vec[j], out)) return false;
     }
     if (layout.neff == RowLayout::NeffText) {
         out += inputs.neff_vec[j] + " ";
@@ -81,14 +126,20 @@ bool appendRow(const std::string& name, const ProteinInputs& inputs, const RowLa
         const std::string letter = fields.token(1);
         const std::string::size_type at = letter.length() == 1 ? amino_seq.find(letter) : std::string::npos;
         const long index = at == std::string::npos ? -1 : static_cast<long>(at);
-        if (index < 0 || index >= static_cast<long>(chem_vec.size())) {
+        if (index < 0 || index >= static_cast<long>(chem.lines.size())) {
             // Rows of the other residues would be cut short or shifted: the
             // whole protein goes.
-            std::cerr << "Chemical: " << letter << index << "; " << chem_vec.size() << " (protein " << name
+            std::cerr << "Chemical: " << letter << index << "; " << chem.lines.size() << " (protein " << name
                       << " skipped: no chemical-property line for this residue)" << std::endl;
             return false;
         }
-        out += " " + chem_vec[static_cast<std::size_t>(index)];
+        const std::size_t k = static_cast<std::size_t>(index);
+        if (k < chem.faults.size() && !chem.faults[k].empty()) {
+            std::cerr << chem.faults[k] << " (protein " << name << " skipped: the chemical-property line of "
+                      << letter << ")" << std::endl;
+            return false;
+        }
+        out += " " + chem.lines[k];
     }
     out += "\n";
     return true;
@@ -96,18 +147,18 @@ bool appendRow(const std::string& name, const ProteinInputs& inputs, const RowLa
 
 }  // namespace
 
-bool buildRows(const std::string& name, const ProteinInputs& inputs, const RowLayout& layout, const STR_VEC& chem_vec,
-               std::string& rows) {
+bool buildRows(const std::string& name, const ProteinInputs& inputs, const RowLayout& layout,
+               const ChemicalTable& chem, std::string& rows) {
     for (std::size_t j = 0; j < inputs.psp_vec.size(); ++j)
-        if (!appendRow(name, inputs, layout, chem_vec, j, rows)) return false;
+        if (!appendRow(name, inputs, layout, chem, j, rows)) return false;
     return true;
 }
 
 int mergeRecords(const STR_VEC& input, std::ostream* training, int start, int end, const MergeSettings& settings,
                  const GatherInputs& gather, const std::function<void()>& beforeLoop) {
     const bool perSequence = settings.nLabelCol < 0;
-    STR_VEC chem_vec;
-    if (settings.layout.chemical) readChemical(kChemicalTable, chem_vec);
+    ChemicalTable chem;
+    if (settings.layout.chemical) readChemical(kChemicalTable, chem);
     if (training) *training << countLineValue(input.size(), settings.nLabelCol) << "\n";
     if (beforeLoop) beforeLoop();
 
@@ -123,19 +174,19 @@ int mergeRecords(const STR_VEC& input, std::ostream* training, int start, int en
         std::cerr << "p_name is " << name << "\n";
         const std::string featurePath =
             settings.model_dir + settings.output_dir + "/" + name + "." + settings.output_format;
-        if (perSequence && settings.templateNames) std::cerr << " Output to " << featurePath << std::endl;
 
         inputs.clear();
         if (!gather(name, inputs)) continue;
         std::string rows;
-        if (!buildRows(name, inputs, settings.layout, chem_vec, rows)) continue;
+        if (!buildRows(name, inputs, settings.layout, chem, rows)) continue;
         if (!perSequence && inputs.labels.size() <= 29) continue;
 
         std::string record = std::to_string(inputs.psp_vec.size()) + " " + std::to_string(inputs.labels.size()) +
                              " " + name + "#\n" + rows;
         if (perSequence) {
             // Created only now: a skipped protein leaves the file of an
-            // earlier run as it was.
+            // earlier run as it was, and is not announced as written.
+            if (settings.templateNames) std::cerr << " Output to " << featurePath << std::endl;
             std::ofstream out(featurePath.c_str(), std::ios::out | std::ios::trunc);
             if (!out) {
                 std::cerr << "Can't open file: " << featurePath << std::endl;

@@ -33,14 +33,28 @@ struct ProteinInputs {
     STR_VEC neff_vec;  // neff texts
     STR_VEC ss_vec;    // secondary-structure rows
     STR_VEC labels;    // label lines (training file only)
+    // Where the rows came from: the file and the line of each row, for the
+    // messages about a malformed row (no place is given when they are empty).
+    std::string pspSource, ssSource;
+    std::vector<int> pspLines, ssLines;
+    // The message about a malformed HHM record, "" when there was none.
+    std::string neffFault;
     void clear();
 };
 
 // Appends the rows of the protein to `rows`.  Returns false, after its
-// message, when a row is malformed or the chemical-property table has no
-// line for a residue; the protein is then skipped.
+// message, when a row is malformed (too few fields, or a value the row
+// takes that is not a number: "<file>: line N: ..."), or the
+// chemical-property table has no usable line for a residue; the protein is
+// then skipped.
 bool buildRows(const std::string& name, const ProteinInputs& inputs, const RowLayout& layout,
-               const STR_VEC& chem_vec, std::string& rows);
+               const ChemicalTable& chem, std::string& rows);
+
+// The acceptance checks both tools share, each false after its message
+// naming the protein: at least 30 PSSM rows (an empty, cut-off or binary
+// matrix file has fewer); a well-formed HHM profile when `-H` asks for one.
+bool enoughPssmRows(const std::string& name, const std::string& source, std::size_t rows);
+bool usableNeff(const std::string& name, const ProteinInputs& inputs);
 
 // The training file's count line value for a name list of `entries`.
 long long countLineValue(std::size_t entries, int nLabelCol);

@@ -56,7 +56,13 @@ bool gatherFiles(const Options& options, const std::string& name, ProteinInputs&
     const std::string& D = options.model_dir;
     const std::string pspPath = D + "PSP/" + name + ".psp";
     std::cerr << "psp file is: " << pspPath << ".\n";
-    if (!readPSPFile(pspPath, inputs.psp_vec) || inputs.psp_vec.size() <= 29) return false;
+    std::string fault;
+    if (!readPSPFile(pspPath, inputs.psp_vec, &inputs.pspLines, &fault)) {
+        if (!fault.empty()) std::cerr << fault << " (protein " << name << " skipped)" << std::endl;
+        return false;
+    }
+    inputs.pspSource = pspPath;
+    if (!enoughPssmRows(name, pspPath, inputs.psp_vec.size())) return false;
     const std::size_t L = inputs.psp_vec.size();
 
     if (options.nLabelCol >= 0 && options.nLabelCol != 100) {
@@ -71,8 +77,9 @@ bool gatherFiles(const Options& options, const std::string& name, ProteinInputs&
     }
     if (options.addNeff != 0) {
         const std::string hmmPath = D + "HMM/" + name + ".hhm";
-        readHHM_neff(hmmPath, inputs.neff_vec);
+        readHHM_neff(hmmPath, inputs.neff_vec, &inputs.neffFault);
         std::cerr << "HMM file is: " << hmmPath << ".\n";
+        if (!usableNeff(name, inputs)) return false;
         if (inputs.neff_vec.size() != L) {
             std::cerr << "##length of PSP(" << L << ") != length of the HMM(" << inputs.neff_vec.size() << ")\n";
             return false;
@@ -82,7 +89,8 @@ bool gatherFiles(const Options& options, const std::string& name, ProteinInputs&
         const std::string ssPath =
             options.iUseSS == 2 ? q8Path(D, name) : D + "PSIPRED-SS/" + name + ".ss2";
         std::cerr << "ss_file=" << ssPath << std::endl;
-        if (!readSSFile(ssPath, inputs.ss_vec, options.iUseSS) || inputs.ss_vec.size() != L) {
+        if (!readSSFile(ssPath, inputs.ss_vec, options.iUseSS, &inputs.ssLines, &inputs.ssSource) ||
+            inputs.ss_vec.size() != L) {
             std::cerr << "ERROR: SS and PSP size not match:" << L << " vs. " << inputs.ss_vec.size() << std::endl;
             return false;
         }

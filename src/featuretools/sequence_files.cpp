@@ -26,27 +26,55 @@ long long residueIndex(const std::string& field, bool use_residue) {
 
 }  // namespace
 
-int readPSPFile(const std::string& path, STR_VEC& psp_vec) {
+int readPSPFile(const std::string& path, STR_VEC& psp_vec, std::vector<int>* lines, std::string* fault) {
     std::ifstream in;
     if (!openOrSay(in, path)) return 0;
-    skipLines(in, 3);
+    LineReader reader(in, path);
+    reader.skip(3);
     std::string line;
-    while (getTextLine(in, line))
-        if (line.length() >= 100) psp_vec.push_back(line);
+    // Short lines between rows are passed over; only one that starts like a
+    // row and is the last of the matrix means the file was cut off there.
+    int cutLine = 0;
+    while (reader.next(line)) {
+        if (line.length() >= 100) {
+            psp_vec.push_back(line);
+            if (lines) lines->push_back(reader.line());
+            cutLine = 0;
+        } else if (cutLine == 0 && looksLikeCutPssmRow(line)) {
+            cutLine = reader.line();
+        }
+    }
+    if (cutLine != 0) {
+        const std::string message = reader.where(cutLine) + "PSSM row cut short (the file ends inside the matrix)";
+        if (fault)
+            *fault = message;
+        else
+            std::cerr << message << std::endl;
+        return 0;
+    }
     return 1;
 }
 
-int readSSFile(const std::string& path, STR_VEC& ss_vec, int type) {
+int readSSFile(const std::string& path, STR_VEC& ss_vec, int type, std::vector<int>* lines, std::string* opened) {
+    std::string source = path;
     std::ifstream in(path.c_str());
-    if (!in) in.open((path + ".ss8").c_str());
+    if (!in) {
+        source = path + ".ss8";
+        in.open(source.c_str());
+    }
     if (!in) {
         std::cerr << "Can't open file: " << path << std::endl;
         return 0;
     }
-    if (type == 1) skipLines(in, 2);
+    if (opened) *opened = source;
+    LineReader reader(in, source);
+    if (type == 1) reader.skip(2);
     std::string line;
-    while (getTextLine(in, line))
-        if (line.length() > 9 && line[0] != '#') ss_vec.push_back(line);
+    while (reader.next(line))
+        if (line.length() > 9 && line[0] != '#') {
+            ss_vec.push_back(line);
+            if (lines) lines->push_back(reader.line());
+        }
     return 1;
 }
 
@@ -114,14 +142,17 @@ int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue)
     return 0;
 }
 
-int readHHM_neff(const std::string& path, STR_VEC& neff_vec) {
+int readHHM_neff(const std::string& path, STR_VEC& neff_vec, std::string* fault) {
     std::ifstream in;
     if (!openOrSay(in, path)) return 0;
+    LineReader reader(in, path);
     std::string line;
-    while (getTextLine(in, line) && line != "#") {
+    while (reader.next(line) && line != "#") {
     }
-    skipLines(in, 4);
-    convertHHMResidues(in, neff_vec);
+    reader.skip(4);
+    std::string message;
+    convertHHMResidues(reader, neff_vec, message);
+    if (fault) *fault = message;
     return 1;
 }
 

@@ -11,13 +11,19 @@
 namespace seqfeat {
 
 // PSI-BLAST ASCII matrix: three header lines, then every line of at least
-// 100 characters to the end of the file.
-int readPSPFile(const std::string& path, STR_VEC& psp_vec);
+// 100 characters to the end of the file.  `lines`, when given, gets the line
+// number of each row.  A last matrix row cut short (looksLikeCutPssmRow,
+// the last such line before the end) gives 0 and "<path>: line N: ...",
+// written to standard error or, when given, to `fault`.
+int readPSPFile(const std::string& path, STR_VEC& psp_vec, std::vector<int>* lines = nullptr,
+                std::string* fault = nullptr);
 
 // PSIPRED ".ss2"/".horiz" or Q8 rows; tries path + ".ss8" when the path
 // itself cannot be opened.  With type 1 two header lines are skipped; lines
-// starting with "#" or of at most 9 characters are dropped.
-int readSSFile(const std::string& path, STR_VEC& ss_vec, int type);
+// starting with "#" or of at most 9 characters are dropped.  `lines` gets
+// the line number of each row and `opened` the path that was read.
+int readSSFile(const std::string& path, STR_VEC& ss_vec, int type, std::vector<int>* lines = nullptr,
+               std::string* opened = nullptr);
 
 // ".tor" labels: field 13 + nLabelCol of every residue line.  A negative
 // nLabelCol or 100 reads nothing and returns 1.
@@ -29,8 +35,9 @@ int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol);
 int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue);
 
 // HHM profile: lines up to and including the first "#" line, four more,
-// then the residue records.
-int readHHM_neff(const std::string& path, STR_VEC& neff_vec);
+// then the residue records.  A malformed record ends the conversion;
+// `fault`, when given, gets its message (see convertHHMResidues).
+int readHHM_neff(const std::string& path, STR_VEC& neff_vec, std::string* fault = nullptr);
 
 // The path of the Q8 prediction of protein `name` under the data folder.
 std::string q8Path(const std::string& model_dir, const std::string& name);

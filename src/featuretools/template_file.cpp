@@ -9,33 +9,50 @@
 
 namespace tmplfeat {
 
-int readPSP(std::istream& idataf, STR_VEC& psp_vec) {
-    skipLines(idataf, 1);
+int readPSP(LineReader& idataf, STR_VEC& psp_vec, std::vector<int>* lines, std::string* fault) {
+    idataf.skip(1);
     std::string line;
-    while (getTextLine(idataf, line) && line.length() >= 100) psp_vec.push_back(line);
+    while (idataf.next(line)) {
+        if (line.length() < 100) {
+            if (!looksLikeCutPssmRow(line)) break;
+            const std::string message =
+                idataf.where() + "PSSM row cut short (the PSP block ends inside the matrix)";
+            if (fault)
+                *fault = message;
+            else
+                std::cerr << message << std::endl;
+            return 0;
+        }
+        psp_vec.push_back(line);
+        if (lines) lines->push_back(idataf.line());
+    }
     return 1;
 }
 
-int readSS(std::istream& idataf, STR_VEC& ss_vec) {
-    skipLines(idataf, 1);
+int readSS(LineReader& idataf, STR_VEC& ss_vec, std::vector<int>* lines) {
+    idataf.skip(1);
     std::string line;
-    while (getTextLine(idataf, line) && line.length() > 9 && line[0] != '#')
+    while (idataf.next(line) && line.length() > 9 && line[0] != '#') {
         ss_vec.push_back(line);
+        if (lines) lines->push_back(idataf.line());
+    }
     return 1;
 }
 
-int readHHM_neff(std::istream& idataf, STR_VEC& neff_vec) {
-    skipLines(idataf, 5);
-    convertHHMResidues(idataf, neff_vec);
+int readHHM_neff(LineReader& idataf, STR_VEC& neff_vec, std::string* fault) {
+    idataf.skip(5);
+    std::string message;
+    convertHHMResidues(idataf, neff_vec, message);
+    if (fault) *fault = message;
     return 1;
 }
 
-int GetTplConformation(std::istream& idataf, BACKBONE& backbone, int& start_no) {
+int GetTplConformation(LineReader& idataf, BACKBONE& backbone, int& start_no) {
     backbone.clear();
-    skipLines(idataf, 1);
+    idataf.skip(1);
     start_no = -1;
     std::string line;
-    while (getTextLine(idataf, line) && line.length() >= 10) {
+    while (idataf.next(line) && line.length() >= 10) {
         strtokenizer fields(line, " ,\t");
         if (fields.count_tokens() == 0) continue;
         RESIDUE residue(ResidueRevision::FeatureTools);
@@ -61,7 +78,7 @@ int GetTplConformation(std::istream& idataf, BACKBONE& backbone, int& start_no) 
     return 1;
 }
 
-int ReadDistance(std::istream& idata_f, STR_VEC& labels) {
+int ReadDistance(LineReader& idata_f, STR_VEC& labels) {
     BACKBONE backbone;
     int start_no = -1;
     GetTplConformation(idata_f, backbone, start_no);
@@ -91,22 +108,25 @@ int ReadDistance(std::istream& idata_f, STR_VEC& labels) {
     return 0;
 }
 
-void readTemplate(std::istream& in, bool withLabels, STR_VEC& psp_vec, STR_VEC& neff_vec, STR_VEC& ss_vec,
-                  STR_VEC& labels) {
+bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::string& fault) {
+    inputs.pspSource = inputs.ssSource = in.source();
     std::string line;
-    while (getTextLine(in, line)) {
+    while (in.next(line)) {
         if (line.empty() || line[0] != '/') continue;
         strtokenizer fields(line, " ,\t");
         if (fields.token(1) == "Features") {
-            if (withLabels) ReadDistance(in, labels);
+            if (withLabels) ReadDistance(in, inputs.labels);
         } else if (fields.token(2) == "PSP") {
-            readPSP(in, psp_vec);
+            if (!readPSP(in, inputs.psp_vec, &inputs.pspLines, &fault)) return false;
         } else if (fields.token(2) == "HHM") {
-            readHHM_neff(in, neff_vec);
+            std::string fault;
+            readHHM_neff(in, inputs.neff_vec, &fault);
+            if (inputs.neffFault.empty()) inputs.neffFault = fault;
         } else if (fields.token(2) == "SS2") {
-            readSS(in, ss_vec);
+            readSS(in, inputs.ss_vec, &inputs.ssLines);
         }
     }
+    return true;
 }
 
 }  // namespace tmplfeat

@@ -54,9 +54,15 @@ bool gatherTemplate(const Options& options, const std::string& name, ProteinInpu
         std::cerr << "Can't open file: " << path << std::endl;
         return false;
     }
-    readTemplate(in, options.nLabelCol >= 0, inputs.psp_vec, inputs.neff_vec, inputs.ss_vec, inputs.labels);
+    LineReader reader(in, path);
+    std::string fault;
+    if (!readTemplate(reader, options.nLabelCol >= 0, inputs, fault)) {
+        std::cerr << fault << " (protein " << name << " skipped)" << std::endl;
+        return false;
+    }
     const std::size_t L = inputs.psp_vec.size();
-    if (L <= 29) return false;
+    if (!enoughPssmRows(name, path, L)) return false;
+    if (options.addNeff != 0 && !usableNeff(name, inputs)) return false;
     if (options.addNeff != 0 && inputs.neff_vec.size() != L) {
         std::cerr << "##length of PSP(" << L << ") != length of the HMM(" << inputs.neff_vec.size() << ")\n";
         return false;

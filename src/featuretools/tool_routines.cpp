@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <getopt.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -99,16 +100,63 @@ int get_files_from_list(STR_VEC& files, const std::string& list_file) {
     return 1;
 }
 
-int readChemical(const std::string& fname, STR_VEC& lines) {
+bool LineReader::next(std::string& line) {
+    if (!getTextLine(in_, line)) return false;
+    ++line_;
+    return true;
+}
+
+void LineReader::skip(int count) {
+    std::string line;
+    for (int k = 0; k < count && next(line); ++k) {
+    }
+}
+
+std::string LineReader::where(int line) const { return source_ + ": line " + std::to_string(line) + ": "; }
+
+std::string numericFault(const std::vector<std::string>& fields, int first, int last, bool whole) {
+    for (int k = first; k <= last && k < static_cast<int>(fields.size()); ++k) {
+        const std::string& field = fields[static_cast<std::size_t>(k)];
+        int i = 0;
+        double d = 0.0;
+        if (whole ? !parseWholeInt(field, i) : !parseFiniteDouble(field, d))
+            return "field " + std::to_string(k + 1) + " '" + field + "' is not " +
+                   (whole ? "a whole number" : "a finite number");
+    }
+    return "";
+}
+
+int readChemical(const std::string& fname, ChemicalTable& table) {
     std::ifstream in(fname.c_str());
     if (!in) {
         std::cerr << "Can't open file: " << fname << std::endl;
         return 0;
     }
+    LineReader reader(in, fname);
     std::string line;
-    while (getTextLine(in, line))
-        if (line.length() >= 100) lines.push_back(line);
+    while (reader.next(line)) {
+        if (line.length() < 100) continue;
+        const strtokenizer fields(line, " \t");
+        const std::string fault = numericFault(fields.tokens, 0, fields.count_tokens() - 1, false);
+        table.lines.push_back(line);
+        table.faults.push_back(fault.empty() ? "" : reader.where() + fault);
+    }
     return 1;
+}
+
+int readChemical(const std::string& fname, STR_VEC& lines) {
+    ChemicalTable table;
+    const int status = readChemical(fname, table);
+    lines.insert(lines.end(), table.lines.begin(), table.lines.end());
+    return status;
+}
+
+bool looksLikeCutPssmRow(const std::string& line) {
+    if (line.length() >= 100) return false;
+    const strtokenizer fields(line, " ");
+    int number = 0;
+    return fields.count_tokens() >= 2 && parseWholeInt(fields.token(0), number) && fields.token(1).length() == 1 &&
+           std::isalpha(static_cast<unsigned char>(fields.token(1)[0]));
 }
 
 void skipLines(std::istream& in, int count) {
@@ -117,22 +165,40 @@ void skipLines(std::istream& in, int count) {
     }
 }
 
-void convertHHMResidues(std::istream& in, STR_VEC& neff_vec) {
+bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault) {
     double background[20];
     for (int c = 0; c < 20; ++c) background[c] = std::pow(2.0, -HMMNull[c] / 1000.0);
     std::string line;
-    while (getTextLine(in, line)) {
+    while (in.next(line)) {
         strtokenizer emission(line, " \t");
         double p[20];
+        bool scores = true;
         for (int c = 0; c < 20; ++c) {
             const std::string field = emission.token(c + 2);
-            const double e = (!field.empty() && field[0] == '*') ? -99999.0 : -static_cast<double>(parseIntPrefix(field));
-            p[c] = std::pow(2.0, e / 1000.0);
+            int score = 0;
+            if (!field.empty() && field[0] == '*') {
+                p[c] = std::pow(2.0, -99999.0 / 1000.0);
+            } else if (parseWholeInt(field, score)) {
+                p[c] = std::pow(2.0, -static_cast<double>(score) / 1000.0);
+            } else {
+                // Checked only once the transition line shows this is a
+                // residue record: "//" and a short line end the profile.
+                scores = false;
+                fault = in.where() + "HHM emission score " + std::to_string(c + 1) + " '" + field +
+                        "' is neither '*' nor a whole number";
+                break;
+            }
         }
-        if (!getTextLine(in, line)) break;
+        if (!in.next(line)) break;
         strtokenizer transition(line, " \t");
         if (transition.count_tokens() < 8) break;
-        const float n = static_cast<float>(parseDoublePrefix(transition.token(7)) / 1000.0 - 1.0);
+        if (!scores) return false;
+        double neff = 0.0;
+        if (!parseFiniteDouble(transition.token(7), neff)) {
+            fault = in.where() + "HHM NEFF '" + transition.token(7) + "' is not a finite number";
+            return false;
+        }
+        const float n = static_cast<float>(neff / 1000.0 - 1.0);
         const float weight = 10.0f + n;
         std::string text = formatText("%4f", n);
         for (int c = 0; c < 20; ++c) {
@@ -142,8 +208,16 @@ void convertHHMResidues(std::istream& in, STR_VEC& neff_vec) {
             text += formatText(" %4f", q);
         }
         neff_vec.push_back(text);
-        getTextLine(in, line);  // separator between residue records
+        in.next(line);  // separator between residue records
     }
+    fault.clear();
+    return true;
+}
+
+void convertHHMResidues(std::istream& in, STR_VEC& neff_vec) {
+    LineReader reader(in, "HHM");
+    std::string fault;
+    convertHHMResidues(reader, neff_vec, fault);
 }
 
 int parseToolOptions(int argc, char** argv, const char* optstring,

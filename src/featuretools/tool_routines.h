@@ -7,6 +7,7 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <utility>
 #include <vector>
 
 typedef std::vector<std::string> STR_VEC;
@@ -35,6 +36,46 @@ int lookup(STR_VEC& files, const std::string& dir, const std::string& suffix);
 // leaves.  0 when the file cannot be opened.
 int get_files_from_list(STR_VEC& files, const std::string& list_file);
 
+// A text stream read line by line that knows its name and the number of
+// the last line read, so that a message about a row can say where it is
+// ("<file>: line N: ...").  Template files hold several blocks, and a row's
+// number within its block would not find it.
+class LineReader {
+public:
+    LineReader(std::istream& in, std::string source) : in_(in), source_(std::move(source)) {}
+    // getTextLine, counting the line.
+    bool next(std::string& line);
+    // Reads and drops up to `count` lines.
+    void skip(int count);
+    int line() const { return line_; }
+    const std::string& source() const { return source_; }
+    // "<source>: line <line>: ".
+    std::string where() const { return where(line_); }
+    std::string where(int line) const;
+
+private:
+    std::istream& in_;
+    std::string source_;
+    int line_ = 0;
+};
+
+// Checks that fields first..last of `fields` are numbers: whole numbers
+// when `whole`, else finite decimals ("nan" and "inf" are refused: copied
+// into a feature file they would poison every energy that reads it).
+// Returns "" when they are, else what is wrong with the first that is not
+// ("field 5 'x' is not a whole number").
+std::string numericFault(const std::vector<std::string>& fields, int first, int last, bool whole);
+
+// The chemical-property table: its lines of at least 100 characters, with,
+// for each, "" or the message about it when one of its fields is not a
+// finite number (the line is copied into feature rows, whose readers take
+// every value as a number).  A malformed line keeps its place, so that the
+// lines after it still belong to their letters.
+struct ChemicalTable {
+    STR_VEC lines;
+    STR_VEC faults;
+};
+int readChemical(const std::string& fname, ChemicalTable& table);
 // Appends the lines of at least 100 characters of the chemical-property
 // table.  0 when the file cannot be opened.
 int readChemical(const std::string& fname, STR_VEC& lines);
@@ -43,10 +84,22 @@ const char* const kChemicalTable = "p.p2.c.k.mat";
 // Converts the HHM residue records that follow in `in` (emission line,
 // transition line, separator line each) into neff texts: the match-state
 // neff / 1000 - 1 and the 20 pseudocount-mixed probabilities in HHM order.
+// An emission score that is neither "*" nor a whole number, or a NEFF that
+// is not a finite number, ends the conversion: `fault` gets the message
+// naming its line and the function returns false (the texts of the records
+// before it stay).
+bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault);
+// The same over a stream without a name, the fault not reported.
 void convertHHMResidues(std::istream& in, STR_VEC& neff_vec);
 
 // Reads and drops up to `count` lines.
 void skipLines(std::istream& in, int count);
+
+// A PSSM file or block that ends in a line that begins as a matrix row (a
+// residue number, a one-letter residue name) but is too short to be one is a
+// matrix cut off, not the matrix's end.  Such a line is shorter than the
+// 100 characters that make a row and would be passed over.
+bool looksLikeCutPssmRow(const std::string& line);
 
 // Command line.  getopt over `optstring`, echoing "<letter>" for every
 // option; `handle` gets each option letter with its value.  Returns the

@@ -8,8 +8,17 @@
 void readKeyValueSettings(std::istream& in,
                           const std::function<void(const std::string&, const std::string&)>& onSetting,
                           const ConfigReadOptions& options) {
+    readKeyValueSettingsWithLines(
+        in, [&onSetting](const std::string& key, const std::string& value, int) { onSetting(key, value); }, options);
+}
+
+void readKeyValueSettingsWithLines(
+    std::istream& in, const std::function<void(const std::string&, const std::string&, int line)>& onSetting,
+    const ConfigReadOptions& options) {
     std::string line;
+    int lineNumber = 0;
     while (getTextLine(in, line)) {
+        ++lineNumber;
         // Trim before the comment test: an indented "   # note" is a comment.
         if (options.trimKeyAndValue) trim(line);
         if (line.empty()) continue;
@@ -24,7 +33,7 @@ void readKeyValueSettings(std::istream& in,
             trim(value);
         }
         if (key.empty()) continue;
-        onSetting(key, value);
+        onSetting(key, value, lineNumber);
     }
 }
 

@@ -27,6 +27,12 @@ void readKeyValueSettings(std::istream& in,
                           const std::function<void(const std::string&, const std::string&)>& onSetting,
                           const ConfigReadOptions& options = ConfigReadOptions());
 
+// The same, with the number (from 1) of each setting's line, for readers
+// whose warnings name the line.
+void readKeyValueSettingsWithLines(
+    std::istream& in, const std::function<void(const std::string&, const std::string&, int line)>& onSetting,
+    const ConfigReadOptions& options = ConfigReadOptions());
+
 // Same for a file; returns false (and calls nothing) when it cannot be opened.
 bool readKeyValueFile(const std::string& path,
                       const std::function<void(const std::string&, const std::string&)>& onSetting,

@@ -1,7 +1,9 @@
 #include "tokenizer.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 strtokenizer::strtokenizer(std::string str, std::string seperators) {
@@ -86,3 +88,24 @@ int parseIntPrefix(const std::string& text) {
 }
 
 double parseDoublePrefix(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+bool parseFiniteDouble(const std::string& text, double& value) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end == begin || end != begin + text.size() || !std::isfinite(v)) return false;
+    value = v;
+    return true;
+}
+
+bool parseWholeInt(const std::string& text, int& value) {
+    if (text.empty()) return false;
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(begin, &end, 10);
+    if (end == begin || end != begin + text.size() || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+    value = static_cast<int>(v);
+    return true;
+}

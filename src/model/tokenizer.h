@@ -56,3 +56,10 @@ int parseIntPrefix(const std::string& text);
 // conversion stops at the first character that does not fit, nothing
 // readable gives 0.
 double parseDoublePrefix(const std::string& text);
+
+// Whole-text conversions for readers that refuse what the prefix readers
+// above would quietly turn into 0 or copy on: the entire text must be the
+// number (leading white space aside), and the double must be finite, so
+// "12abc", "", "nan" and "inf" are refused.  `value` is left alone then.
+bool parseFiniteDouble(const std::string& text, double& value);
+bool parseWholeInt(const std::string& text, int& value);

@@ -27,28 +27,6 @@ std::ifstream openRivoInput(const std::string& path, const std::string& what) {
     return in;
 }
 
-bool parseFiniteDouble(const std::string& text, double& value) {
-    if (text.empty()) return false;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(begin, &end);
-    if (end != begin + text.size() || !std::isfinite(v)) return false;
-    value = v;
-    return true;
-}
-
-bool parseWholeInt(const std::string& text, int& value) {
-    if (text.empty()) return false;
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    errno = 0;
-    long v = std::strtol(begin, &end, 10);
-    if (end != begin + text.size() || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
-    value = static_cast<int>(v);
-    return true;
-}
-
 ValueReader::ValueReader(std::istream& in, std::string source, int linesBefore)
     : in_(in), source_(std::move(source)), line_(linesBefore) {}
 

@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "tokenizer.h"  // parseFiniteDouble, parseWholeInt
+
 // A configuration, model or feature file the model cannot use.  The message
 // names the file (and the line where one applies); the programs print it and
 // end with status 1.
@@ -56,7 +58,3 @@ private:
 
 // printf-style text (the reports whose layout is given as printf formats).
 std::string formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
-
-// Whole-text conversions: the entire text must be the number.
-bool parseFiniteDouble(const std::string& text, double& value);
-bool parseWholeInt(const std::string& text, int& value);

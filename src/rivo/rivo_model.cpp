@@ -110,7 +110,7 @@ int RIVO::ReadConfigFile(const std::string& path) {
 }
 
 void RIVO::readConfig(std::istream& in, const std::string& source) {
-    readKeyValueSettings(in, [&](const std::string& key, const std::string& value) {
+    readKeyValueSettingsWithLines(in, [&](const std::string& key, const std::string& value, int line) {
         std::cerr << key << "=" << value << std::endl;
         if (key == "Parameter file") model_path = value;
         else if (key == "CONDITIONAL_BACKBONE_WEIGHT") conditional_backbone_weight = configNumber(source, key, value);
@@ -122,6 +122,18 @@ void RIVO::readConfig(std::istream& in, const std::string& source) {
             if (value == profile_->templateBasedWord) model_type = kTemplateBased;
             else if (value == "FREE_MODELING") model_type = kFreeModeling;
             else if (value == "ALIGNMENT") model_type = kAlignment;
+            else {
+                // strucscore and rivoscore spell the template-based type
+                // differently; a configuration written for the other
+                // program, or any other word, would quietly score with
+                // another model type.
+                std::cerr << "WARNING: " << source << ": line " << line << ": MODEL_TYPE '" << value
+                          << "' is not one of " << profile_->templateBasedWord
+                          << ", FREE_MODELING, ALIGNMENT; "
+                          << (model_type == kModelTypeUnset ? std::string("the model stays untyped")
+                                                            : "the model type stays " + std::to_string(model_type))
+                          << std::endl;
+            }
         }
     });
     std::cerr << "RIVO config: model_typ=" << model_type << "; Forbidden_Value=" << forbidden_value

@@ -129,8 +129,12 @@ void readCondAllAtom(std::istream& in, const std::string& source, CondAllAtomTab
         }
         const int a = index[0], sa = index[1], b = index[2], sb = index[3];
         if (a < 0 || a >= CondAllAtomTable::kTypes || b < 0 || b >= CondAllAtomTable::kTypes || sa < 0 ||
-            sa >= CondAllAtomTable::kKinds || sb < 0 || sb >= CondAllAtomTable::kKinds)
+            sa >= CondAllAtomTable::kKinds || sb < 0 || sb >= CondAllAtomTable::kKinds) {
+            skipLine(source, lineNumber,
+                     "index out of range (residue types 0 to 19, atom kinds 0 to 4: " + std::to_string(a) + " " +
+                         std::to_string(sa) + " " + std::to_string(b) + " " + std::to_string(sb) + ")");
             continue;
+        }
         for (double& v : values) v /= 100;
         table.storePair(a, sa, b, sb, values.data());
     }

@@ -83,9 +83,10 @@ inline std::string q8Row(int j) {
     return row;
 }
 
-// Chemical-property line of the k-th letter of "ARNDCQEGHILKMFPSTWYVX".
+// Chemical-property line of the k-th letter of "ARNDCQEGHILKMFPSTWYVX":
+// numbers only, as every value of a feature row must be.
 inline std::string chemicalLine(int k) {
-    std::string line = "c" + std::to_string(k);
+    std::string line = std::to_string(k);
     for (int v = 0; v < 20; ++v) line += fmt(" %6.3f", k + v / 100.0);
     return line;
 }

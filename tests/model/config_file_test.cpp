@@ -63,6 +63,13 @@ TEST(ConfigFile, LastLineWithoutLineEndCountsAndOrderIsKept) {
     EXPECT_EQ(read("a = 1\r\nb = 2\r"), (Settings{{"a", "1"}, {"b", "2"}}));
 }
 
+TEST(ConfigFile, LineNumbersCountSkippedLinesToo) {
+    std::istringstream in("# note\n\na = 1\nno setting\r\n  b = 2  \n=\nc = 3");
+    std::vector<std::pair<std::string, int>> seen;
+    readKeyValueSettingsWithLines(in, [&](const std::string& k, const std::string&, int line) { seen.emplace_back(k, line); });
+    EXPECT_EQ(seen, (std::vector<std::pair<std::string, int>>{{"a", 3}, {"b", 5}, {"c", 7}}));
+}
+
 TEST(ConfigFile, MissingFileCallsNothing) {
     testing_support::TempDir dir;
     bool called = false;

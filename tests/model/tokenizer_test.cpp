@@ -94,4 +94,30 @@ TEST(TextHelpersTest, ParseIntPrefixReadsLikeStrtol) {
     for (const auto& c : cases) EXPECT_EQ(parseIntPrefix(c.first), c.second) << c.first;
 }
 
+// The whole-text readers refuse what the prefix readers would take as 0 or
+// copy on, and leave the value alone when they do.
+TEST(TextHelpersTest, WholeTextNumbersRefuseGarbageAndNonFiniteValues) {
+    const struct {
+        const char* text;
+        bool isDouble;
+        double d;
+        bool isInt;
+        int i;
+    } cases[] = {
+        {"12", true, 12, true, 12},          {"-3", true, -3, true, -3},       {"+7", true, 7, true, 7},
+        {" 4", true, 4, true, 4},            {"0.25", true, 0.25, false, 0},   {"1e3", true, 1000, false, 0},
+        {"", false, 0, false, 0},            {"abc", false, 0, false, 0},      {"12abc", false, 0, false, 0},
+        {"5 ", false, 0, false, 0},          {"nan", false, 0, false, 0},      {"-inf", false, 0, false, 0},
+        {"infinity", false, 0, false, 0},    {"1e999", false, 0, false, 0},    {"99999999999", true, 99999999999.0, false, 0},
+    };
+    for (const auto& c : cases) {
+        double d = -7.5;
+        int i = -7;
+        EXPECT_EQ(parseFiniteDouble(c.text, d), c.isDouble) << c.text;
+        EXPECT_EQ(d, c.isDouble ? c.d : -7.5) << c.text;
+        EXPECT_EQ(parseWholeInt(c.text, i), c.isInt) << c.text;
+        EXPECT_EQ(i, c.isInt ? c.i : -7) << c.text;
+    }
+}
+
 }  // namespace

@@ -42,13 +42,16 @@ TEST(RivoLoading, ConfigurationLines) {
     };
     const Case cases[] = {
         {"  MODEL_TYPE  =  FREE_MODELING  \n", 2, "MODEL_TYPE=FREE_MODELING\n" + summary2},
-        {"MODEL_TYPE = free_modeling\n", 0, "MODEL_TYPE=free_modeling\n" + summary0},
+        {"MODEL_TYPE = free_modeling\n", 0,
+         "MODEL_TYPE=free_modeling\nWARNING: rivo.cfg: line 1: MODEL_TYPE 'free_modeling' is not one of "
+         "TEMPLATED_BASED, FREE_MODELING, ALIGNMENT; the model stays untyped\n" + summary0},
         {"# MODEL_TYPE = FREE_MODELING\n\n   \nForbidden Value =\n", 0, summary0},
         {"MODEL_TYPE = FREE_MODELING = ALIGNMENT\n", 2, "MODEL_TYPE=FREE_MODELING\n" + summary2},
         // A DOS line end reads like a Unix one.
         {"MODEL_TYPE = ALIGNMENT\r\n", 3, "MODEL_TYPE=ALIGNMENT\n" + summary3},
         {"Unknown key = 7\nMODEL_TYPE=FREE_MODELING\nMODEL_TYPE = nonsense\n", 2,
-         "Unknown key=7\nMODEL_TYPE=FREE_MODELING\nMODEL_TYPE=nonsense\n" + summary2},
+         "Unknown key=7\nMODEL_TYPE=FREE_MODELING\nMODEL_TYPE=nonsense\nWARNING: rivo.cfg: line 3: MODEL_TYPE "
+         "'nonsense' is not one of TEMPLATED_BASED, FREE_MODELING, ALIGNMENT; the model type stays 2\n" + summary2},
     };
     for (const Case& c : cases) {
         ConfigRead r = readConfig(c.text);
@@ -171,7 +174,10 @@ TEST(RivoLoading, CondAllAtomLinesFillBothOrdersDividedBy100) {
     EXPECT_EQ(table.at(2, 1, 5, 3, 11, 25), 3.11);  // value 26 * 11 + 25
     EXPECT_EQ(table.at(5, 3, 2, 1, 4, 7), (26 * 4 + 7) / 100.0);
     EXPECT_EQ(table.at(0, 0, 0, 0, 0, 0), 0.0);
-    EXPECT_EQ(cap.err(), "WARNING: config/cond_all_atomCa1: line 3: expected four indexes and 312 numbers; line skipped\n");
+    EXPECT_EQ(cap.err(),
+              "WARNING: config/cond_all_atomCa1: line 2: index out of range (residue types 0 to 19, atom kinds 0 to 4: "
+              "20 0 0 0); line skipped\n"
+              "WARNING: config/cond_all_atomCa1: line 3: expected four indexes and 312 numbers; line skipped\n");
 }
 
 TEST(RivoLoading, ResetKeepsOrReplacesRangeAndMask) {
