@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bbq.h"
+#include "bbq_fixtures.h"
 #include "completion.h"
 #include "pdb_reader.h"
 #include "test_support.h"
@@ -20,24 +21,7 @@ using testing_support::TempDir;
 
 namespace {
 
-struct V {
-    double x, y, z;
-};
-V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V operator*(double k, V a) { return {k * a.x, k * a.y, k * a.z}; }
-double dot(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-double length(V a) { return std::sqrt(dot(a, a)); }
-V unit(V a) { return (1.0 / length(a)) * a; }
-V pos(const ATOM& a) { return {a.x, a.y, a.z}; }
-
-std::vector<RESIDUE> readPDB(const std::string& path) {
-    std::vector<RESIDUE> residues;
-    CapturedStreams quiet;
-    GetConformation(path, residues);
-    return residues;
-}
+using namespace bbq_fixtures;
 
 // Loaded once: the tests only rebuild with it.
 BBQ& demoLibrary() {

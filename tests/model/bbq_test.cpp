@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "bbq.h"
+#include "bbq_fixtures.h"
 #include "pdb_reader.h"
 #include "test_support.h"
 
@@ -21,17 +22,7 @@ using testing_support::TempDir;
 
 namespace {
 
-struct V {
-    double x, y, z;
-};
-V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V operator*(double k, V a) { return {k * a.x, k * a.y, k * a.z}; }
-double operator*(V a, V b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-V cross(V a, V b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-V unit(V a) { return (1.0 / std::sqrt(a * a)) * a; }
-double length(V a) { return std::sqrt(a * a); }
-V pos(const ATOM& a) { return {a.x, a.y, a.z}; }
+using namespace bbq_fixtures;
 
 // The local frame of a window: X along the bisector of the first two CA-CA
 // steps, Y along their difference, Z = X x Y.
@@ -102,11 +93,13 @@ std::string libraryFrom(const std::vector<RESIDUE>& chain) {
     return s.str();
 }
 
-std::vector<RESIDUE> readPDB(const std::string& path) {
-    std::vector<RESIDUE> residues;
-    CapturedStreams quiet;
-    GetConformation(path, residues);
-    return residues;
+// Templates cut from a lactate dehydrogenase and a trypsin chain (about 500
+// windows): real peptide geometry, unlike the averaged demonstration library.
+std::string realTemplateLibrary() {
+    std::string library;
+    for (const char* source : {"ldh_1a5z_A_backbone.pdb", "trypsin_1a0j_A_backbone.pdb"})
+        library += libraryFrom(readPDB(dataFile(source)));
+    return library;
 }
 
 // The CA trace of a PDB file: its CA records alone, written to `dir` and
@@ -474,11 +467,8 @@ TEST(BBQRealStructureTest, RebuildsBptiBackboneWithLibraryFromOtherProteins) {
     // Templates from a lactate dehydrogenase and a trypsin chain (about 500
     // windows); the decoy is the CA trace of BPTI, a protein in neither.
     TempDir dir;
-    std::string library;
-    for (const char* source : {"ldh_1a5z_A_backbone.pdb", "trypsin_1a0j_A_backbone.pdb"})
-        library += libraryFrom(readPDB(dataFile(source)));
     CapturedStreams quiet;
-    BBQ bbq(dir.write("BBQ.dat", library));
+    BBQ bbq(dir.write("BBQ.dat", realTemplateLibrary()));
     ASSERT_GT(bbq.templateCount, 450);
 
     std::vector<RESIDUE> truth = readPDB(dataFile("bpti.pdb"));
@@ -503,11 +493,8 @@ TEST(BBQRealStructureTest, RebuildsBptiBackboneWithLibraryFromOtherProteins) {
 // 1a5z_A (numbering gaps: several runs, each starting the hand-off anew).
 TEST(BBQRealStructureTest, EveryRebuiltNLiesOnePeptideBondFromTheCBeforeIt) {
     TempDir dir;
-    std::string library;
-    for (const char* source : {"ldh_1a5z_A_backbone.pdb", "trypsin_1a0j_A_backbone.pdb"})
-        library += libraryFrom(readPDB(dataFile(source)));
     CapturedStreams quiet;
-    BBQ bbq(dir.write("BBQ.dat", library));
+    BBQ bbq(dir.write("BBQ.dat", realTemplateLibrary()));
     ASSERT_GT(bbq.templateCount, 450);
     for (const std::string& pdb : {dataFile("bpti.pdb"), testing_support::exampleFile("decoys/1b8p_A.pdb"),
                                    testing_support::exampleFile("decoys/1a5z_A.pdb")}) {
