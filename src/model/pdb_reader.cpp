@@ -16,6 +16,7 @@
 
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -321,26 +322,33 @@ struct AtomRecordCounts {
 // when the file cannot be opened or BALL gives up on it: an exception in
 // one decoy must not end a run over thousands.
 bool readWithBall(const std::string& path, BALL::Protein& protein, AtomRecordCounts& counts) {
+    // Outside the try: when BALL throws, the record it was reading names
+    // the line (a bare "MTRIX1   2" threw IndexOverflow, and the message
+    // left the user to search the file for it).
+    std::unique_ptr<DecoyPDBFile> file;
+    const auto where = [&file]() {
+        return file ? "line " + std::to_string(file->getRecordNumber() + 1) + ": " : std::string();
+    };
     try {
         const BallOutputToStderr quiet(path);
-        DecoyPDBFile file(path);
-        file >> protein;
+        file.reset(new DecoyPDBFile(path));
+        *file >> protein;
         // BALL reads lines into a fixed buffer: at a longer line it stops
         // reading, without a word, and the atoms after it are lost.
-        if (file.fail() && !file.eof())
-            std::cerr << "WARNING: " << path << ": line " << file.getRecordNumber() + 1
+        if (file->fail() && !file->eof())
+            std::cerr << "WARNING: " << path << ": line " << file->getRecordNumber() + 1
                       << " is longer than BALL reads; nothing after it was read" << std::endl;
-        counts.read = file.atomRecords();
-        counts.outsideModel = file.atomRecordsOutsideModel();
-        file.close();
+        counts.read = file->atomRecords();
+        counts.outsideModel = file->atomRecordsOutsideModel();
+        file->close();
         return true;
     } catch (BALL::Exception::FileNotFound&) {
         std::cerr << "Can not find protein file " << path << std::endl;
     } catch (BALL::Exception::GeneralException& e) {
-        std::cerr << "ERROR: " << path << ": BALL cannot read this file: " << e.getName() << ": " << e.getMessage()
-                  << std::endl;
+        std::cerr << "ERROR: " << path << ": " << where() << "BALL cannot read this file: " << e.getName() << ": "
+                  << e.getMessage() << std::endl;
     } catch (std::exception& e) {
-        std::cerr << "ERROR: " << path << ": BALL cannot read this file: " << e.what() << std::endl;
+        std::cerr << "ERROR: " << path << ": " << where() << "BALL cannot read this file: " << e.what() << std::endl;
     }
     return false;
 }

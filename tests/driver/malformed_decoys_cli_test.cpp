@@ -58,17 +58,28 @@ TEST_F(MalformedDecoys, ShortRecordsAndControlBytesAreReadNotFatal) {
 }
 
 // "MTRIX1   2" (a second transformation matrix without a first) still makes
-// BALL throw.  That decoy is reported empty with one line naming the file
-// and BALL's words; the run goes on.
+// BALL throw.  That decoy is reported empty with one line naming the file,
+// the line BALL was reading and BALL's words; the run goes on.
 TEST_F(MalformedDecoys, AnExceptionInBallCostsOnlyItsDecoy) {
-    RunResult r = runWith("MTRIX1   2\n" + threeAlaDecoy());
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, goodLine());
-    EXPECT_NE(r.err.find("ERROR: .//bad.pdb: BALL cannot read this file: IndexOverflow: the given index was too "
-                         "large: 1 (size = 1)\nEmpty Protein file: .//bad.pdb\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(r.err.find("FATAL"), std::string::npos) << r.err;
+    const std::string decoy = threeAlaDecoy();
+    const std::size_t third = decoy.find('\n', decoy.find('\n') + 1) + 1;
+    const struct {
+        std::string file;
+        const char* line;
+    } cases[] = {{"MTRIX1   2\n" + decoy, "line 1"},
+                 {decoy.substr(0, third) + "MTRIX1   2\n" + decoy.substr(third), "line 3"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        RunResult r = runWith(c.file);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, goodLine());
+        EXPECT_NE(r.err.find(std::string("ERROR: .//bad.pdb: ") + c.line +
+                             ": BALL cannot read this file: IndexOverflow: the given index was too "
+                             "large: 1 (size = 1)\nEmpty Protein file: .//bad.pdb\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_EQ(r.err.find("FATAL"), std::string::npos) << r.err;
+    }
 }
 
 // Residue numbers jumping between -999 and 9999 over chains A, B, ...: every
