@@ -19,8 +19,10 @@ namespace {
 bool endsWith(const std::string& s, const std::string& suffix) {
     return s.length() >= suffix.length() && s.compare(s.length() - suffix.length(), suffix.length(), suffix) == 0;
 }
-}  // namespace
 
+// The one line on standard error for a decoy the secondary-structure rule
+// skips: a decoy of one residue, or a "simple" decoy whose -s letters,
+// counted by residue number, do not reach past its first residue `first`.
 std::string ssSkipMessage(const std::string& path, std::size_t letters, std::size_t residues, long long first) {
     std::ostringstream out;
     out << "WARNING: " << path << ": decoy skipped: ";
@@ -33,6 +35,8 @@ std::string ssSkipMessage(const std::string& path, std::size_t letters, std::siz
     out << "\n";
     return out.str();
 }
+
+}  // namespace
 
 void writeResidueTable(std::ostream& out, std::size_t n) {
     out << "\nRES# ";

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <ostream>
-#include <string>
 
 class BBQ;
 class RamaTypology;
@@ -14,8 +13,3 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut);
 
 // Writes the per-residue table of the registered terms for n residues.
 void writeResidueTable(std::ostream& out, std::size_t n);
-
-// The one line on standard error for a decoy the secondary-structure rule
-// skips: a decoy of one residue, or a "simple" decoy whose -s letters,
-// counted by residue number, do not reach past its first residue `first`.
-std::string ssSkipMessage(const std::string& path, std::size_t letters, std::size_t residues, long long first);

@@ -45,11 +45,7 @@ int readPSPFile(const std::string& path, STR_VEC& psp_vec, std::vector<int>* lin
         }
     }
     if (cutLine != 0) {
-        const std::string message = reader.where(cutLine) + "PSSM row cut short (the file ends inside the matrix)";
-        if (fault)
-            *fault = message;
-        else
-            std::cerr << message << std::endl;
+        keepOrReport(fault, reader.where(cutLine) + "PSSM row cut short (the file ends inside the matrix)");
         return 0;
     }
     return 1;

@@ -15,12 +15,7 @@ int readPSP(LineReader& idataf, STR_VEC& psp_vec, std::vector<int>* lines, std::
     while (idataf.next(line)) {
         if (line.length() < 100) {
             if (!looksLikeCutPssmRow(line)) break;
-            const std::string message =
-                idataf.where() + "PSSM row cut short (the PSP block ends inside the matrix)";
-            if (fault)
-                *fault = message;
-            else
-                std::cerr << message << std::endl;
+            keepOrReport(fault, idataf.where() + "PSSM row cut short (the PSP block ends inside the matrix)");
             return 0;
         }
         psp_vec.push_back(line);
@@ -119,9 +114,9 @@ bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::s
         } else if (fields.token(2) == "PSP") {
             if (!readPSP(in, inputs.psp_vec, &inputs.pspLines, &fault)) return false;
         } else if (fields.token(2) == "HHM") {
-            std::string fault;
-            readHHM_neff(in, inputs.neff_vec, &fault);
-            if (inputs.neffFault.empty()) inputs.neffFault = fault;
+            std::string hhmFault;
+            readHHM_neff(in, inputs.neff_vec, &hhmFault);
+            if (inputs.neffFault.empty()) inputs.neffFault = hhmFault;
         } else if (fields.token(2) == "SS2") {
             readSS(in, inputs.ss_vec, &inputs.ssLines);
         }

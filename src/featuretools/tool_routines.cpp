@@ -159,10 +159,11 @@ bool looksLikeCutPssmRow(const std::string& line) {
            std::isalpha(static_cast<unsigned char>(fields.token(1)[0]));
 }
 
-void skipLines(std::istream& in, int count) {
-    std::string line;
-    for (int k = 0; k < count && getTextLine(in, line); ++k) {
-    }
+void keepOrReport(std::string* fault, const std::string& message) {
+    if (fault)
+        *fault = message;
+    else
+        std::cerr << message << std::endl;
 }
 
 bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault) {

@@ -92,8 +92,10 @@ bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault);
 // The same over a stream without a name, the fault not reported.
 void convertHHMResidues(std::istream& in, STR_VEC& neff_vec);
 
-// Reads and drops up to `count` lines.
-void skipLines(std::istream& in, int count);
+// Hands a reader's message to the caller through `fault` when it asked
+// for it, else prints it on standard error (the readers' callers that
+// report nothing themselves).
+void keepOrReport(std::string* fault, const std::string& message);
 
 // A PSSM file or block that ends in a line that begins as a matrix row (a
 // residue number, a one-letter residue name) but is too short to be one is a

@@ -249,16 +249,17 @@ void warnUnusableAtom(const std::string& path, long line, const std::string& ato
 
 namespace {
 
-// The residue as the reader keeps it: its name, type and position `seq`
-// among the stored residues, and the atoms of the kept names in file order,
+// The residue as the reader keeps it: its name, type, `number` (parsed
+// once, by the caller) and position `seq` among the stored residues, and
+// the atoms of the kept names in file order,
 // but for those with an unusable coordinate (`lostCA` tells whether a CA
 // was one of them).
-RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int seq, bool& lostCA) {
+RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int number, int seq, bool& lostCA) {
     RESIDUE residue;
     residue.name = name;
     residue.name_idx = residueTypeIndex(name);
     residue.seq = seq;
-    residue.number = parseResidueNumber(source.getID());
+    residue.number = number;
     residue.insertion = source.getInsertionCode() == '\0' ? ' ' : source.getInsertionCode();
     lostCA = false;
     for (BALL::AtomConstIterator ai = source.beginAtom(); +ai; ++ai) {
@@ -280,10 +281,12 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int se
     return residue;
 }
 
-std::string residueLabel(const BALL::Residue& residue) {
+// "ALA 30A of chain B"; `name` in place of the residue's own name when given.
+std::string residueLabel(const BALL::Residue& residue, const std::string& name = std::string()) {
     const BALL::Chain* chain = residue.getChain();
     const char chainID = chain && !chain->getName().empty() ? chain->getName()[0] : ' ';
-    return residueLabel(residue.getName(), residue.getID(), residue.getInsertionCode(), chainID);
+    return residueLabel(name.empty() ? std::string(residue.getName()) : name, residue.getID(),
+                        residue.getInsertionCode(), chainID);
 }
 
 // BALL writes some of its complaints to standard output: an unknown space
@@ -377,9 +380,7 @@ public:
     // The residue with a name of fewer than three letters that ended the
     // reading before any residue was kept.
     void endedAt(const BALL::Residue& residue) {
-        const BALL::Chain* chain = residue.getChain();
-        const char chainID = chain && !chain->getName().empty() ? chain->getName()[0] : ' ';
-        endedAt_ = residueLabel("\"" + residue.getName() + "\"", residue.getID(), residue.getInsertionCode(), chainID);
+        endedAt_ = residueLabel(residue, "\"" + residue.getName() + "\"");
     }
 
     std::string why(long atomRecords, long outsideModel) const {
@@ -458,7 +459,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
         }
         const int number = parseResidueNumber(it->getID());
         bool lostCA = false;
-        RESIDUE residue = keptAtomsOf(*it, name, stored, lostCA);
+        RESIDUE residue = keptAtomsOf(*it, name, number, stored, lostCA);
         if (stored == 0 && !residue.hasAtom("CA")) nothingKept.passed(*it, lostCA);
         // A CA whose coordinate is not usable (warned about as it was read)
         // does not end the chain as a water would: the residue is read as
