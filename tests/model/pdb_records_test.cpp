@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "pdb_records.h"
+#include "text_lines.h"
+
+namespace {
+
+const char* const kAtom1 = "ATOM      1  CA  ALA A   1      11.000  12.000  13.000  1.00  0.00           C";
+const char* const kAtom2 = "ATOM      2  CA  GLY A   2      21.000  22.000  23.000  1.00  0.00           C";
+const char* const kAtom3 = "ATOM      3  CA  SER A   3      31.000  32.000  33.000  1.00  0.00           C";
+
+// The atom lines a file's first model holds, in order.
+std::vector<std::string> firstModelAtoms(const std::string& text) {
+    std::istringstream in(text);
+    FirstModelFilter filter;
+    std::vector<std::string> atoms;
+    std::string line;
+    while (getTextLine(in, line)) {
+        const FirstModelFilter::Verdict verdict = filter.next(line);
+        if (verdict == FirstModelFilter::Stop) break;
+        if (verdict == FirstModelFilter::Inside && isAtomRecord(line)) atoms.push_back(line);
+    }
+    return atoms;
+}
+
+TEST(PdbRecords, FirstModelOfEveryFileShape) {
+    const std::string a = kAtom1, b = kAtom2, c = kAtom3;
+    const std::vector<std::string> ab = {a, b};
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<std::string> atoms;
+    } cases[] = {
+        {"no model record", a + "\n" + b + "\n", ab},
+        {"standard models", "MODEL        1\n" + a + "\n" + b + "\nENDMDL\nMODEL        2\n" + c + "\nENDMDL\n", ab},
+        {"server serial", "MODEL  1\n" + a + "\n" + b + "\nENDMDL\n", ab},
+        {"bare MODEL", "MODEL\n" + a + "\n" + b + "\nMODEL\n" + c + "\n", ab},
+        {"MODEL then digits", "MODEL1\n" + a + "\n" + b + "\nMODEL2\n" + c + "\n", ab},
+        {"atoms, then a MODEL block", a + "\n" + b + "\nMODEL        2\n" + c + "\nENDMDL\n", ab},
+        {"ENDMDL only between models", a + "\n" + b + "\nENDMDL\n" + c + "\nENDMDL\n", ab},
+        {"END between concatenated files", a + "\n" + b + "\nEND\n" + c + "\nEND\n", ab},
+        {"END with trailing blanks", a + "\n" + b + "\nEND   \n" + c + "\n", ab},
+        {"stray ENDMDL before MODEL 1", "ENDMDL\nMODEL        1\n" + a + "\n" + b + "\nENDMDL\n", ab},
+        {"empty first model", "MODEL        1\nENDMDL\nMODEL        2\n" + a + "\n" + b + "\nENDMDL\n", ab},
+        {"headers stay inside", "REMARK 470 MISSING ATOM\n" + a + "\nTER\n" + b + "\n", ab},
+        {"last line without a line end", a + "\n" + b, ab},
+        {"END before any atom", "END\n" + a + "\n", {}},
+        {"ENDMDL lookalikes", "MODELS\n" + a + "\nENDHDR\n" + b + "\n", ab},
+    };
+    for (const auto& t : cases) EXPECT_EQ(firstModelAtoms(t.text), t.atoms) << t.what;
+}
+
+TEST(PdbRecords, RecordKinds) {
+    const struct {
+        const char* line;
+        ModelRecord kind;
+        bool atom;
+    } cases[] = {
+        {"MODEL        1", ModelRecord::Model, false},
+        {"MODEL", ModelRecord::Model, false},
+        {"MODEL\t3", ModelRecord::Model, false},
+        {"MODEL12", ModelRecord::Model, false},
+        {"MODELX", ModelRecord::None, false},
+        {"ENDMDL", ModelRecord::EndModel, false},
+        {"END", ModelRecord::End, false},
+        {"END  \t ", ModelRecord::End, false},
+        {"ENDHDR", ModelRecord::None, false},
+        {"END X", ModelRecord::None, false},
+        {kAtom1, ModelRecord::None, true},
+        {"HETATM    1  CA  MSE A   1       1.000   2.000   3.000", ModelRecord::None, true},
+        {"REMARK   3   PROTEIN ATOMS            : 1234                                    ", ModelRecord::None, false},
+        {"METHOD ALL-ATOM MODEL, BUILT BY THE ATOM SERVER                            ", ModelRecord::None,
+         false},
+        {"", ModelRecord::None, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(modelRecordOf(c.line), c.kind) << c.line;
+        EXPECT_EQ(isAtomRecord(c.line), c.atom) << c.line;
+    }
+}
+
+TEST(PdbRecords, AtomRecordFieldsByColumn) {
+    AtomRecord r;
+    parseAtomRecord("ATOM     17  CA BSER B  52A     -1.250  22.500-333.125  0.50 10.00           C", r);
+    EXPECT_EQ(r.atomName, "CA");
+    EXPECT_EQ(r.altLoc, 'B');
+    EXPECT_EQ(r.residueName, "SER");
+    EXPECT_EQ(r.chain, 'B');
+    EXPECT_EQ(r.number, 52);
+    EXPECT_EQ(r.insertion, 'A');
+    EXPECT_DOUBLE_EQ(r.x, -1.25);
+    EXPECT_DOUBLE_EQ(r.y, 22.5);
+    EXPECT_DOUBLE_EQ(r.z, -333.125);
+
+    // Calcium: its name starts in column 13, so it is not the C-alpha " CA ".
+    parseAtomRecord("HETATM 2001 CA    CA A 301      10.000  10.000  10.000  1.00  0.00          CA", r);
+    EXPECT_EQ(r.atomName, "CA");
+    EXPECT_EQ(r.residueName, "CA");
+    EXPECT_EQ(r.number, 301);
+}
+
+// Every field a writer can leave unreadable reads as NaN; numbers, and the
+// words nan and inf, read as themselves.
+TEST(PdbRecords, CoordinateFieldsThatAreNotNumbersReadAsNaN) {
+    const std::string head = "ATOM      1  CA  ALA A   1    ";
+    const struct {
+        const char* what;
+        std::string line;
+        bool xNumber, yNumber, zNumber;
+    } cases[] = {
+        {"whole", head + "  11.000  12.000  13.000", true, true, true},
+        {"overflow stars", head + "********  12.000  13.000", false, true, true},
+        {"blank field", head + "  11.000          13.000", true, false, true},
+        {"a word", head + "  11.000  12.000  abcdef", true, true, false},
+        {"number run into a word", head + "  11.0x0  12.000  13.000", false, true, true},
+        {"cut inside z", head + "  11.000  12.000  13.0", true, true, false},
+        {"cut before z", head + "  11.000  12.000", true, true, false},
+        {"cut before y", head + "  11.000", true, false, false},
+    };
+    for (const auto& c : cases) {
+        AtomRecord r;
+        parseAtomRecord(c.line, r);
+        EXPECT_EQ(!std::isnan(r.x), c.xNumber) << c.what;
+        EXPECT_EQ(!std::isnan(r.y), c.yNumber) << c.what;
+        EXPECT_EQ(!std::isnan(r.z), c.zNumber) << c.what;
+    }
+    EXPECT_TRUE(std::isinf(coordinateField(head + "     inf", 31)));
+    EXPECT_TRUE(std::isnan(coordinateField(head + "     nan", 31)));
+    EXPECT_DOUBLE_EQ(coordinateField(head + "  -0.5e1", 31), -5.0);
+}
+
+}  // namespace
