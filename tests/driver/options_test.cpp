@@ -213,7 +213,9 @@ TEST_F(OptionsTest, ConfidenceDigitsStopAtArraySize) {
 TEST_F(OptionsTest, MissingPredictionReadsAsEmpty) {
     CapturedStreams cap;
     readSSPrediction("/nonexistent/q.ss2");
-    EXPECT_EQ(cap.err(), "Reading ss file /nonexistent/q.ss2\nSS:\n: Confidence.\n");
+    EXPECT_EQ(cap.err(), "Reading ss file /nonexistent/q.ss2\nCan't open file: /nonexistent/q.horiz\n"
+                         "WARNING: /nonexistent/q.horiz: the run goes on without the secondary-structure "
+                         "prediction (-s)\nSS:\n: Confidence.\n");
 }
 
 TEST_F(OptionsTest, RefinementSegmentsFromSecondRecord) {
@@ -230,6 +232,10 @@ TEST_F(OptionsTest, RefinementSegmentsFromSecondRecord) {
     refine_segments.clear();
     readRefinementSegments(dir.file("missing"));
     EXPECT_TRUE(refine_segments.empty());
+    EXPECT_NE(cap.err().find("Can't open file: " + dir.file("missing") + "\nWARNING: " + dir.file("missing") +
+                             ": the run goes on without refinement segments (-S)\nRefining: \n"),
+              std::string::npos)
+        << cap.err();
 }
 
 TEST_F(OptionsTest, ProfileLinesKeepEightyColumnsFrom71) {
