@@ -124,6 +124,8 @@ TEST_F(OptionsTest, UsageTextIsExact) {
               "as atom and column 2, 3, 4 as xyz co-ordinates;\n"
               "\t-A additional_file: extra file needed for some energy. For example, a pretag file is needed for "
               "RIVO.\n"
+              "\t\tIt is needed for the combined energy too (BMK + DopeBeta + RIVO), which any -e name outside the "
+              "energy table selects.\n"
               "\t-F function: 9 means printing the pairwise CA energy of the protein; \n"
               "\t\t10 means printing the distance energies(at 4-5A, 5-6A, ..., 14-15A, and >15A) of each residue "
               "pair; \n"
