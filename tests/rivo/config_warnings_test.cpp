@@ -52,7 +52,7 @@ TEST(RivoConfigWarnings, ModelTypeWordsOfEachProgram) {
          "WARNING: rivo.cfg: line 2: MODEL_TYPE '' " + rivoscoreWords + "the model stays untyped\n"},
         {&RivoProfile::strucscore(), "MODEL_TYPE = FREE_MODELING\nMODEL_TYPE=\n", kFreeModeling,
          "WARNING: rivo.cfg: line 2: MODEL_TYPE '' " + strucscoreWords + "the model type stays 2\n"},
-        {&RivoProfile::strucscore(), "MODEL_TYPE\n= FREE_MODELING\nForbidden Value =\n", kModelTypeUnset, ""},
+        {&RivoProfile::strucscore(), "MODEL_TYPE\n= FREE_MODELING\n= MODEL_TYPE\nForbidden Value =\n", kModelTypeUnset, ""},
     };
     for (const auto& c : cases) {
         RIVO model(*c.profile);
