@@ -12,6 +12,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ConfigReadOptions options;
         options.trimKeyAndValue = trim;
         options.skipComments = trim;
+        // A key left without a value is a non-empty piece of its line.
+        options.onEmptyValue = [&](const std::string& key, int line) {
+            if (key.empty() || line < 1 || input.find(key) == std::string::npos) __builtin_trap();
+            settings += key.size();
+        };
         readKeyValueSettings(in, [&](const std::string& key, const std::string& value) {
             settings += key.size() + value.size();
         }, options);

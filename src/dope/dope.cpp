@@ -9,6 +9,7 @@
 
 #include "records.h"
 #include "table_records.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -146,7 +147,10 @@ long DOPE::pairOffset(int residueCode1, int atomCode1, int residueCode2, int ato
 
 int DOPE::LoadFromFile(const std::string& path, double* table, bool symmetric) {
     std::ifstream in(path.c_str());
-    if (!in) return 0;
+    if (!in) {
+        warnUnopenedFile(path, "its table stays 0");
+        return 0;
+    }
     return LoadFromStream(in, path, table, symmetric);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "config_file.h"
+#include "text_lines.h"
 #include "records.h"
 #include "tokenizer.h"
 
@@ -153,7 +154,7 @@ void DopeBack::ReadConfigFile(const std::string& path) {
     ConfigReadOptions untrimmed;
     untrimmed.trimKeyAndValue = false;
     untrimmed.skipComments = false;
-    readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
+    const bool opened = readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
         if (key == "Energy coefficient") energyCoefficient = parseDoublePrefix(value);
         else if (key == "Sheet-Sheet coefficient") sheetSheetCoefficient = parseDoublePrefix(value);
         else if (key == "Sheet-Helix coefficient") sheetHelixCoefficient = parseDoublePrefix(value);
@@ -181,6 +182,7 @@ void DopeBack::ReadConfigFile(const std::string& path) {
         else if (key == "Maximum chain distance") maxChainDistance = parseIntPrefix(value);
         else if (key == "Update atom codes") updateAtomCodes = parseIntPrefix(value) != 0;
     }, untrimmed);
+    if (!opened) warnUnopenedFile(path, "Dope-Back keeps its default settings, which name no class file");
 }
 
 void DopeBack::Init(const std::string& path) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "config_file.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 
 DopeBeta::DopeBeta() { SetDefConfig(); }
@@ -82,9 +83,10 @@ bool DopeBetaSettings::ApplySetting(const std::string& key, const std::string& v
 }
 
 int DopeBeta::ReadConfigFile(const std::string& path) {
-    readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
-        if (ApplySetting(key, value) && key == "Number of bins") allocateTable(path);
-    });
+    if (!readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
+            if (ApplySetting(key, value) && key == "Number of bins") allocateTable(path);
+        }))
+        warnUnopenedFile(path, "DopeBeta keeps its default settings, which name no parameter file: its energies are 0");
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "config_file.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 
 namespace {
@@ -80,7 +81,7 @@ void DopePW::SetDefConfig() {
 
 void DopePW::ReadConfigFile(const std::string& path) {
     std::cerr << "DopePW::ReadConfigFile(" << path << ")" << std::endl;
-    readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
+    const bool opened = readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
         for (int t = 0; t < dope_pw::kTableCount; ++t) {
             const std::string table = dope_pw::kTableNames[t];
             if (key == table + "_Energy parameter file") pwParameterFiles[t] = value;
@@ -109,6 +110,7 @@ void DopePW::ReadConfigFile(const std::string& path) {
         else if (key == "Minimum CB_CB distance") minCBCBDistance = parseIntPrefix(value);
         else if (key == "RAMA DIR") ramaDir = value;
     });
+    if (!opened) warnUnopenedFile(path, "DOPE-PW keeps its default settings, which name no table file: its energies are 0");
 }
 
 void DopePW::Init(const std::string& path) {
@@ -118,6 +120,7 @@ void DopePW::Init(const std::string& path) {
     if (!espFile.empty()) {
         std::ifstream in(espFile.c_str());
         if (in) ReadEspFile(in);
+        else warnUnopenedFile(espFile, "its rows stay 0");
     }
 }
 

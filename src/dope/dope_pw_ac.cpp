@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "config_file.h"
+#include "text_lines.h"
 #include "dope.h"
 #include "score_matrix.h"
 #include "table_records.h"
@@ -118,6 +119,7 @@ int dopepw_ac::init_dopepw(const char* path) {
     {
         std::ifstream in(configPath.c_str());
         if (in) ReadSettings(in, files);
+        else warnUnopenedFile(configPath, "DOPE-PW keeps its default settings, which name no table file: its energies are 0");
     }
     table = dope_pw::tableBuffer(dope_pw::kTableCount * kTableCells);
     for (int t = 0; t < dope_pw::kTableCount; ++t) {
@@ -125,6 +127,7 @@ int dopepw_ac::init_dopepw(const char* path) {
         std::cerr << "  init par file: " << files[t] << std::endl;
         std::ifstream in(files[t].c_str());
         if (in) LoadTable(in, t, files[t]);
+        else warnUnopenedFile(files[t], "its table stays 0");
     }
     if (debug2 && !table.empty()) dumpFirstTable();
     std::cerr << "   dopepw_ac Done." << std::endl;

@@ -7,8 +7,10 @@
 #include <fstream>
 #include <initializer_list>
 #include <iostream>
+#include <set>
 
 #include "config_file.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 
 const char* const DopeX::kTableNames[kTables] = {
@@ -105,7 +107,7 @@ void DopeX::resetTables(const std::string& configPath) {
 
 int DopeX::ReadConfigFile(const std::string& path) {
     std::cerr << "DopeX::ReadConfigFile(" << path << ")" << std::endl;
-    readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
+    const bool opened = readKeyValueFile(path, [&](const std::string& key, const std::string& value) {
         if (ApplySetting(key, value)) {
             if (key == "Number of bins") resetTables(path);
         } else if (key == "ESP file") {
@@ -118,6 +120,7 @@ int DopeX::ReadConfigFile(const std::string& path) {
             }
         }
     });
+    if (!opened) warnUnopenedFile(path, "DopeX keeps its default settings, which name no table file: its energies are 0");
     return 0;
 }
 
@@ -129,11 +132,15 @@ void DopeX::Init(const std::string& path) {
     // every file in turn; what a file filled moves into its compact table.
     double* full = nullptr;
     bool allocationRefused = false;
+    std::set<std::string> unopened;  // one line for a file that several tables name
     for (int t : kLoadOrder) {
         pairTables[t] = DopeXTable();
         // A file that cannot be opened loads nothing and registers no name.
         std::ifstream in(tableFiles[t].c_str());
-        if (!in) continue;
+        if (!in) {
+            if (unopened.insert(tableFiles[t]).second) warnUnopenedFile(tableFiles[t], "the tables that name it stay 0");
+            continue;
+        }
         if (!full && !allocationRefused && numBins > 0) {
             AllocateTable(full, "DopeX: " + path);
             // Refused (a "Number of bins" too large): one warning, and every table reads 0.
@@ -148,6 +155,7 @@ void DopeX::Init(const std::string& path) {
     std::ifstream esp(espFile.c_str());
     std::cerr << "start loading esp.par files: " << espFile << std::endl;
     if (esp) ReadEspRows(esp);
+    else warnUnopenedFile(espFile, "its rows stay 0");
 }
 
 void DopeX::compactTable(int t, double* full) {

@@ -30,6 +30,8 @@ void Usage() {
            "column as atom and column 2, 3, 4 as xyz co-ordinates;\n"
         << "\t-A additional_file: extra file needed for some energy. For example, a pretag file is needed "
            "for RIVO.\n"
+        << "\t\tIt is needed for the combined energy too (BMK + DopeBeta + RIVO), which any -e name outside "
+           "the energy table selects.\n"
         << "\t-F function: 9 means printing the pairwise CA energy of the protein; \n"
         << "\t\t10 means printing the distance energies(at 4-5A, 5-6A, ..., 14-15A, and >15A) of each "
            "residue pair; \n"
@@ -39,11 +41,25 @@ void Usage() {
         << "\t ./strucscore -e RIVO -A ~/SEQ/1enhA.pretag 2>err 1>Vi_1enhA.dat " << std::endl;
 }
 
+namespace {
+
+// A side input named by an option that cannot be opened, in -P's words of
+// old, then what the run does: it goes on as if the option were absent,
+// which a user must hear of (a mistyped -s scored every decoy as all coil
+// without a word).
+void reportUnopenedSideInput(const std::string& file, const std::string& without) {
+    std::cerr << "Can't open file: " << file << std::endl;
+    std::cerr << "WARNING: " << file << ": the run goes on without " << without << std::endl;
+}
+
+}  // namespace
+
 void readSSPrediction(const std::string& argument) {
     std::cerr << "Reading ss file " << argument << std::endl;
     std::string::size_type dot = argument.rfind('.');
     std::string path = (dot == std::string::npos ? argument : argument.substr(0, dot)) + ".horiz";
     std::ifstream in(path.c_str());
+    if (!in) reportUnopenedSideInput(path, "the secondary-structure prediction (-s)");
     int confidenceCount = 0;
     std::string line;
     while (in && getTextLine(in, line)) {
@@ -69,6 +85,7 @@ void readSSPrediction(const std::string& argument) {
 
 void readRefinementSegments(const std::string& file) {
     std::ifstream in(file.c_str());
+    if (!in) reportUnopenedSideInput(file, "refinement segments (-S)");
     std::string first, second;
     bool inSecond = false;
     bool seenHeader = false;
@@ -110,7 +127,7 @@ bool readPSPFile(const std::string& file, std::vector<std::string>& lines) {
     lines.clear();
     std::ifstream in(file.c_str());
     if (!in) {
-        std::cerr << "Can't open file: " << file << std::endl;
+        reportUnopenedSideInput(file, "profile lines (-P)");
         return false;
     }
     std::string line;
@@ -198,6 +215,20 @@ void parseCommandLine(int argc, char** argv) {
     if (optind < argc)
         settings.protein = settings.directoryMode ? std::string(argv[optind]) : decoyPath(".", argv[optind]);
     std::cerr << "protein: '" << settings.protein << "' sub-Function=" << settings.subFunction << "\n";
+    // Only the first word counts, and none with -L; `strucscore a.pdb
+    // b.pdb` scored a.pdb alone and said nothing of b.pdb.
+    const int firstIgnored = settings.listFile.empty() ? optind + 1 : optind;
+    if (firstIgnored < argc) {
+        if (!settings.listFile.empty())
+            std::cerr << "WARNING: the decoys are those of the list " << settings.listFile;
+        else if (settings.directoryMode)
+            std::cerr << "WARNING: -d takes one name pattern, '" << settings.protein << "'";
+        else
+            std::cerr << "WARNING: one decoy is scored, '" << settings.protein << "'";
+        std::cerr << "; ignored:";
+        for (int k = firstIgnored; k < argc; ++k) std::cerr << " '" << argv[k] << "'";
+        std::cerr << std::endl;
+    }
 }
 
 void buildDecoyList() {

@@ -17,9 +17,11 @@ const char* const kHelp[] = {
     "seqfeat -d <data dir> [-s SecondaryStructure] [-m useScoreMatrix] [-c useChemical] [-l labelCol] [-o "
     "output_file] [-O output_dir] [-f output_format] [-L list_file] [-H addNeff] [-M matrix_file [-C center_file] "
     "[-G gdt-cutoff]]",
-    "   Please Note that we assume the existence of merge, TRN, PSIPRED-SS, and PSP directories under <data dir>.",
+    "   Please Note that we assume the existence of the output directory (-O, or Merge with -l 0 or more), TRN, "
+    "PSIPRED-SS, and PSP directories under <data dir>.",
     "   This Program reads *.tor file from TRN dir, *.ss2 file from PSIPRED-SS dir, and *.psp file from PSP dir, ",
-    "   and merging them into the *.pretag file under the merge directory. ",
+    "   and merging them into one <name>.pretag file per sequence under <data dir>/seqfeat (-O and -f change the "
+    "folder and the extension), or with -l 0 or more into one training file under <data dir>/Merge (-o). ",
     "-l : use labelCol. It specifies which column starting from col#13 in the trn file is used as the "
     "label(13+labelCol)",
     "\t  is the actual column used. If labelCol is set to 100, we'll attach the distances file from the Distances "
@@ -28,12 +30,15 @@ const char* const kHelp[] = {
     "-s SecondaryStructure: 0-no secondary structure(default); 1-add Q3; 2-add Q8",
     "-m useScoreMatrix: use score matrix instead of profile",
     "-c useChemical: 0 for not using chemical properties; 1 for use them. Default is 0",
-    "-L/-f list_file: read file from the list instead of search all the *.ss2 file from the data dir to get the list",
-    "-o output_file: Indicates the output file name in the sub-folder named Merge under the data dir specified",
+    "-L list_file: read file from the list instead of search all the *.ss2 file from the data dir to get the list",
+    "-f output_format: the extension of the per-sequence feature files, pretag by default",
+    "-O output_dir: the sub-folder of the data dir that takes the per-sequence feature files, seqfeat by default",
+    "-o output_file: Indicates the output file name in the sub-folder named Merge under the data dir specified "
+    "(with -l 0 or more; qvx_train.dat by default)",
     "-H addNeff: 2-add HHPred's neff and profile(20 columns) into the pretag file; 1-add HHPred's neff value into "
     "the pretag file; 0-no neff. Default value is 0.",
-    "-M matrix_file: given the maxcluster's matrix_file and center_file, we can generate 5 files *.l1, *.l2, .., "
-    "*.l5 with list",
+    "-M matrix_file: given the maxcluster's matrix_file and center_file under the data dir, we write for the k-th "
+    "center the file res.L<k> in the working directory with the list",
     "\tof decoys and their gdt from the centroid of the cluster",
     "Example: ./seqfeat -d longlist/ -s 2 -H 1 -L longlist/l400_c5350pc30res2Chain5488 -m 1 -c 1 -l 100",
 };

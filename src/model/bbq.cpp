@@ -9,6 +9,9 @@
 #include <iostream>
 #include <iterator>
 
+#include "text_lines.h"
+#include "tokenizer.h"
+
 namespace {
 
 // ANN keeps one shared empty leaf for all kd-trees and frees it in
@@ -74,17 +77,31 @@ struct LibraryRecord {
     int count = 0;
 };
 
-// Reads the fields after the key; false when the file ends inside them.
-// Fields not reached keep 0.
-bool readRecordBody(std::istream& in, LibraryRecord& record) {
-    std::string label;
+enum class RecordEnd { kComplete, kCutShort, kBadWord };
+
+// Reads the fields after the key.  kCutShort when the file ends inside them
+// (fields not reached keep 0); kBadWord when a number field holds a word
+// that is no number, with `field` naming that field and `word` the word.
+RecordEnd readRecordBody(WordReader& words, LibraryRecord& record, std::string& word, std::string& field) {
+    static const char* const kAtoms[4] = {"C", "O", "N", "CB"};
+    static const char* const kAxes[3] = {"x", "y", "z"};
     double* triples[4] = {record.c, record.o, record.n, record.cb};
-    for (double* xyz : triples) {
-        if (!(in >> label)) return false;
-        for (int j = 0; j < 3; ++j)
-            if (!(in >> xyz[j])) return false;
+    for (int t = 0; t < 4; ++t) {
+        if (!words.next(word)) return RecordEnd::kCutShort;  // the label, any word
+        for (int j = 0; j < 3; ++j) {
+            if (!words.next(word)) return RecordEnd::kCutShort;
+            if (!parseFiniteDouble(word, triples[t][j])) {
+                field = std::string(kAtoms[t]) + " " + kAxes[j];
+                return RecordEnd::kBadWord;
+            }
+        }
     }
-    return static_cast<bool>(in >> record.count);
+    if (!words.next(word)) return RecordEnd::kCutShort;
+    if (!parseWholeInt(word, record.count)) {
+        field = "count";
+        return RecordEnd::kBadWord;
+    }
+    return RecordEnd::kComplete;
 }
 
 ATOM templateAtom(const char* name, const double* xyz) {
@@ -119,12 +136,38 @@ BBQ::~BBQ() {
 
 void BBQ::readLibrary(std::istream& in) {
     std::vector<std::array<double, 3>> points;
+    WordReader words(in);
     LibraryRecord record;
-    while (in >> record.key) {
-        const bool complete = readRecordBody(in, record);
+    long recordsRead = 0;
+    std::string word, field;
+    // A word that is no number where a number belongs ends the reading, and
+    // the record holding it is not stored.  Labels are read unchecked and
+    // line breaks carry no meaning, so after a damaged word the reader
+    // cannot tell a replaced word from a missing or an extra one; reading
+    // on could take every later record one field out of step, as templates
+    // with their atoms in the wrong places, without another sign.
+    const auto stopAt = [&](const std::string& what) {
+        std::cerr << "Warning: BBQ library " << dataFile << ": line " << words.line() << ": \"" << word << "\" "
+                  << what << "; reading stops there: " << recordsRead << (recordsRead == 1 ? " record" : " records")
+                  << " read, the rest of the file is not used" << std::endl;
+    };
+    while (words.next(word)) {
+        if (!parseWholeInt(word, record.key)) {
+            // A comment may follow the last record; any other word here
+            // is a damaged key.
+            if (word[0] != '#') stopAt("is no integer key (record " + std::to_string(recordsRead + 1) + ")");
+            break;
+        }
+        const RecordEnd end = readRecordBody(words, record, word, field);
+        if (end == RecordEnd::kBadWord) {
+            stopAt("is not a number (the " + field + " of record " + std::to_string(recordsRead + 1) + ")");
+            break;
+        }
+        const bool complete = end == RecordEnd::kComplete;
         if (!complete)
             std::cerr << "Warning: the last record of the BBQ library " << dataFile
                       << " is cut short; its missing fields are taken as 0" << std::endl;
+        ++recordsRead;
         int a, b, d;
         if (!unpackKey(record.key, a, b, d)) {
             std::cerr << "Warning: BBQ library " << dataFile << ": key " << record.key

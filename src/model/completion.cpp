@@ -26,7 +26,10 @@ void setAtom(ATOM& atom, double x, double y, double z) {
 int ReadSideChainComm(const std::string& path) {
     std::cerr << "Reading SideChain commFile file " << path << std::endl;
     std::ifstream in(path.c_str());
-    if (!in) return 1;
+    if (!in) {
+        warnUnopenedFile(path, "no side-chain centroids are placed");
+        return 1;
+    }
     std::string name, numbers;
     while (in.good()) {
         getTextLine(in, name);

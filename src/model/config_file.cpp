@@ -25,7 +25,15 @@ void readKeyValueSettingsWithLines(
         if (options.skipComments && line[0] == '#') continue;
         strtokenizer fields(line, "=");
         // "Number of bins" without '=' must not read as "Number of bins = 0".
-        if (fields.count_tokens() < 2) continue;
+        if (fields.count_tokens() < 2) {
+            if (options.onEmptyValue && fields.count_tokens() == 1 && line[0] != '=' &&
+                line.find('=') != std::string::npos) {
+                std::string key = fields.token(0);
+                if (options.trimKeyAndValue) trim(key);
+                if (!key.empty()) options.onEmptyValue(key, lineNumber);
+            }
+            continue;
+        }
         std::string key = fields.token(0);
         std::string value = fields.token(1);
         if (options.trimKeyAndValue) {

@@ -20,6 +20,11 @@ struct ConfigReadOptions {
     bool trimKeyAndValue = true;
     // Skip lines whose first character is '#'.
     bool skipComments = true;
+    // Called, instead of nothing, for a line that names a key and an '='
+    // with nothing after it ("MODEL_TYPE ="), which is otherwise skipped
+    // like any line of one piece: for readers that must not take a key
+    // left empty for one left out.
+    std::function<void(const std::string& key, int line)> onEmptyValue;
 };
 
 // Calls `onSetting(key, value)` for every setting line of the stream.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 
 std::istream& getTextLine(std::istream& in, std::string& line) {
     // A configuration saved on Windows kept the '\r' in its last value, so
@@ -36,4 +37,38 @@ bool readTextLines(const std::string& path, std::vector<std::string>& lines, std
         return false;
     }
     return true;
+}
+
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+}  // namespace
+
+WordReader::WordReader(std::istream& in, int linesBefore) : in_(in), line_(linesBefore) {}
+
+bool WordReader::fillLine() {
+    if (!getTextLine(in_, text_)) return false;
+    pos_ = 0;
+    ++line_;
+    return true;
+}
+
+bool WordReader::atEnd() {
+    for (;;) {
+        while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
+        if (pos_ < text_.size()) return false;
+        if (!fillLine()) return true;
+    }
+}
+
+bool WordReader::next(std::string& word) {
+    if (atEnd()) return false;
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && !isBlank(text_[pos_])) ++pos_;
+    word.assign(text_, start, pos_ - start);
+    return true;
+}
+
+void warnUnopenedFile(const std::string& path, const std::string& consequence) {
+    if (path.find_first_not_of(' ') == std::string::npos) return;
+    std::cerr << "Warning: cannot open " << path << "; " << consequence << std::endl;
 }

@@ -1,6 +1,7 @@
 // Line reading shared by every text reader of the suite.
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -24,3 +25,36 @@ bool isDirectory(const std::string& path);
 // "Is a directory", ...).  A list named by mistake as a directory read as
 // an empty list: the run scored nothing and still reported success.
 bool readTextLines(const std::string& path, std::vector<std::string>& lines, std::string& why);
+
+// The whitespace-separated words of a stream, line ends carrying no meaning,
+// each with the number of the line it stands on: for readers of word tables
+// whose messages name the line of a bad word.  Lines are read with
+// getTextLine.
+class WordReader {
+public:
+    explicit WordReader(std::istream& in, int linesBefore = 0);
+
+    // The next word; false at the end of the stream.
+    bool next(std::string& word);
+    // Skips blanks and line ends; true when nothing but them remains.
+    bool atEnd();
+    // Line of the last word read (or of the end of the stream).
+    int line() const { return line_; }
+
+private:
+    bool fillLine();
+
+    std::istream& in_;
+    std::string text_;
+    std::size_t pos_ = 0;
+    int line_;
+};
+
+// One line on standard error for a table or configuration file that cannot
+// be opened, naming it and saying what the run does without it:
+// "Warning: cannot open <path>; <consequence>".  A missing table is no
+// error (the energy it feeds gives what it gives without it), but a run over
+// thousands of decoys that quietly scores 0 must say why.  A name that is
+// empty or all blanks (the default of a table its configuration leaves out)
+// names no file, and nothing is said.
+void warnUnopenedFile(const std::string& path, const std::string& consequence);

@@ -15,7 +15,6 @@ std::string located(const std::string& source, int line, const std::string& what
     return text + what;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
 }  // namespace
 
 RivoInputError::RivoInputError(const std::string& source, int line, const std::string& what)
@@ -28,32 +27,9 @@ std::ifstream openRivoInput(const std::string& path, const std::string& what) {
 }
 
 ValueReader::ValueReader(std::istream& in, std::string source, int linesBefore)
-    : in_(in), source_(std::move(source)), line_(linesBefore) {}
+    : WordReader(in, linesBefore), source_(std::move(source)) {}
 
-bool ValueReader::fillLine() {
-    if (!getTextLine(in_, text_)) return false;
-    pos_ = 0;
-    ++line_;
-    return true;
-}
-
-bool ValueReader::atEnd() {
-    for (;;) {
-        while (pos_ < text_.size() && isBlank(text_[pos_])) ++pos_;
-        if (pos_ < text_.size()) return false;
-        if (!fillLine()) return true;
-    }
-}
-
-bool ValueReader::next(std::string& token) {
-    if (atEnd()) return false;
-    std::size_t start = pos_;
-    while (pos_ < text_.size() && !isBlank(text_[pos_])) ++pos_;
-    token.assign(text_, start, pos_ - start);
-    return true;
-}
-
-void ValueReader::fail(const std::string& what) const { throw RivoInputError(source_, line_, what); }
+void ValueReader::fail(const std::string& what) const { throw RivoInputError(source_, line(), what); }
 
 double ValueReader::number(const std::string& what) {
     std::string token;

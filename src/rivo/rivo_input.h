@@ -7,7 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "tokenizer.h"  // parseFiniteDouble, parseWholeInt
+#include "text_lines.h"  // WordReader
+#include "tokenizer.h"   // parseFiniteDouble, parseWholeInt
 
 // A configuration, model or feature file the model cannot use.  The message
 // names the file (and the line where one applies); the programs print it and
@@ -28,32 +29,20 @@ std::ifstream openRivoInput(const std::string& path, const std::string& what);
 
 // Whitespace-separated values of a stream, line ends without meaning, with
 // the line number of each value for the error messages ("file: line N:").
-class ValueReader {
+class ValueReader : public WordReader {
 public:
     ValueReader(std::istream& in, std::string source, int linesBefore = 0);
 
-    // The next value as text; false at the end of the stream.
-    bool next(std::string& token);
     // The next value as a finite number / an int; throws RivoInputError
     // naming `what` when the stream ends or the value is not one.
     double number(const std::string& what);
     int integer(const std::string& what);
-    // Skips blanks and line ends; true when nothing but them remains.
-    bool atEnd();
 
-    // Line of the last value read (or of the end of the stream).
-    int line() const { return line_; }
     const std::string& source() const { return source_; }
     [[noreturn]] void fail(const std::string& what) const;
 
 private:
-    bool fillLine();
-
-    std::istream& in_;
     std::string source_;
-    std::string text_;
-    std::size_t pos_ = 0;
-    int line_;
 };
 
 // printf-style text (the reports whose layout is given as printf formats).

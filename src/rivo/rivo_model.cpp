@@ -95,10 +95,12 @@ void RIVO::readOptionalTables() {
         table14.clear();
         std::ifstream in(kTable14Path);
         if (in) readTable14(in, kTable14Path, table14);
+        else warnUnopenedFile(kTable14Path, "its table stays 0");
     }
     cond_all_atom.clear();
     std::ifstream in(kCondAllAtomPath);
     if (in) readCondAllAtom(in, kCondAllAtomPath, cond_all_atom);
+    else warnUnopenedFile(kCondAllAtomPath, "its table stays 0");
 }
 
 int RIVO::ReadConfigFile(const std::string& path) {
@@ -110,6 +112,20 @@ int RIVO::ReadConfigFile(const std::string& path) {
 }
 
 void RIVO::readConfig(std::istream& in, const std::string& source) {
+    // strucscore and rivoscore spell the template-based type differently;
+    // a configuration written for the other program, any other word, or
+    // none at all would quietly score with another model type.
+    const auto unknownModelType = [&](const std::string& value, int line) {
+        std::cerr << "WARNING: " << source << ": line " << line << ": MODEL_TYPE '" << value
+                  << "' is not one of " << profile_->templateBasedWord << ", FREE_MODELING, ALIGNMENT; "
+                  << (model_type == kModelTypeUnset ? std::string("the model stays untyped")
+                                                    : "the model type stays " + std::to_string(model_type))
+                  << std::endl;
+    };
+    ConfigReadOptions options;
+    options.onEmptyValue = [&](const std::string& key, int line) {
+        if (key == "MODEL_TYPE") unknownModelType("", line);
+    };
     readKeyValueSettingsWithLines(in, [&](const std::string& key, const std::string& value, int line) {
         std::cerr << key << "=" << value << std::endl;
         if (key == "Parameter file") model_path = value;
@@ -122,20 +138,9 @@ void RIVO::readConfig(std::istream& in, const std::string& source) {
             if (value == profile_->templateBasedWord) model_type = kTemplateBased;
             else if (value == "FREE_MODELING") model_type = kFreeModeling;
             else if (value == "ALIGNMENT") model_type = kAlignment;
-            else {
-                // strucscore and rivoscore spell the template-based type
-                // differently; a configuration written for the other
-                // program, or any other word, would quietly score with
-                // another model type.
-                std::cerr << "WARNING: " << source << ": line " << line << ": MODEL_TYPE '" << value
-                          << "' is not one of " << profile_->templateBasedWord
-                          << ", FREE_MODELING, ALIGNMENT; "
-                          << (model_type == kModelTypeUnset ? std::string("the model stays untyped")
-                                                            : "the model type stays " + std::to_string(model_type))
-                          << std::endl;
-            }
+            else unknownModelType(value, line);
         }
-    });
+    }, options);
     std::cerr << "RIVO config: model_typ=" << model_type << "; Forbidden_Value=" << forbidden_value
               << "; _RIVO_LAST_BIN_OTHERS=" << last_bin_others << std::endl;
 }
@@ -144,6 +149,7 @@ int RIVO::ReadTgtFile(const std::string& path) {
     if (path.empty()) return 0;
     std::ifstream in(path.c_str());
     if (in) readTarget(in);
+    else warnUnopenedFile(path, "no target header is echoed");
     return 0;
 }
 

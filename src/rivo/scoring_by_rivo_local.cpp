@@ -31,7 +31,11 @@ void ScoringByRIVOLocal::readLib() {
     fragmentCount = FragmentLibrary::kFragments;
     libraryPath = kLibraryPath;
     std::ifstream in(libraryPath.c_str());
-    if (!in) throw RivoInputError::verbatim(" Can not open the fragment library!\n");
+    if (!in) {
+        // The exception's words are the program's own; this line names the file.
+        std::cerr << "ERROR: " << libraryPath << ": cannot open the RIVO local fragment library" << std::endl;
+        throw RivoInputError::verbatim(" Can not open the fragment library!\n");
+    }
     std::cerr << "============= start to read lib======" << std::endl;
     library.read(in, libraryPath);
 }

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "config_file.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 
 BMKBinnedTable::BMKBinnedTable(int bins, double firstCentre, double width, double inverseWidth)
@@ -75,6 +76,7 @@ void TBMKhbond::SetDefConfig() {
 void TBMKhbond::ReadConfigFile(const std::string& path) {
     std::ifstream in(path.c_str());
     if (in) ReadConfig(in);
+    else warnUnopenedFile(path, "BMK keeps its default settings and table file names");
 }
 
 void TBMKhbond::ReadConfig(std::istream& in) {

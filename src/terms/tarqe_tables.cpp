@@ -206,9 +206,7 @@ void readCommFile(const std::string& path, const std::string& announce, CommLayo
     if (!announce.empty()) std::cerr << announce << path << std::endl;
     std::ifstream in(path);
     if (!in) {
-        // Without the table the energy it feeds is silently 0 for every
-        // decoy; a run over thousands of decoys must say why.
-        std::cerr << "Warning: cannot open " << path << "; its table stays 0" << std::endl;
+        warnUnopenedFile(path, "its table stays 0");
         return;
     }
     readCommTable(in, layout, cells);

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "config_file.h"
+#include "text_lines.h"
 #include "records.h"
 #include "tokenizer.h"
 #include "tsp1_token_scanner.h"
@@ -53,6 +54,7 @@ void TSP1Energy::Resize(int n) {
 int TSP1Energy::ReadConfigFile(const std::string& path) {
     std::ifstream in(path.c_str());
     if (in) ReadConfig(in, path);
+    else warnUnopenedFile(path, "TSP1 keeps its default settings, which name no parameter file: its energies are 0");
     return 0;
 }
 
@@ -79,6 +81,7 @@ int TSP1Energy::ReadConfig(std::istream& in, const std::string& source) {
 int TSP1Energy::LoadFromFile(const std::string& path, int letters) {
     std::ifstream in(path.c_str(), std::ios::binary);
     if (in) Load(in, letters, path);
+    else warnUnopenedFile(path, "TSP1 energies are 0");
     return 0;
 }
 

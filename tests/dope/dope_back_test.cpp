@@ -491,7 +491,9 @@ TEST_F(DopeBackTerm, MissingFilesAreReportedAndScoringGoesOn) {
     CapturedStreams streams;
     EXPECT_EQ(term.Init(dir.file("absent.cfg")), 1);
     EXPECT_EQ(streams.err(), "Dope-Back Reading configuration file " + dir.file("absent.cfg") +
-                                 "\nDope-Back Loading file \nDope-Back Loading file  failed!\n"
+                                 "\nWarning: cannot open " + dir.file("absent.cfg") +
+                                 "; Dope-Back keeps its default settings, which name no class file\n"
+                                 "Dope-Back Loading file \nDope-Back Loading file  failed!\n"
                                  "Dope-Back Loading file \nDope-Back Loading file  failed!\n"
                                  "Dope-Back Loading file \nDope-Back Loading file  failed!\n"
                                  "Dope-Back Loading file \nDope-Back Loading file  failed!\n"

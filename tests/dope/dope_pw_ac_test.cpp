@@ -75,6 +75,7 @@ TEST_F(PairList, InitNamesTheConfigurationAndEveryTableFile) {
                    "  init par file: \n  init par file: \n  init par file: \n  init par file: \n"
                    "  init par file: \n  init par file: \n"
                    "  init par file: ./missing.par\n"
+                   "Warning: cannot open ./missing.par; its table stays 0\n"
                    "   dopepw_ac Done.\n");
     EXPECT_EQ(pw.table.size(), 8 * dopepw_ac::kTableCells);
 }

@@ -104,7 +104,9 @@ TEST_F(DopePWTables, ConfigurationKeys) {
 TEST_F(DopePWTables, MissingConfigurationKeepsDefaultsAndStillNamesThePath) {
     CapturedStreams streams;
     pw.Init(dir.file("absent.cfg"));
-    EXPECT_EQ(streams.err(), "DopePW::ReadConfigFile(" + dir.file("absent.cfg") + ")\n");
+    EXPECT_EQ(streams.err(), "DopePW::ReadConfigFile(" + dir.file("absent.cfg") + ")\nWarning: cannot open " +
+                                 dir.file("absent.cfg") +
+                                 "; DOPE-PW keeps its default settings, which name no table file: its energies are 0\n");
     EXPECT_EQ(pw.maxDistance, 15.0);
     EXPECT_EQ(pw.ssString, std::string(449, 'E'));
     EXPECT_TRUE(pw.espTriples.empty());

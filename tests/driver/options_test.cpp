@@ -124,6 +124,8 @@ TEST_F(OptionsTest, UsageTextIsExact) {
               "as atom and column 2, 3, 4 as xyz co-ordinates;\n"
               "\t-A additional_file: extra file needed for some energy. For example, a pretag file is needed for "
               "RIVO.\n"
+              "\t\tIt is needed for the combined energy too (BMK + DopeBeta + RIVO), which any -e name outside the "
+              "energy table selects.\n"
               "\t-F function: 9 means printing the pairwise CA energy of the protein; \n"
               "\t\t10 means printing the distance energies(at 4-5A, 5-6A, ..., 14-15A, and >15A) of each residue "
               "pair; \n"
@@ -213,7 +215,9 @@ TEST_F(OptionsTest, ConfidenceDigitsStopAtArraySize) {
 TEST_F(OptionsTest, MissingPredictionReadsAsEmpty) {
     CapturedStreams cap;
     readSSPrediction("/nonexistent/q.ss2");
-    EXPECT_EQ(cap.err(), "Reading ss file /nonexistent/q.ss2\nSS:\n: Confidence.\n");
+    EXPECT_EQ(cap.err(), "Reading ss file /nonexistent/q.ss2\nCan't open file: /nonexistent/q.horiz\n"
+                         "WARNING: /nonexistent/q.horiz: the run goes on without the secondary-structure "
+                         "prediction (-s)\nSS:\n: Confidence.\n");
 }
 
 TEST_F(OptionsTest, RefinementSegmentsFromSecondRecord) {
@@ -230,6 +234,10 @@ TEST_F(OptionsTest, RefinementSegmentsFromSecondRecord) {
     refine_segments.clear();
     readRefinementSegments(dir.file("missing"));
     EXPECT_TRUE(refine_segments.empty());
+    EXPECT_NE(cap.err().find("Can't open file: " + dir.file("missing") + "\nWARNING: " + dir.file("missing") +
+                             ": the run goes on without refinement segments (-S)\nRefining: \n"),
+              std::string::npos)
+        << cap.err();
 }
 
 TEST_F(OptionsTest, ProfileLinesKeepEightyColumnsFrom71) {

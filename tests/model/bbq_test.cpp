@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <sstream>
 
@@ -225,6 +226,87 @@ TEST_F(BBQLibraryTest, AnyNumberOfRecordsAndBadKeysSkippedWithWarning) {
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
     EXPECT_EQ(bbq.templates[6999].seq, keyOf(6999));
     EXPECT_EQ(bbq.keyToTemplate.at(keyOf(6500)), 6500);
+}
+
+// A word that is no number where the library needs one ends the reading
+// there: the record holding it is not stored, the records before it are,
+// and one warning names the line of the word and how many records were
+// read.  Records are one to a line but for record 2, spread over lines 2
+// and 3, so record k >= 3 stands on line k + 1.  Record 5 is the template
+// of the chain's one interior window: the library cut before it rebuilds
+// that residue from another template.
+TEST_F(BBQLibraryTest, AWordThatIsNoNumberEndsTheReadingAtItsLine) {
+    const V p[4] = {{0, 0, 0}, {3.8, 0, 0}, {5, 3.6, 0}, {8, 4, 2}};
+    int a, b, d;
+    windowBins(p, a, b, d);
+    const int keys[6] = {BBQ::key(30, 30, 30), BBQ::key(31, 30, 30), BBQ::key(30, 31, 30), BBQ::key(30, 30, 31),
+                         packKey(a, b, d), BBQ::key(40, 40, -40)};
+    std::vector<std::vector<std::string>> words;  // the 18 words of each record
+    for (int r = 0; r < 6; ++r) {
+        const double s = r + 1;
+        std::istringstream fields(record(keys[r], {s, 0.5, 0}, {s, 1.5, 0}, {s, 2.5, 0}, {s, 0, 1.5}, r + 1));
+        words.emplace_back(std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>());
+        ASSERT_EQ(words.back().size(), 18u);
+    }
+    auto library = [&](int records, int damagedRecord, int field, const std::string& word) {
+        std::string text;
+        for (int r = 0; r < records; ++r) {
+            for (int f = 0; f < 18; ++f) {
+                text += r + 1 == damagedRecord && f == field ? word : words[r][f];
+                text += r == 1 && f == 9 ? "\n" : " ";  // record 2 goes on on the next line
+            }
+            text += "\n";
+        }
+        return text;
+    };
+    auto rebuilt = [&](const std::string& text) {
+        CapturedStreams quiet;
+        BBQ bbq(dir.write("lib.dat", text));
+        std::vector<RESIDUE> chain;
+        for (int i = 0; i < 4; ++i) chain.push_back(caResidue("ALA", p[i], i));
+        bbq.generate(chain);
+        return chain;
+    };
+    const std::string stops = "; reading stops there: ";
+    const std::string rest = " read, the rest of the file is not used\n";
+    const struct {
+        int record, field;
+        std::string word, warning;  // "" for none
+    } cases[] = {
+        {4, 6, "abc", "line 5: \"abc\" is not a number (the O x of record 4)" + stops + "3 records" + rest},
+        {4, 15, "nan", "line 5: \"nan\" is not a number (the CB y of record 4)" + stops + "3 records" + rest},
+        {4, 17, "1.5", "line 5: \"1.5\" is not a number (the count of record 4)" + stops + "3 records" + rest},
+        {4, 0, "4x", "line 5: \"4x\" is no integer key (record 4)" + stops + "3 records" + rest},
+        {2, 12, "1e999", "line 3: \"1e999\" is not a number (the N z of record 2)" + stops + "1 record" + rest},
+        {5, 3, "-", "line 6: \"-\" is not a number (the C y of record 5)" + stops + "4 records" + rest},
+        // A comment may follow the last record.
+        {4, 0, "#", ""},
+    };
+    const std::vector<RESIDUE> whole = rebuilt(library(6, 0, 0, ""));
+    for (const auto& c : cases) {
+        const std::string text = library(6, c.record, c.field, c.word);
+        CapturedStreams cap;
+        BBQ bbq(dir.write("BBQ.dat", text));
+        EXPECT_EQ(cap.err(), c.warning.empty() ? "" : "Warning: BBQ library " + dir.file("BBQ.dat") + ": " + c.warning)
+            << c.word;
+        ASSERT_EQ(bbq.templateCount, c.record - 1) << c.word;
+        for (int r = 0; r + 1 < c.record; ++r) {
+            EXPECT_EQ(bbq.templates[static_cast<std::size_t>(r)].seq, keys[r]);
+            EXPECT_EQ(bbq.templates[static_cast<std::size_t>(r)].getAtom("C").x, r + 1.0);
+        }
+        // Worked out apart: the library of the records before the damaged one.
+        const std::vector<RESIDUE> damaged = rebuilt(text), before = rebuilt(library(c.record - 1, 0, 0, ""));
+        for (int i = 0; i < 4; ++i)
+            for (const char* name : {"C", "O", "CB"}) {
+                const V got = pos(damaged[static_cast<std::size_t>(i)].getAtom(name));
+                EXPECT_EQ(length(got - pos(before[static_cast<std::size_t>(i)].getAtom(name))), 0.0) << c.word << name << i;
+                // Residue 1's window is record 5's: cut before it, the
+                // library rebuilds it elsewhere.
+                if (i == 1 && c.record <= 5) {
+                    EXPECT_GT(length(got - pos(whole[1].getAtom(name))), 0.01) << c.word << name;
+                }
+            }
+    }
 }
 
 TEST_F(BBQLibraryTest, ChainOfThreeUsesEachEndCaseAndMovesN) {

@@ -44,6 +44,15 @@ TEST(RivoConfigWarnings, ModelTypeWordsOfEachProgram) {
         // A type set before stays, and the warning says which.
         {&RivoProfile::strucscore(), "MODEL_TYPE = ALIGNMENT\nMODEL_TYPE = bogus\n", kAlignment,
          "WARNING: rivo.cfg: line 2: MODEL_TYPE 'bogus' " + strucscoreWords + "the model type stays 3\n"},
+        // A value left empty is no value the program knows either; a key
+        // without any '=' stays a line of no setting.
+        {&RivoProfile::strucscore(), "MODEL_TYPE =\n", kModelTypeUnset,
+         "WARNING: rivo.cfg: line 1: MODEL_TYPE '' " + strucscoreWords + "the model stays untyped\n"},
+        {&RivoProfile::rivoscore(), "# x\n  MODEL_TYPE =   \n", kModelTypeUnset,
+         "WARNING: rivo.cfg: line 2: MODEL_TYPE '' " + rivoscoreWords + "the model stays untyped\n"},
+        {&RivoProfile::strucscore(), "MODEL_TYPE = FREE_MODELING\nMODEL_TYPE=\n", kFreeModeling,
+         "WARNING: rivo.cfg: line 2: MODEL_TYPE '' " + strucscoreWords + "the model type stays 2\n"},
+        {&RivoProfile::strucscore(), "MODEL_TYPE\n= FREE_MODELING\n= MODEL_TYPE\nForbidden Value =\n", kModelTypeUnset, ""},
     };
     for (const auto& c : cases) {
         RIVO model(*c.profile);

@@ -66,6 +66,9 @@ TEST(RivoEnergyCli, MissingFragmentLibraryEndsTheRun) {
         EXPECT_EQ(r.status, 1) << energy;
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.substr(r.err.size() - 37), " Can not open the fragment library!\n\n") << r.err;
+        EXPECT_NE(r.err.find("\nERROR: ./config/lib_100_z_5.txt: cannot open the RIVO local fragment library\n"),
+                  std::string::npos)
+            << r.err;
     }
 }
 

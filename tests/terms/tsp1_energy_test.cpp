@@ -270,7 +270,8 @@ TEST(TSP1Config, MissingFileKeepsTheDefaults) {
     TSP1Energy table;
     CapturedStreams captured;
     EXPECT_EQ(table.Init("no/such/tsp.cfg"), 0);
-    EXPECT_EQ(captured.err(), "");
+    EXPECT_EQ(captured.err(), "Warning: cannot open no/such/tsp.cfg; TSP1 keeps its default settings, which name "
+                              "no parameter file: its energies are 0\n");
     EXPECT_EQ(table.mode, 3);
     EXPECT_EQ(table.coefficient, 1.0);
     EXPECT_EQ(table.binCount, 36);
