@@ -11,7 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (line.size() < 100) __builtin_trap();
     ChemicalTable table;
     readChemical(path, table);
-    if (table.faults.size() != table.lines.size() || table.lines != chem) __builtin_trap();
+    if (table.faults.size() != table.lines.size()) __builtin_trap();
+    // A line cut short keeps its letter's place, with its fault; the full
+    // lines are the ones the plain reader gives.
+    STR_VEC full;
+    for (std::size_t k = 0; k < table.lines.size(); ++k) {
+        if (table.lines[k].size() < 100 && table.faults[k].empty()) __builtin_trap();
+        if (table.lines[k].size() >= 100) full.push_back(table.lines[k]);
+    }
+    if (full != chem) __builtin_trap();
     get_files_from_list(names, path);
     if (names.empty()) __builtin_trap();
     // Rows of every letter against this table.

@@ -18,8 +18,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string fault;
     tmplfeat::readHHM_neff(reader, texts, &fault);
     seqfeat::readHHM_neff(featuretools_fuzz::writeInput("in.hhm", input), texts, &fault);
-    // Every neff text is the neff and 20 probabilities.
-    for (const std::string& text : texts)
-        if (strtokenizer(text, " ").count_tokens() != 21) __builtin_trap();
+    // Every neff text is the neff and 20 probabilities, all finite.
+    for (const std::string& text : texts) {
+        const strtokenizer values(text, " ");
+        if (values.count_tokens() != 21) __builtin_trap();
+        double value = 0.0;
+        for (const std::string& v : values.tokens)
+            if (!parseFiniteDouble(v, value)) __builtin_trap();
+    }
     return 0;
 }

@@ -6,12 +6,14 @@
 #include "tokenizer.h"
 
 void ProteinInputs::clear() {
+    name.clear();
     psp_vec.clear();
     neff_vec.clear();
     ss_vec.clear();
     labels.clear();
     pspSource.clear();
     ssSource.clear();
+    labelSource.clear();
     pspLines.clear();
     ssLines.clear();
     neffFault.clear();
@@ -27,6 +29,11 @@ bool enoughPssmRows(const std::string& name, const std::string& source, std::siz
 bool usableNeff(const std::string& name, const ProteinInputs& inputs) {
     if (inputs.neffFault.empty()) return true;
     std::cerr << inputs.neffFault << " (protein " << name << " skipped)" << std::endl;
+    return false;
+}
+
+bool skippedProtein(const std::string& file, const std::string& name) {
+    std::cerr << file << ": protein " << name << " skipped" << std::endl;
     return false;
 }
 
@@ -176,10 +183,15 @@ int mergeRecords(const STR_VEC& input, std::ostream* training, int start, int en
             settings.model_dir + settings.output_dir + "/" + name + "." + settings.output_format;
 
         inputs.clear();
+        inputs.name = name;
         if (!gather(name, inputs)) continue;
         std::string rows;
         if (!buildRows(name, inputs, settings.layout, chem, rows)) continue;
-        if (!perSequence && inputs.labels.size() <= 29) continue;
+        if (!perSequence && inputs.labels.size() <= 29) {
+            std::cerr << inputs.labelSource << ": " << inputs.labels.size() << " labels, 30 or more needed (protein "
+                      << name << " skipped)" << std::endl;
+            continue;
+        }
 
         std::string record = std::to_string(inputs.psp_vec.size()) + " " + std::to_string(inputs.labels.size()) +
                              " " + name + "#\n" + rows;

@@ -29,6 +29,7 @@ struct RowLayout {
 
 // What one protein's input files gave.
 struct ProteinInputs {
+    std::string name;  // the protein, for the readers' messages
     STR_VEC psp_vec;   // PSI-BLAST matrix rows
     STR_VEC neff_vec;  // neff texts
     STR_VEC ss_vec;    // secondary-structure rows
@@ -36,6 +37,7 @@ struct ProteinInputs {
     // Where the rows came from: the file and the line of each row, for the
     // messages about a malformed row (no place is given when they are empty).
     std::string pspSource, ssSource;
+    std::string labelSource;  // the file the labels came from
     std::vector<int> pspLines, ssLines;
     // The message about a malformed HHM record, "" when there was none.
     std::string neffFault;
@@ -55,6 +57,11 @@ bool buildRows(const std::string& name, const ProteinInputs& inputs, const RowLa
 // matrix file has fewer); a well-formed HHM profile when `-H` asks for one.
 bool enoughPssmRows(const std::string& name, const std::string& source, std::size_t rows);
 bool usableNeff(const std::string& name, const ProteinInputs& inputs);
+
+// "<file>: protein <name> skipped", on the line after a message that names
+// neither (kept as it is, "##length of PSP(...)" and the like): in a run
+// over a list it is all that tells which protein went.  Returns false.
+bool skippedProtein(const std::string& file, const std::string& name);
 
 // The training file's count line value for a name list of `entries`.
 long long countLineValue(std::size_t entries, int nLabelCol);

@@ -71,13 +71,26 @@ bool gatherFiles(const Options& options, const std::string& name, ProteinInputs&
     const std::size_t L = inputs.psp_vec.size();
 
     if (options.nLabelCol >= 0 && options.nLabelCol != 100) {
-        if (!ReadTorFile(D + "TRN/" + name + ".tor", inputs.labels, options.nLabelCol)) return false;
+        inputs.labelSource = D + "TRN/" + name + ".tor";
+        if (!ReadTorFile(inputs.labelSource, inputs.labels, options.nLabelCol))
+            return skippedProtein(inputs.labelSource, name);
+        // One label per residue: any other count pairs labels with the
+        // wrong rows.
+        if (inputs.labels.size() != L) {
+            std::cerr << inputs.labelSource << ": " << inputs.labels.size() << " labels for " << L
+                      << " PSSM rows (protein " << name << " skipped)" << std::endl;
+            return false;
+        }
     } else if (options.nLabelCol == 100) {
-        const int length =
-            ReadDistanceFile(D + "Distances/" + name + ".pdb.dst", inputs.labels, options.use_residue != 0);
+        inputs.labelSource = D + "Distances/" + name + ".pdb.dst";
+        const int length = ReadDistanceFile(inputs.labelSource, inputs.labels, options.use_residue != 0, &fault);
+        if (!fault.empty()) {
+            std::cerr << fault << " (protein " << name << " skipped)" << std::endl;
+            return false;
+        }
         if (length < 0 || static_cast<std::size_t>(length) != L) {
             std::cerr << "\t## psp file has " << L << " residues" << std::endl;
-            return false;
+            return skippedProtein(inputs.labelSource, name);
         }
     }
     if (options.addNeff != 0) {
@@ -87,7 +100,7 @@ bool gatherFiles(const Options& options, const std::string& name, ProteinInputs&
         if (!usableNeff(name, inputs)) return false;
         if (inputs.neff_vec.size() != L) {
             std::cerr << "##length of PSP(" << L << ") != length of the HMM(" << inputs.neff_vec.size() << ")\n";
-            return false;
+            return skippedProtein(hmmPath, name);
         }
     }
     if (options.iUseSS > 0) {
@@ -97,7 +110,7 @@ bool gatherFiles(const Options& options, const std::string& name, ProteinInputs&
         if (!readSSFile(ssPath, inputs.ss_vec, options.iUseSS, &inputs.ssLines, &inputs.ssSource) ||
             inputs.ss_vec.size() != L) {
             std::cerr << "ERROR: SS and PSP size not match:" << L << " vs. " << inputs.ss_vec.size() << std::endl;
-            return false;
+            return skippedProtein(inputs.ssSource.empty() ? ssPath : inputs.ssSource, name);
         }
     }
     return true;

@@ -32,20 +32,25 @@ int readPSPFile(const std::string& path, STR_VEC& psp_vec, std::vector<int>* lin
     LineReader reader(in, path);
     reader.skip(3);
     std::string line;
-    // Short lines between rows are passed over; only one that starts like a
-    // row and is the last of the matrix means the file was cut off there.
+    // Short lines between rows are passed over, but one that starts like a
+    // row is a row cut short, wherever it stands: the file was cut off
+    // there, or, with rows after it, every later row would move up by one.
     int cutLine = 0;
+    bool rowsAfterCut = false;
     while (reader.next(line)) {
         if (line.length() >= 100) {
             psp_vec.push_back(line);
             if (lines) lines->push_back(reader.line());
-            cutLine = 0;
+            rowsAfterCut = rowsAfterCut || cutLine != 0;
         } else if (cutLine == 0 && looksLikeCutPssmRow(line)) {
             cutLine = reader.line();
         }
     }
     if (cutLine != 0) {
-        keepOrReport(fault, reader.where(cutLine) + "PSSM row cut short (the file ends inside the matrix)");
+        keepOrReport(fault, reader.where(cutLine) + "PSSM row cut short (" +
+                                (rowsAfterCut ? "the rows after it would move up by one"
+                                              : "the file ends inside the matrix") +
+                                ")");
         return 0;
     }
     return 1;
@@ -78,20 +83,21 @@ int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol) {
     if (nLabelCol < 0 || nLabelCol == 100) return 1;
     const long long column = 13LL + nLabelCol;
     std::ifstream in(path.c_str());
+    LineReader reader(in, path);
     std::string line;
     int lineNumber = 0;
-    while (getTextLine(in, line)) {
+    while (reader.next(line)) {
         if (line.empty() || line[0] == '#') continue;
         ++lineNumber;
         strtokenizer fields(line, " \t");
         if (fields.count_tokens() < 2) {
-            std::cerr << "Bad TRN file: " << path << ".trn";
+            std::cerr << "Bad TRN file: " << path << ".trn" << std::endl;
             return 0;
         }
         // The label column must be there too: without it the line has no
         // label, and a made-up one would shift every later label.
         if (fields.count_tokens() < 5 || column >= fields.count_tokens()) {
-            std::cerr << "Bad TRN file: " << path << " at line #" << lineNumber;
+            std::cerr << "Bad TRN file: " << path << " at line #" << lineNumber << std::endl;
             return 0;
         }
         std::string label = fields.token(static_cast<int>(column));
@@ -99,6 +105,13 @@ int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol) {
             label = "100";
         else if (!std::isdigit(static_cast<unsigned char>(label[0])))
             label.erase(0, 1);
+        // "-inf" or "xnan" would reach the training file as inf or nan.
+        double value = 0.0;
+        if (readsAsNumber(label) && !parseFiniteDouble(label, value)) {
+            std::cerr << reader.where() << "label '" << label << "' (field " << column + 1
+                      << ") is not a finite number" << std::endl;
+            return 0;
+        }
         labels.push_back(label);
     }
     if (!labels.empty()) return 1;
@@ -106,11 +119,12 @@ int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol) {
     return 0;
 }
 
-int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue) {
+int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue, std::string* fault) {
     int length = 0;
     std::ifstream in(path.c_str());
+    LineReader reader(in, path);
     std::string line;
-    while (getTextLine(in, line)) {
+    while (reader.next(line)) {
         if (line.empty()) continue;
         if (line[0] == '#') {
             if (line.compare(0, 8, "#seqLen=") == 0)
@@ -122,7 +136,15 @@ int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue)
         }
         strtokenizer fields(line, " ,\t");
         if (fields.count_tokens() < 6) {
-            std::cerr << "Bad Distance file: " << path;
+            std::cerr << "Bad Distance file: " << path << std::endl;
+            return 0;
+        }
+        // A distance of nan or inf would be written as such, and a word
+        // would be read as 0, as a distance or as a residue index.
+        std::string bad = numericFault(fields.tokens, 0, 0, false);
+        if (bad.empty()) bad = numericFault(fields.tokens, 3, 4, true);
+        if (!bad.empty()) {
+            keepOrReport(fault, reader.where() + "malformed distance row: " + bad);
             return 0;
         }
         labels.push_back(formatText("%f %lld %lld", parseDoublePrefix(fields.token(0)),

@@ -12,9 +12,9 @@ namespace seqfeat {
 
 // PSI-BLAST ASCII matrix: three header lines, then every line of at least
 // 100 characters to the end of the file.  `lines`, when given, gets the line
-// number of each row.  A last matrix row cut short (looksLikeCutPssmRow,
-// the last such line before the end) gives 0 and "<path>: line N: ...",
-// written to standard error or, when given, to `fault`.
+// number of each row.  A matrix row cut short anywhere (looksLikeCutPssmRow;
+// the first one is named) gives 0 and "<path>: line N: ...", written to
+// standard error or, when given, to `fault`.
 int readPSPFile(const std::string& path, STR_VEC& psp_vec, std::vector<int>* lines = nullptr,
                 std::string* fault = nullptr);
 
@@ -26,13 +26,17 @@ int readSSFile(const std::string& path, STR_VEC& ss_vec, int type, std::vector<i
                std::string* opened = nullptr);
 
 // ".tor" labels: field 13 + nLabelCol of every residue line.  A negative
-// nLabelCol or 100 reads nothing and returns 1.
+// nLabelCol or 100 reads nothing and returns 1.  A label that reads as
+// nan or inf gives 0 with "<path>: line N: ...".
 int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol);
 
 // ".pdb.dst" distances: "#seqLen=" gives the length, other "#" lines are
 // labels as they stand, every other line gives "distance i j".  Returns the
-// length when any label was read, else 0.
-int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue);
+// length when any label was read, else 0.  A distance that is not a finite
+// number, or an index that is not a whole number, gives 0 and
+// "<path>: line N: ...", written to standard error or, when given, to
+// `fault`.
+int ReadDistanceFile(const std::string& path, STR_VEC& labels, bool use_residue, std::string* fault = nullptr);
 
 // HHM profile: lines up to and including the first "#" line, four more,
 // then the residue records.  A malformed record ends the conversion;

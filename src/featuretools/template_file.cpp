@@ -104,15 +104,31 @@ int ReadDistance(LineReader& idata_f, STR_VEC& labels) {
 }
 
 bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::string& fault) {
-    inputs.pspSource = inputs.ssSource = in.source();
+    inputs.pspSource = inputs.ssSource = inputs.labelSource = in.source();
+    // The line that ended the PSP block, until the next section line.  A
+    // blank line is how the block ends, but a stray one inside the matrix
+    // ends it too: a matrix row after it means rows would be lost.
+    int pspEnd = 0;
     std::string line;
     while (in.next(line)) {
-        if (line.empty() || line[0] != '/') continue;
+        if (line.empty() || line[0] != '/') {
+            if (pspEnd != 0 && startsLikePssmRow(line)) {
+                fault = in.where() + "PSSM row after the end of the PSP block at line " + std::to_string(pspEnd) +
+                        " (the rows from here on would be lost)";
+                return false;
+            }
+            continue;
+        }
+        pspEnd = 0;
         strtokenizer fields(line, " ,\t");
         if (fields.token(1) == "Features") {
-            if (withLabels) ReadDistance(in, inputs.labels);
+            const int section = in.line();
+            if (withLabels && ReadDistance(in, inputs.labels) == 0)
+                std::cerr << in.where(section) << "the Features block of protein " << inputs.name
+                          << " gives no distance label" << std::endl;
         } else if (fields.token(2) == "PSP") {
             if (!readPSP(in, inputs.psp_vec, &inputs.pspLines, &fault)) return false;
+            pspEnd = in.line();
         } else if (fields.token(2) == "HHM") {
             std::string hhmFault;
             readHHM_neff(in, inputs.neff_vec, &hhmFault);

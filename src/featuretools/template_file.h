@@ -40,8 +40,9 @@ int ReadDistance(LineReader& idata_f, STR_VEC& labels);
 
 // Reads a whole template or target file into `inputs`, with the line of
 // each row.  The structure block gives labels only when `withLabels`
-// (merged mode).  False for a PSSM block cut short, `fault` then holding
-// the message.
+// (merged mode).  False for a PSSM block cut short, or a matrix row between
+// the end of the PSP block and the next section line (a blank line inside
+// the matrix), `fault` then holding the message.
 bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::string& fault);
 
 }  // namespace tmplfeat

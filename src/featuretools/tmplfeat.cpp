@@ -65,11 +65,11 @@ bool gatherTemplate(const Options& options, const std::string& name, ProteinInpu
     if (options.addNeff != 0 && !usableNeff(name, inputs)) return false;
     if (options.addNeff != 0 && inputs.neff_vec.size() != L) {
         std::cerr << "##length of PSP(" << L << ") != length of the HMM(" << inputs.neff_vec.size() << ")\n";
-        return false;
+        return skippedProtein(path, name);
     }
     if (options.iUseSS > 0 && inputs.ss_vec.size() != L) {
         std::cerr << "ERROR: SS and PSP size not match:" << L << " vs. " << inputs.ss_vec.size() << std::endl;
-        return false;
+        return skippedProtein(path, name);
     }
     return true;
 }

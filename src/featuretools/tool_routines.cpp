@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -126,6 +127,13 @@ std::string numericFault(const std::vector<std::string>& fields, int first, int 
     return "";
 }
 
+bool readsAsNumber(const std::string& text) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    std::strtod(text.c_str(), &end);
+    return end != text.c_str() && end == text.c_str() + text.size();
+}
+
 int readChemical(const std::string& fname, ChemicalTable& table) {
     std::ifstream in(fname.c_str());
     if (!in) {
@@ -135,9 +143,15 @@ int readChemical(const std::string& fname, ChemicalTable& table) {
     LineReader reader(in, fname);
     std::string line;
     while (reader.next(line)) {
-        if (line.length() < 100) continue;
         const strtokenizer fields(line, " \t");
-        const std::string fault = numericFault(fields.tokens, 0, fields.count_tokens() - 1, false);
+        std::string fault;
+        if (line.length() < 100) {
+            if (!readsAsNumber(fields.token(0))) continue;  // a heading or a blank line
+            fault = "chemical-property line cut short (" + std::to_string(line.length()) +
+                    " characters, 100 or more needed)";
+        } else {
+            fault = numericFault(fields.tokens, 0, fields.count_tokens() - 1, false);
+        }
         table.lines.push_back(line);
         table.faults.push_back(fault.empty() ? "" : reader.where() + fault);
     }
@@ -147,17 +161,19 @@ int readChemical(const std::string& fname, ChemicalTable& table) {
 int readChemical(const std::string& fname, STR_VEC& lines) {
     ChemicalTable table;
     const int status = readChemical(fname, table);
-    lines.insert(lines.end(), table.lines.begin(), table.lines.end());
+    for (const std::string& line : table.lines)
+        if (line.length() >= 100) lines.push_back(line);
     return status;
 }
 
-bool looksLikeCutPssmRow(const std::string& line) {
-    if (line.length() >= 100) return false;
+bool startsLikePssmRow(const std::string& line) {
     const strtokenizer fields(line, " ");
     int number = 0;
     return fields.count_tokens() >= 2 && parseWholeInt(fields.token(0), number) && fields.token(1).length() == 1 &&
            std::isalpha(static_cast<unsigned char>(fields.token(1)[0]));
 }
+
+bool looksLikeCutPssmRow(const std::string& line) { return line.length() < 100 && startsLikePssmRow(line); }
 
 void keepOrReport(std::string* fault, const std::string& message) {
     if (fault)
@@ -171,9 +187,12 @@ bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault) {
     for (int c = 0; c < 20; ++c) background[c] = std::pow(2.0, -HMMNull[c] / 1000.0);
     std::string line;
     while (in.next(line)) {
+        const int emissionLine = in.line();
         strtokenizer emission(line, " \t");
         double p[20];
-        bool scores = true;
+        // Checked only once the transition line shows this is a residue
+        // record: "//" and a short line end the profile.
+        std::string emissionFault;
         for (int c = 0; c < 20; ++c) {
             const std::string field = emission.token(c + 2);
             int score = 0;
@@ -181,31 +200,48 @@ bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault) {
                 p[c] = std::pow(2.0, -99999.0 / 1000.0);
             } else if (parseWholeInt(field, score)) {
                 p[c] = std::pow(2.0, -static_cast<double>(score) / 1000.0);
+                if (!std::isfinite(p[c]))
+                    emissionFault = in.where() + "HHM emission score " + std::to_string(c + 1) + " '" + field +
+                                    "' gives a probability that is not finite";
             } else {
-                // Checked only once the transition line shows this is a
-                // residue record: "//" and a short line end the profile.
-                scores = false;
-                fault = in.where() + "HHM emission score " + std::to_string(c + 1) + " '" + field +
-                        "' is neither '*' nor a whole number";
-                break;
+                emissionFault = in.where() + "HHM emission score " + std::to_string(c + 1) + " '" + field +
+                                "' is neither '*' nor a whole number";
             }
+            if (!emissionFault.empty()) break;
         }
         if (!in.next(line)) break;
         strtokenizer transition(line, " \t");
         if (transition.count_tokens() < 8) break;
-        if (!scores) return false;
+        if (!emissionFault.empty()) {
+            fault = emissionFault;
+            return false;
+        }
+        const std::string neffField = transition.token(7);
         double neff = 0.0;
-        if (!parseFiniteDouble(transition.token(7), neff)) {
-            fault = in.where() + "HHM NEFF '" + transition.token(7) + "' is not a finite number";
+        if (!parseFiniteDouble(neffField, neff)) {
+            fault = in.where() + "HHM NEFF '" + neffField + "' is not a finite number";
             return false;
         }
         const float n = static_cast<float>(neff / 1000.0 - 1.0);
         const float weight = 10.0f + n;
+        // Written as "inf" or "nan", or, through "%4f", as " inf" with a
+        // blank that makes the neff field of "-H 1" empty.
+        if (!std::isfinite(n) || weight == 0.0f) {
+            fault = in.where() + "HHM NEFF '" + neffField + "' gives " +
+                    (std::isfinite(n) ? "a mixing weight of 0 (neff + 10)" : "a neff beyond single precision");
+            return false;
+        }
         std::string text = formatText("%4f", n);
         for (int c = 0; c < 20; ++c) {
             double g = 0.0;
             for (int b = 0; b < 20; ++b) g += p[b] * gonnet[AA1Coding[b]][AA1Coding[c]] * background[c];
             const double q = (n * p[c] + 10.0 * g) / weight;
+            if (!std::isfinite(q)) {
+                fault = in.where(emissionLine) + "HHM emission scores with NEFF '" + neffField + "' (line " +
+                        std::to_string(in.line()) + ") give probability " + std::to_string(c + 1) +
+                        " that is not finite";
+                return false;
+            }
             text += formatText(" %4f", q);
         }
         neff_vec.push_back(text);

@@ -66,28 +66,37 @@ private:
 // ("field 5 'x' is not a whole number").
 std::string numericFault(const std::vector<std::string>& fields, int first, int last, bool whole);
 
+// True when the whole text is a number to strtod, finite or not ("nan",
+// "inf" and "1e999" included): what a reader of the written files would
+// take for a number.
+bool readsAsNumber(const std::string& text);
+
 // The chemical-property table: its lines of at least 100 characters, with,
 // for each, "" or the message about it when one of its fields is not a
 // finite number (the line is copied into feature rows, whose readers take
 // every value as a number).  A malformed line keeps its place, so that the
-// lines after it still belong to their letters.
+// lines after it still belong to their letters.  So does a shorter line
+// that begins with a number: it is a table line cut short, not a heading,
+// and passing it over would give every later letter its neighbour's line.
 struct ChemicalTable {
     STR_VEC lines;
     STR_VEC faults;
 };
 int readChemical(const std::string& fname, ChemicalTable& table);
 // Appends the lines of at least 100 characters of the chemical-property
-// table.  0 when the file cannot be opened.
+// table (a line cut short is left out).  0 when the file cannot be opened.
 int readChemical(const std::string& fname, STR_VEC& lines);
 const char* const kChemicalTable = "p.p2.c.k.mat";
 
 // Converts the HHM residue records that follow in `in` (emission line,
 // transition line, separator line each) into neff texts: the match-state
 // neff / 1000 - 1 and the 20 pseudocount-mixed probabilities in HHM order.
-// An emission score that is neither "*" nor a whole number, or a NEFF that
-// is not a finite number, ends the conversion: `fault` gets the message
-// naming its line and the function returns false (the texts of the records
-// before it stay).
+// An emission score that is neither "*" nor a whole number, a NEFF that
+// is not a finite number, or values that pass those checks but give a
+// result that is not finite (a probability 2^(-score/1000) beyond double
+// range, a neff beyond single precision, a mixing weight 10 + neff of 0),
+// end the conversion: `fault` gets the message naming its line and the
+// function returns false (the texts of the records before it stay).
 bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault);
 // The same over a stream without a name, the fault not reported.
 void convertHHMResidues(std::istream& in, STR_VEC& neff_vec);
@@ -97,10 +106,12 @@ void convertHHMResidues(std::istream& in, STR_VEC& neff_vec);
 // report nothing themselves).
 void keepOrReport(std::string* fault, const std::string& message);
 
-// A PSSM file or block that ends in a line that begins as a matrix row (a
-// residue number, a one-letter residue name) but is too short to be one is a
-// matrix cut off, not the matrix's end.  Such a line is shorter than the
-// 100 characters that make a row and would be passed over.
+// A line that begins as a PSI-BLAST matrix row: a residue number and a
+// one-letter residue name.
+bool startsLikePssmRow(const std::string& line);
+// Such a line too short to be a row (under 100 characters) is a row cut
+// short, not a line around the matrix: passed over, it would drop its row
+// and move every later row up by one.
 bool looksLikeCutPssmRow(const std::string& line);
 
 // Command line.  getopt over `optstring`, echoing "<letter>" for every

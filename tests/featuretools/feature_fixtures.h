@@ -243,4 +243,23 @@ inline std::string torLine(int j, const std::vector<std::string>& labelFields) {
     return line;
 }
 
+// ".tor" file of `length` residue lines, label field 13 holding j % 7.
+inline std::string torFile(int length) {
+    std::string t = "# labels\n";
+    for (int j = 0; j < length; ++j) t += torLine(j, {std::to_string(j % 7)}) + "\n";
+    return t;
+}
+
+// ".pdb.dst" file of a protein of `length` residues with one distance line
+// per residue pair 6 or 7 apart: distance, two letters, the residue numbers
+// (from 1) and a score.
+inline std::string distanceFile(int length) {
+    std::string t = "#seqLen=" + std::to_string(length) + "\n# model 1\n";
+    for (int apart = 6; apart <= 7; ++apart)
+        for (int i = 0; i + apart < length; ++i)
+            t += fmt("%.3f", 9.0 + i / 10.0) + " " + letter(i) + " " + letter(i + apart) + " " +
+                 std::to_string(i + 1) + " " + std::to_string(i + 1 + apart) + " 0.5\n";
+    return t;
+}
+
 }  // namespace feature_fixtures

@@ -1,11 +1,16 @@
-// Malformed input rows in both tools: an empty, cut-off or binary matrix and
-// a value that is not a number in any row kind skip the protein with one
-// message naming the file (and the line, for a row), never the run: the
-// good protein of the same run is still written.
+// Malformed input rows in both tools: an empty, cut-off or binary matrix, a
+// row lost or shifted, a value that is not a number or gives no finite one,
+// in any row kind, skip the protein with a message naming the protein and
+// the file (and the line, for a row), never the run: the good protein of the
+// same run is still written, and no written file holds nan, inf or a row
+// of another length.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "feature_fixtures.h"
@@ -59,33 +64,150 @@ std::string cutInside(const std::string& text, const std::string& row, std::size
     return text.substr(0, text.find(row) + keep);
 }
 
+// `text` with the NEFF of HHM record j (field 7 of its transition line)
+// replaced.
+std::string withNeff(const std::string& text, int j, const std::string& neff) {
+    const std::string record = hhmRecord(j);
+    const std::string transition = record.substr(record.find('\n') + 1);
+    return replaced(text, transition, "\t0\t*\t*\t0\t*\t0\t*\t" + neff + "\t0\t0\n\n");
+}
+
+// `text` with the first emission score of HHM record j replaced.
+std::string withEmission(const std::string& text, int j, const std::string& score) {
+    const std::string record = hhmRecord(j);
+    return replaced(text, record, replaced(record, "\t*", "\t" + score));
+}
+
+// `text` with its line holding `row` cut to its first `keep` characters.
+std::string cutRow(const std::string& text, const std::string& row, std::size_t keep) {
+    return replaced(text, row, row.substr(0, keep));
+}
+
 struct Case {
     const char* what;
     std::vector<std::string> options;
     // The bad protein's file(s), written into the temporary directory.
     std::function<void(TempDir&)> write;
     std::string message;  // found on standard error
+    std::string absent = "";  // a misleading message that must not be given
 };
+
+// HHM values that pass the numeric checks but give no finite result, as
+// damage to `text` (an HHM file, or a template holding the HHM block) that
+// the bad protein's `file` then holds; the cases take turns with the two
+// option sets.
+std::vector<Case> nonFiniteHhmCases(const std::string& text, const std::string& file,
+                                    const std::vector<std::vector<std::string>>& options) {
+    const auto line = [&text](int j, int plus) { return std::to_string(lineOf(text, hhmRecord(j)) + plus); };
+    const struct {
+        const char* what;
+        std::string damaged;
+        std::string message;
+    } damage[] = {
+        {"HHM NEFF beyond single precision", withNeff(text, 4, "1e300"),
+         file + ": line " + line(4, 1) + ": HHM NEFF '1e300' gives a neff beyond single precision (protein 1badA skipped)"},
+        {"HHM NEFF giving a weight of 0", withNeff(text, 29, "-9000"),
+         file + ": line " + line(29, 1) + ": HHM NEFF '-9000' gives a mixing weight of 0 (neff + 10)"},
+        {"HHM emission beyond double range", withEmission(text, 3, "-1100000"),
+         file + ": line " + line(3, 0) +
+             ": HHM emission score 1 '-1100000' gives a probability that is not finite (protein 1badA skipped)"},
+        {"HHM emission of -2147483647", withEmission(text, 0, "-2147483647"),
+         file + ": line " + line(0, 0) + ": HHM emission score 1 '-2147483647' gives a probability that is not finite"},
+        // 2^1000 is finite, but times a neff of 1e27 it is not.
+        {"HHM mixture beyond double range", withNeff(withEmission(text, 5, "-1000000"), 5, "1e30"),
+         file + ": line " + line(5, 0) + ": HHM emission scores with NEFF '1e30' (line " + line(5, 1) +
+             ") give probability 1 that is not finite"},
+    };
+    std::vector<Case> cases;
+    for (const auto& d : damage) {
+        const std::string damaged = d.damaged;
+        cases.push_back({d.what, options[cases.size() % options.size()],
+                         [file, damaged](TempDir& dir) { dir.write(file, damaged); }, d.message});
+    }
+    return cases;
+}
+
+// Values of each feature row for the options of a case, counted from the
+// record layout: Q3 3, Q8 8; the neff text 21 (seqfeat -H 1: the neff
+// alone); the matrix 20 (tmplfeat: with -m 1 or 2); the chemical line's 21.
+int rowValues(bool seqfeat, const std::vector<std::string>& options) {
+    std::map<std::string, int> o;
+    for (std::size_t k = 0; k + 1 < options.size(); k += 2) o[options[k]] = std::stoi(options[k + 1]);
+    int values = o["-s"] == 1 ? 3 : o["-s"] == 2 ? 8 : 0;
+    if (seqfeat)
+        values += (o["-H"] == 1 ? 1 : o["-H"] == 2 ? 21 : 0) + 20;
+    else
+        values += (o["-H"] != 0 ? 21 : 0) + (o["-m"] == 1 || o["-m"] == 2 ? 20 : 0);
+    return values + (o["-c"] != 0 ? 21 : 0);
+}
+
+// Every record of a written file: no nan or inf anywhere, and each of its
+// L rows holding `values` values.
+void expectNoNanInfOrShortRow(const std::string& file, bool training, int values) {
+    const std::string text = readFile(file);
+    std::string lower = text;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_NOT_CONTAINS(lower, "nan") << file;
+    EXPECT_NOT_CONTAINS(lower, "inf") << file;
+    std::istringstream in(text);
+    std::string line;
+    if (training) std::getline(in, line);  // the count line
+    while (std::getline(in, line)) {
+        std::istringstream header(line);
+        long rows = -1, labels = -1;
+        header >> rows >> labels;
+        ASSERT_GE(rows, 0) << file << ": header " << line;
+        for (long j = 0; j < rows; ++j) {
+            ASSERT_TRUE(std::getline(in, line)) << file << ": row " << j << " missing";
+            std::istringstream row(line);
+            std::string value;
+            int count = 0;
+            while (row >> value) ++count;
+            EXPECT_EQ(count, values) << file << ": row " << j;
+        }
+        for (long k = 0; k < labels; ++k) ASSERT_TRUE(std::getline(in, line)) << file << ": label " << k;
+    }
+}
 
 class MalformedInput : public ::testing::Test {
 protected:
     void SetUp() override {
         dir.mkdir("data/seqfeat");
+        dir.mkdir("data/Merge");
         dir.write("p.p2.c.k.mat", chemicalTable());
         dir.write("list", "1badA\n1abcA\n");
     }
+    // Clears the outputs of the previous case.
+    void removeOutputs() {
+        for (const char* file : {"data/seqfeat/1badA.pretag", "data/seqfeat/1abcA.pretag", "data/Merge/qvx_train.dat"})
+            std::remove(dir.file(file).c_str());
+    }
     // One run over the bad protein and a good one: the bad one skipped with
-    // its message, no feature file and no "Output to" line; the good one
-    // written.
-    void expectOnlyGoodWritten(const RunResult& r, const Case& c) {
+    // its message naming it, no feature file, no record and no "Output to"
+    // line; the good one written; nothing written holds nan, inf or a row
+    // of another length.
+    void expectOnlyGoodWritten(const RunResult& r, const Case& c, bool seqfeat) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.out, "Total sequence added: 1\n");
         EXPECT_CONTAINS(r.err, c.message);
-        EXPECT_CONTAINS(r.err, "(protein 1badA skipped");
+        EXPECT_CONTAINS(r.err, "protein 1badA skipped");
+        if (!c.absent.empty()) {
+            EXPECT_NOT_CONTAINS(r.err, c.absent);
+        }
         EXPECT_FALSE(fileExists(dir.file("data/seqfeat/1badA.pretag")));
         EXPECT_NOT_CONTAINS(r.err, "Output to data/seqfeat/1badA");
-        EXPECT_EQ(readFile(dir.file("data/seqfeat/1abcA.pretag")).substr(0, 12), "30 0 1abcA#\n");
+        const bool merged = std::find(c.options.begin(), c.options.end(), "-l") != c.options.end();
+        const std::string written = dir.file(merged ? "data/Merge/qvx_train.dat" : "data/seqfeat/1abcA.pretag");
+        const std::string text = readFile(written);
+        // Its header, after the count line in the training file: 30 rows.
+        const std::string header = testing_support::lines(text + "\n\n")[merged ? 1 : 0];
+        EXPECT_EQ(header.substr(0, 3), "30 ");
+        EXPECT_EQ(header.substr(header.rfind(' ') + 1), "1abcA#");
+        EXPECT_NOT_CONTAINS(text, "1badA");
+        for (const auto& entry : std::filesystem::directory_iterator(dir.file("data/seqfeat")))
+            expectNoNanInfOrShortRow(entry.path().string(), false, rowValues(seqfeat, c.options));
+        if (merged) expectNoNanInfOrShortRow(written, true, rowValues(seqfeat, c.options));
     }
 
     TempDir dir;
@@ -102,9 +224,98 @@ TEST_F(MalformedInput, Seqfeat) {
     const std::string chemX = chemicalLine(20);
     table = replaced(table, chemX, withField(chemX, 2, "nan"));
     const int chemXLine = lineOf(table, withField(chemX, 2, "nan"));
+    const std::string psp30 = pspFile(30);
+    const std::string psp35 = pspFile(35);
+    const std::string dst = distanceFile(30);
+    const std::string dstRow = testing_support::lines(dst)[5];
+    const std::string tor = torFile(30);
+    auto line = [](const std::string& text, const std::string& row) { return std::to_string(lineOf(text, row)); };
+    // The bad protein's files with a letter X at residue 3.
+    const std::string pspX = replaced(psp30, pssmRow(3), replaced(pssmRow(3), "    4 D", "    4 X"));
 
     auto pspPath = "data/PSP/1badA.psp";
-    const Case cases[] = {
+    const std::string hhmPath = "data/HMM/1badA.hhm";
+    const std::string dstPath = "data/Distances/1badA.pdb.dst";
+    const std::string torPath = "data/TRN/1badA.tor";
+    const std::string ss2Path = "data/PSIPRED-SS/1badA.ss2";
+    // The bad protein's distance file with field k of its sixth line replaced.
+    const auto distanceRowWith = [&](int k, const std::string& value) {
+        const std::string damaged = replaced(dst, dstRow, withField(dstRow, k, value));
+        return [damaged, dstPath](TempDir& d) { d.write(dstPath, damaged); };
+    };
+    std::vector<Case> cases = {
+        // Rows lost or shifted: a row cut short anywhere, a label count
+        // that does not fit, a chemical-property line cut short.
+        {"PSSM row cut inside the matrix", {"-m", "1"},
+         [&](TempDir& d) { d.write(pspPath, cutRow(psp, pssmRow(10), 60)); },
+         "data/PSP/1badA.psp: line " + line(psp, pssmRow(10)) +
+             ": PSSM row cut short (the rows after it would move up by one) (protein 1badA skipped)"},
+        {"30 PSSM rows, one cut inside the matrix", {"-m", "0"},
+         [&](TempDir& d) { d.write(pspPath, cutRow(psp30, pssmRow(10), 60)); },
+         "data/PSP/1badA.psp: line " + line(psp30, pssmRow(10)) + ": PSSM row cut short", "29 PSSM rows"},
+        {"PSSM ending in a number and a letter", {"-m", "1"},
+         [&](TempDir& d) { d.write(pspPath, psp35.substr(0, psp35.find(pssmRow(34)) + 7) + "\n"); },
+         "data/PSP/1badA.psp: line " + line(psp35, pssmRow(34)) +
+             ": PSSM row cut short (the file ends inside the matrix) (protein 1badA skipped)", "34 PSSM rows"},
+        {"more .tor labels than PSSM rows", {"-l", "0", "-m", "1"},
+         [](TempDir& d) { d.write("data/TRN/1badA.tor", torFile(40)); },
+         "data/TRN/1badA.tor: 40 labels for 30 PSSM rows (protein 1badA skipped)"},
+        {"fewer .tor labels than PSSM rows", {"-l", "0", "-m", "1"},
+         [&](TempDir& d) { d.write("data/PSP/1badA.psp", psp); },
+         "data/TRN/1badA.tor: 30 labels for 40 PSSM rows (protein 1badA skipped)"},
+        {"too few distance labels", {"-l", "100", "-m", "1"},
+         [&](TempDir& d) { d.write(dstPath, dst.substr(0, dst.find(dstRow) + dstRow.size() + 1)); },
+         "data/Distances/1badA.pdb.dst: 5 labels, 30 or more needed (protein 1badA skipped)"},
+        {"chemical line cut short", {"-c", "1", "-m", "1"},
+         [&](TempDir& d) {
+             d.write("p.p2.c.k.mat", replaced(chemicalTable(), chemX, chemX.substr(0, 60)));
+             d.write(pspPath, pspX);
+         },
+         "p.p2.c.k.mat: line " + line(chemicalTable(), chemX) +
+             ": chemical-property line cut short (60 characters, 100 or more needed) (protein 1badA skipped: the "
+             "chemical-property line of X)"},
+        {"chemical line with a nan first", {"-c", "1", "-m", "1"},
+         [&](TempDir& d) {
+             d.write("p.p2.c.k.mat", replaced(chemicalTable(), chemX, withField(chemX, 0, "nan")));
+             d.write(pspPath, pspX);
+         },
+         "p.p2.c.k.mat: line " + line(chemicalTable(), chemX) +
+             ": field 1 'nan' is not a finite number (protein 1badA skipped: the chemical-property line of X)"},
+        {"distance nan", {"-l", "100", "-m", "1"}, distanceRowWith(0, "nan"),
+         dstPath + ": line 6: malformed distance row: field 1 'nan' is not a finite number (protein 1badA skipped)"},
+        {"distance -inf", {"-l", "100", "-m", "1"}, distanceRowWith(0, "-inf"),
+         dstPath + ": line 6: malformed distance row: field 1 '-inf' is not a finite number"},
+        {"word as a distance", {"-l", "100", "-m", "1"}, distanceRowWith(0, "far"),
+         dstPath + ": line 6: malformed distance row: field 1 'far' is not a finite number"},
+        {"word as an index", {"-l", "100", "-m", "1"}, distanceRowWith(4, "x10"),
+         dstPath + ": line 6: malformed distance row: field 5 'x10' is not a whole number"},
+        {".tor label reading as inf", {"-l", "0", "-m", "1"},
+         [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(3, {"3"}), torLine(3, {"xinf"}))); },
+         torPath + ": line 5: label 'inf' (field 14) is not a finite number\n" + torPath + ": protein 1badA skipped\n"},
+        // Messages that name no protein get a line that does.
+        {"HHM record cut short", {"-H", "1", "-m", "1"},
+         [&](TempDir& d) { d.write(hhmPath, hhm.substr(0, hhm.find(hhmRecord(28)) + 12)); },
+         "##length of PSP(30) != length of the HMM(28)\n" + hhmPath + ": protein 1badA skipped\n"},
+        {"ss2 row of nine characters", {"-s", "1", "-m", "1"},
+         [&](TempDir& d) { d.write(ss2Path, replaced(ss2, ss2Row(4), ss2Row(4).substr(0, 9))); },
+         "ERROR: SS and PSP size not match:30 vs. 29\n" + ss2Path + ": protein 1badA skipped\n"},
+        {"ss2 row starting with '#'", {"-s", "1", "-m", "1"},
+         [&](TempDir& d) { d.write(ss2Path, replaced(ss2, ss2Row(4), "#" + ss2Row(4))); },
+         "ERROR: SS and PSP size not match:30 vs. 29\n" + ss2Path + ": protein 1badA skipped\n"},
+        {"extra ss2 rows", {"-s", "1", "-m", "1"}, [&](TempDir& d) { d.write(ss2Path, ss2File(31)); },
+         "ERROR: SS and PSP size not match:30 vs. 31\n" + ss2Path + ": protein 1badA skipped\n"},
+        {"distance file without its length", {"-l", "100", "-m", "1"},
+         [&](TempDir& d) { d.write(dstPath, replaced(dst, "#seqLen=30\n", "")); },
+         "\t## psp file has 30 residues\n" + dstPath + ": protein 1badA skipped\n"},
+        {"short distance line", {"-l", "100", "-m", "1"},
+         [&](TempDir& d) { d.write(dstPath, replaced(dst, dstRow, "9.5 A B 1 7")); },
+         "Bad Distance file: " + dstPath + "\n\t## psp file has 30 residues\n" + dstPath + ": protein 1badA skipped\n"},
+        {".tor line without field 4", {"-l", "0", "-m", "1"},
+         [&](TempDir& d) { d.write(torPath, "1 A 2 3\n"); },
+         "Bad TRN file: " + torPath + " at line #1\n" + torPath + ": protein 1badA skipped\n"},
+        {".tor line with one field", {"-l", "0", "-m", "1"}, [&](TempDir& d) { d.write(torPath, "1\n"); },
+         "Bad TRN file: " + torPath + ".trn\n" + torPath + ": protein 1badA skipped\n"},
+        // As before.
         {"empty PSSM", {"-m", "1"}, [](TempDir& d) { d.write("data/PSP/1badA.psp", ""); },
          "data/PSP/1badA.psp: 0 PSSM rows, 30 or more needed (protein 1badA skipped)"},
         {"PSSM cut at a row end", {"-m", "1"},
@@ -160,20 +371,23 @@ TEST_F(MalformedInput, Seqfeat) {
          "p.p2.c.k.mat: line " + std::to_string(chemXLine) +
              ": field 3 'nan' is not a finite number (protein 1badA skipped: the chemical-property line of X)"},
     };
+    for (const Case& c : nonFiniteHhmCases(hhm, hhmPath, {{"-H", "1", "-m", "1"}, {"-H", "2", "-m", "0"}}))
+        cases.push_back(c);
     for (const Case& c : cases) {
         for (const std::string name : {"1badA", "1abcA"}) {
             dir.write("data/PSP/" + name + ".psp", pspFile(30));
             dir.write("data/HMM/" + name + ".hhm", hhm);
             dir.write("data/PSIPRED-SS/" + name + ".ss2", ss2);
             dir.write("data/q8_output/" + name.substr(0, 4) + "a", q8);
+            dir.write("data/TRN/" + name + ".tor", tor);
+            dir.write("data/Distances/" + name + ".pdb.dst", dst);
         }
         dir.write("p.p2.c.k.mat", chemicalTable());
-        std::remove(dir.file("data/seqfeat/1badA.pretag").c_str());
-        std::remove(dir.file("data/seqfeat/1abcA.pretag").c_str());
+        removeOutputs();
         c.write(dir);
         expectOnlyGoodWritten(
             testing_support::runProgram(SEQFEAT_BIN, withOptions({"-d", "data", "-L", "list"}, c.options), dir.path()),
-            c);
+            c, true);
     }
 }
 
@@ -197,7 +411,68 @@ TEST_F(MalformedInput, Tmplfeat) {
     const std::string path = "data/PDB25_TEMPLATE/1badA.tpl";
     auto line = [](const std::string& text, const std::string& row) { return std::to_string(lineOf(text, row)); };
     const std::string transition4 = hhmRecord(4).substr(hhmRecord(4).find('\n') + 1);
-    const Case cases[] = {
+    TemplateParts parts35;
+    parts35.length = 35;
+    const std::string tpl35 = templateFile(parts35);
+    // A stray blank line before row 35 of 40.
+    const std::string blankInside = replaced(tpl40, pssmRow(35), "\n" + pssmRow(35));
+    // A structure block whose residues lie 100 A apart: no distance label.
+    TemplateParts bare;
+    bare.structure = false;
+    std::string far = templateFile(bare) + "//////////// Features\nheader\n";
+    for (int i = 0; i < 30; ++i)
+        far += fmt("%4.0f", i + 1) + " A - 0 0 0 0 0 0" + fmt(" %.3f 0 0 0 0 0", 100.0 * i) + "\n";
+    far += "\n";
+    // 27 positions without coordinates, and no pair 6 apart among the rest.
+    TemplateParts gapped;
+    gapped.gaps.clear();
+    for (int i = 0; i < 27; ++i) gapped.gaps.push_back(i);
+    const std::string transition20 = hhmRecord(20).substr(hhmRecord(20).find('\n') + 1);
+    const std::string chemXLine = line(chemicalTable(), chemX);
+    const std::string tplX = replaced(tpl, pssmRow(3), replaced(pssmRow(3), "    4 D", "    4 X"));
+    std::vector<Case> cases = {
+        // Rows lost or shifted.
+        {"blank line inside the PSP block", {"-m", "1"}, [&](TempDir& d) { d.write(path, blankInside); },
+         path + ": line " + line(blankInside, pssmRow(35)) + ": PSSM row after the end of the PSP block at line " +
+             line(tpl40, pssmRow(35)) + " (the rows from here on would be lost) (protein 1badA skipped)"},
+        {"30 PSSM rows, one cut inside the block", {"-m", "2"},
+         [&](TempDir& d) { d.write(path, cutRow(tpl, pssmRow(10), 60)); },
+         path + ": line " + line(tpl, pssmRow(10)) + ": PSSM row cut short", "PSSM rows, 30 or more needed"},
+        {"PSSM ending in a number and a letter", {"-m", "1"},
+         [&](TempDir& d) { d.write(path, tpl35.substr(0, tpl35.find(pssmRow(34)) + 7) + "\n"); },
+         path + ": line " + line(tpl35, pssmRow(34)) + ": PSSM row cut short (the PSP block ends inside the matrix)",
+         "34 with 0 labels"},
+        {"no distance label", {"-l", "0", "-m", "1"}, [&](TempDir& d) { d.write(path, far); },
+         "Empty distance file\n" + path + ": line " + line(far, "//////////// Features") +
+             ": the Features block of protein 1badA gives no distance label\n"},
+        {"too few labels", {"-l", "100", "-m", "1"}, [&](TempDir& d) { d.write(path, templateFile(gapped)); },
+         path + ": 27 labels, 30 or more needed (protein 1badA skipped)"},
+        {"chemical line cut short", {"-c", "1"},
+         [&](TempDir& d) {
+             d.write("p.p2.c.k.mat", replaced(chemicalTable(), chemX, chemX.substr(0, 99)));
+             d.write(path, tplX);
+         },
+         "p.p2.c.k.mat: line " + chemXLine +
+             ": chemical-property line cut short (99 characters, 100 or more needed) (protein 1badA skipped: the "
+             "chemical-property line of X)"},
+        {"chemical line with a nan first", {"-c", "1"},
+         [&](TempDir& d) {
+             d.write("p.p2.c.k.mat", replaced(chemicalTable(), chemX, withField(chemX, 0, "nan")));
+             d.write(path, tplX);
+         },
+         "p.p2.c.k.mat: line " + chemXLine +
+             ": field 1 'nan' is not a finite number (protein 1badA skipped: the chemical-property line of X)"},
+        // Messages that name no protein get a line that does.
+        {"HHM record cut short", {"-H", "1"},
+         [&](TempDir& d) { d.write(path, replaced(tpl, transition20, "\t0\t*\t*\n\n")); },
+         "##length of PSP(30) != length of the HMM(20)\n" + path + ": protein 1badA skipped\n"},
+        {"ss2 row of nine characters", {"-s", "1"},
+         [&](TempDir& d) { d.write(path, replaced(tpl, ss2Row(4), ss2Row(4).substr(0, 9))); },
+         "ERROR: SS and PSP size not match:30 vs. 4\n" + path + ": protein 1badA skipped\n"},
+        {"extra ss2 rows", {"-s", "1"},
+         [&](TempDir& d) { TemplateParts p; p.ssLength = 31; d.write(path, templateFile(p)); },
+         "ERROR: SS and PSP size not match:30 vs. 31\n" + path + ": protein 1badA skipped\n"},
+        // As before.
         {"empty template file", {"-m", "1"}, [&](TempDir& d) { d.write(path, ""); },
          path + ": 0 PSSM rows, 30 or more needed (protein 1badA skipped)"},
         {"empty PSSM block", {"-m", "1"}, [&](TempDir& d) { d.write(path, templateFile(none)); },
@@ -239,18 +514,61 @@ TEST_F(MalformedInput, Tmplfeat) {
          "p.p2.c.k.mat: line " + line(table, withField(chemX, 2, "nan")) +
              ": field 3 'nan' is not a finite number (protein 1badA skipped: the chemical-property line of X)"},
     };
+    for (const Case& c : nonFiniteHhmCases(tpl, path, {{"-H", "1"}, {"-H", "1", "-s", "1", "-m", "2"}}))
+        cases.push_back(c);
     for (const Case& c : cases) {
         dir.write(path, c.options[0] == "-s" && c.options[1] == "2" ? tplQ8 : tpl);
         dir.write("data/PDB25_TEMPLATE/1abcA.tpl", c.options[0] == "-s" && c.options[1] == "2" ? tplQ8 : tpl);
         dir.write("p.p2.c.k.mat", chemicalTable());
-        std::remove(dir.file("data/seqfeat/1badA.pretag").c_str());
-        std::remove(dir.file("data/seqfeat/1abcA.pretag").c_str());
+        removeOutputs();
         c.write(dir);
         const RunResult r =
             testing_support::runProgram(TMPLFEAT_BIN, withOptions({"-d", "data", "-L", "list"}, c.options), dir.path());
-        expectOnlyGoodWritten(r, c);
-        EXPECT_CONTAINS(r.err, " Output to data/seqfeat/1abcA.pretag\n");
+        expectOnlyGoodWritten(r, c, false);
+        if (c.options[0] != "-l") {
+            EXPECT_CONTAINS(r.err, " Output to data/seqfeat/1abcA.pretag\n") << c.what;
+        }
     }
+}
+
+// The HHM block is read in any case, but its faults count only where its
+// values are used: with -H.
+TEST_F(MalformedInput, TemplateHhmFaultsCountOnlyWithNeff) {
+    const std::string tpl = templateFile(TemplateParts());
+    dir.write("data/PDB25_TEMPLATE/1abcA.tpl", withNeff(tpl, 4, "1e300"));
+    dir.write("list", "1abcA\n");
+    RunResult r =
+        testing_support::runProgram(TMPLFEAT_BIN, {"-d", "data", "-L", "list", "-s", "1", "-m", "1"}, dir.path());
+    EXPECT_EQ(r.out, "Total sequence added: 1\n") << r.err;
+    EXPECT_EQ(readFile(dir.file("data/seqfeat/1abcA.pretag")), "30 0 1abcA#\n" + expectedRows(30, {1, 0, 1, false}));
+    r = testing_support::runProgram(TMPLFEAT_BIN, {"-d", "data", "-L", "list", "-s", "1", "-H", "1", "-m", "1"},
+                                    dir.path());
+    EXPECT_EQ(r.out, "Total sequence added: 0\n");
+    EXPECT_CONTAINS(r.err, "HHM NEFF '1e300' gives a neff beyond single precision (protein 1abcA skipped)");
+}
+
+// A chemical-property line cut short keeps its letter's place: the letters
+// after it keep their own lines, and only a protein holding its letter is
+// skipped.
+TEST_F(MalformedInput, ChemicalLineCutShortShiftsNoLetter) {
+    const std::string lineC = chemicalLine(chemicalIndex('C'));
+    dir.write("p.p2.c.k.mat", replaced(chemicalTable(), lineC, lineC.substr(0, 50)));
+    std::string withoutC = templateFile(TemplateParts());
+    for (int j = 4; j < 30; j += 20) {
+        const std::string row = pssmRow(j);  // residue j is a C
+        withoutC = replaced(withoutC, row, replaced(row, std::to_string(j + 1) + " C", std::to_string(j + 1) + " A"));
+    }
+    dir.write("data/PDB25_TEMPLATE/1noCA.tpl", withoutC);
+    dir.write("data/PDB25_TEMPLATE/1abcA.tpl", templateFile(TemplateParts()));
+    dir.write("list", "1noCA\n1abcA\n");
+    const RunResult r = testing_support::runProgram(TMPLFEAT_BIN, {"-d", "data", "-L", "list", "-c", "1"}, dir.path());
+    EXPECT_EQ(r.out, "Total sequence added: 1\n") << r.err;
+    std::string expected = "30 0 1noCA#\n";
+    for (int j = 0; j < 30; ++j) expected += " " + chemicalLine(chemicalIndex(j % 20 == 4 ? 'A' : letter(j))) + "\n";
+    EXPECT_EQ(readFile(dir.file("data/seqfeat/1noCA.pretag")), expected);
+    EXPECT_CONTAINS(r.err, "p.p2.c.k.mat: line " + std::to_string(lineOf(chemicalTable(), lineC)) +
+                               ": chemical-property line cut short (50 characters, 100 or more needed) (protein "
+                               "1abcA skipped: the chemical-property line of C)");
 }
 
 // The fields a row takes are still read as they were: signs, and a
