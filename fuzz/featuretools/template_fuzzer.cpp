@@ -16,6 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string fault;
         if (!tmplfeat::readTemplate(reader, withLabels, inputs, fault) && fault.empty()) __builtin_trap();
         if (!withLabels && !inputs.labels.empty()) __builtin_trap();
+        // A distance label is written into the training file as it stands.
+        for (const std::string& label : inputs.labels)
+            if (label.find("nan") != std::string::npos || label.find("inf") != std::string::npos) __builtin_trap();
         featuretools_fuzz::buildAllLayouts(inputs, STR_VEC(21, std::string(100, 'c')));
     }
     return 0;

@@ -188,7 +188,7 @@ int ReadCenterFile(const std::string& path, std::vector<vector3>& centers) {
         if (line.empty() || line[0] == '#') continue;
         strtokenizer fields(line, " ,\t");
         if (fields.count_tokens() < 3) {
-            std::cerr << "Bad center file: " << path;
+            std::cerr << "Bad center file: " << path << std::endl;
             return 0;
         }
         vector3 point;

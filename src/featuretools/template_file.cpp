@@ -42,7 +42,7 @@ int readHHM_neff(LineReader& idataf, STR_VEC& neff_vec, std::string* fault) {
     return 1;
 }
 
-int GetTplConformation(LineReader& idataf, BACKBONE& backbone, int& start_no) {
+int GetTplConformation(LineReader& idataf, BACKBONE& backbone, int& start_no, std::string* fault) {
     backbone.clear();
     idataf.skip(1);
     start_no = -1;
@@ -56,6 +56,14 @@ int GetTplConformation(LineReader& idataf, BACKBONE& backbone, int& start_no) {
         if (fields.count_tokens() < 10) {
             residue.seq = -1;
         } else {
+            // The CA coordinates give the labels: a word read as 0 put the
+            // atom at the origin, and a nan dropped its distances without
+            // a gap label.  (The CB ones give no label.)
+            const std::string coordinateFault = numericFault(fields.tokens, 9, 11, false);
+            if (!coordinateFault.empty()) {
+                if (fault) *fault = idataf.where() + "Features row: CA coordinate " + coordinateFault;
+                return 0;
+            }
             ATOM ca("CA", 0), cb("CB", 0);
             ca.x = parseDoublePrefix(fields.token(9));
             ca.y = parseDoublePrefix(fields.token(10));
@@ -73,10 +81,10 @@ int GetTplConformation(LineReader& idataf, BACKBONE& backbone, int& start_no) {
     return 1;
 }
 
-int ReadDistance(LineReader& idata_f, STR_VEC& labels) {
+int ReadDistance(LineReader& idata_f, STR_VEC& labels, std::string* fault) {
     BACKBONE backbone;
     int start_no = -1;
-    GetTplConformation(idata_f, backbone, start_no);
+    if (!GetTplConformation(idata_f, backbone, start_no, fault)) return 0;
     const int glen = static_cast<int>(backbone.size());
     const double Rg = 2.2 * std::pow(static_cast<double>(glen), 0.38);
     // A gap is a position without coordinates; its residue number plays no
@@ -123,7 +131,14 @@ bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::s
         strtokenizer fields(line, " ,\t");
         if (fields.token(1) == "Features") {
             const int section = in.line();
-            if (withLabels && ReadDistance(in, inputs.labels) == 0)
+            if (!withLabels) continue;
+            std::string coordinateFault;
+            const int residues = ReadDistance(in, inputs.labels, &coordinateFault);
+            if (!coordinateFault.empty()) {
+                fault = coordinateFault;
+                return false;
+            }
+            if (residues == 0)
                 std::cerr << in.where(section) << "the Features block of protein " << inputs.name
                           << " gives no distance label" << std::endl;
         } else if (fields.token(2) == "PSP") {

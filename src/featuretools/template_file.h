@@ -30,19 +30,23 @@ int readHHM_neff(LineReader& idataf, STR_VEC& neff_vec, std::string* fault = nul
 // number, 1 one-letter name, 9-11 CA and 12-14 CB coordinates; a line
 // without field 9 is a residue without coordinates).  `start_no` is the
 // number of the first residue with coordinates, -1 when there is none.
-int GetTplConformation(LineReader& idataf, BACKBONE& backbone, int& start_no);
+// Returns 0, with "<file>: line N: ..." in `fault` when given, at a row
+// whose CA coordinates are not all finite numbers; otherwise 1.
+int GetTplConformation(LineReader& idataf, BACKBONE& backbone, int& start_no, std::string* fault = nullptr);
 
 // Reads a structure block and appends its labels: "#Gap:i" for every
 // position without coordinates, then "d i j" for every pair j >= i + 6
 // whose CA-CA distance d lies in [1, 16).  Returns the residue count, or 0
-// when no label came out.
-int ReadDistance(LineReader& idata_f, STR_VEC& labels);
+// when no label came out, or when GetTplConformation refused a row (`fault`
+// then holds why).
+int ReadDistance(LineReader& idata_f, STR_VEC& labels, std::string* fault = nullptr);
 
 // Reads a whole template or target file into `inputs`, with the line of
 // each row.  The structure block gives labels only when `withLabels`
-// (merged mode).  False for a PSSM block cut short, or a matrix row between
+// (merged mode).  False for a PSSM block cut short, a matrix row between
 // the end of the PSP block and the next section line (a blank line inside
-// the matrix), `fault` then holding the message.
+// the matrix), or, in merged mode, a structure row whose CA coordinates are
+// not numbers, `fault` then holding the message.
 bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::string& fault);
 
 }  // namespace tmplfeat

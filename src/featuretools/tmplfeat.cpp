@@ -14,9 +14,11 @@ namespace {
 const char* const kHelp[] = {
     "tmplfeat -d <data dir> [-s SecondaryStructure] [-m useScoreMatrix] [-c useChemical] [-l labelCol] [-o "
     "output_file] [-O output_dir] [-I input_dir] [-f output_format][-L list_file] [-H addNeff] suffix",
-    "   Please Note that we assume the existence of Merge and PDB25_TEMPLATE directories under <data dir>.",
-    "   This Program reads *.tpl file from PDB25_TEMPLATE dir and merging them into the *.pretag file under the "
-    "Merge directory. ",
+    "   Please Note that we assume the existence of the output directory (-O, or Merge with -l 0 or more) and "
+    "PDB25_TEMPLATE directories under <data dir>.",
+    "   This Program reads *.tpl file from PDB25_TEMPLATE dir (-I changes the folder) and merging them into one "
+    "<name>.pretag file per template under <data dir>/seqfeat (-O and -f change the folder and the extension), or "
+    "with -l 0 or more into one training file under <data dir>/Merge (-o). ",
     "-l : use labelCol. It specifies which column starting from col#13 in the trn file is used as the "
     "label(13+labelCol)",
     "\t  is the actual column used. If labelCol is set to 100, we'll attach the distances file from the Distances "
@@ -25,8 +27,12 @@ const char* const kHelp[] = {
     "-s SecondaryStructure: 0-no secondary structure(default); 1-add Q3; 2-add Q8",
     "-m useScoreMatrix: use score matrix (1), profile(2), skip blast file(0)",
     "-c useChemical: 0 for not using chemical properties; 1 for use them. Default is 0",
-    "-L/-f list_file: read file from the list instead of search all the *.tpl file from the data dir to get the list",
-    "-o output_file: Indicates the output file name in the sub-folder named Merge under the data dir specified",
+    "-L list_file: read file from the list instead of search all the *.tpl file from the data dir to get the list",
+    "-f output_format: the extension of the per-template feature files, pretag by default",
+    "-O output_dir: the sub-folder of the data dir that takes the per-template feature files, seqfeat by default",
+    "-I input_dir: the sub-folder of the data dir that holds the templates, PDB25_TEMPLATE by default",
+    "-o output_file: Indicates the output file name in the sub-folder named Merge under the data dir specified "
+    "(with -l 0 or more; qvx_train.dat by default)",
     "-H addNeff: 1-add HHPred's neff value into the pretag file; 0-no neff. Default value is 0.",
     "Example: ./tmplfeat -d longlist/ -s 2 -H 1 -L longlist/l400_c5350pc30res2Chain5488 -m 1 -c 1 -l 100",
     "\t./tmplfeat -d longlist/ -s 2 -H 1 -L longlist/l400_c5350pc30res2Chain5488 -m 1 -c 1 -l 100 -I TPL -O RIVO -f "

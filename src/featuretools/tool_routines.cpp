@@ -225,10 +225,14 @@ bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault) {
         const float n = static_cast<float>(neff / 1000.0 - 1.0);
         const float weight = 10.0f + n;
         // Written as "inf" or "nan", or, through "%4f", as " inf" with a
-        // blank that makes the neff field of "-H 1" empty.
-        if (!std::isfinite(n) || weight == 0.0f) {
+        // blank that makes the neff field of "-H 1" empty.  A negative
+        // weight (a NEFF below -9000, where real ones are 1000 or more)
+        // gives finite but negative "probabilities".
+        if (!std::isfinite(n) || weight <= 0.0f) {
             fault = in.where() + "HHM NEFF '" + neffField + "' gives " +
-                    (std::isfinite(n) ? "a mixing weight of 0 (neff + 10)" : "a neff beyond single precision");
+                    (!std::isfinite(n)     ? "a neff beyond single precision"
+                     : weight == 0.0f      ? "a mixing weight of 0 (neff + 10)"
+                                           : "a negative mixing weight (neff + 10)");
             return false;
         }
         std::string text = formatText("%4f", n);

@@ -108,6 +108,9 @@ std::vector<Case> nonFiniteHhmCases(const std::string& text, const std::string& 
          file + ": line " + line(4, 1) + ": HHM NEFF '1e300' gives a neff beyond single precision (protein 1badA skipped)"},
         {"HHM NEFF giving a weight of 0", withNeff(text, 29, "-9000"),
          file + ": line " + line(29, 1) + ": HHM NEFF '-9000' gives a mixing weight of 0 (neff + 10)"},
+        // neff -10.5: finite, but every mixed "probability" comes out negative.
+        {"HHM NEFF giving a negative weight", withNeff(text, 12, "-9500"),
+         file + ": line " + line(12, 1) + ": HHM NEFF '-9500' gives a negative mixing weight (neff + 10)"},
         {"HHM emission beyond double range", withEmission(text, 3, "-1100000"),
          file + ": line " + line(3, 0) +
              ": HHM emission score 1 '-1100000' gives a probability that is not finite (protein 1badA skipped)"},
@@ -445,6 +448,20 @@ TEST_F(MalformedInput, Tmplfeat) {
         {"no distance label", {"-l", "0", "-m", "1"}, [&](TempDir& d) { d.write(path, far); },
          "Empty distance file\n" + path + ": line " + line(far, "//////////// Features") +
              ": the Features block of protein 1badA gives no distance label\n"},
+        // A word read as 0 put the CA at the origin and wrote wrong
+        // distances; a nan dropped the residue's labels without a gap.
+        {"Features CA coordinate a word", {"-l", "0", "-m", "1"},
+         [&](TempDir& d) {
+             d.write(path, replaced(tpl, structureLine(7, false), replaced(structureLine(7, false), " 10.500 ", " x10.5 ")));
+         },
+         path + ": line " + line(tpl, structureLine(7, false)) +
+             ": Features row: CA coordinate field 10 'x10.5' is not a finite number (protein 1badA skipped)"},
+        {"Features CA coordinate nan", {"-l", "100", "-m", "1"},
+         [&](TempDir& d) {
+             d.write(path, replaced(tpl, structureLine(12, false), replaced(structureLine(12, false), " 0.000 0.000 ", " 0.000 nan ")));
+         },
+         path + ": line " + line(tpl, structureLine(12, false)) +
+             ": Features row: CA coordinate field 12 'nan' is not a finite number (protein 1badA skipped)"},
         {"too few labels", {"-l", "100", "-m", "1"}, [&](TempDir& d) { d.write(path, templateFile(gapped)); },
          path + ": 27 labels, 30 or more needed (protein 1badA skipped)"},
         {"chemical line cut short", {"-c", "1"},
