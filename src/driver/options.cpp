@@ -43,7 +43,8 @@ void Usage() {
 
 namespace {
 
-// A side input named by an option that cannot be opened, in -P's words of
+// A side input named by an option that cannot be opened (a directory opens,
+// then reads as empty), in -P's words of
 // old, then what the run does: it goes on as if the option were absent,
 // which a user must hear of (a mistyped -s scored every decoy as all coil
 // without a word).
@@ -59,7 +60,7 @@ void readSSPrediction(const std::string& argument) {
     std::string::size_type dot = argument.rfind('.');
     std::string path = (dot == std::string::npos ? argument : argument.substr(0, dot)) + ".horiz";
     std::ifstream in(path.c_str());
-    if (!in) reportUnopenedSideInput(path, "the secondary-structure prediction (-s)");
+    if (!in || isDirectory(path)) reportUnopenedSideInput(path, "the secondary-structure prediction (-s)");
     int confidenceCount = 0;
     std::string line;
     while (in && getTextLine(in, line)) {
@@ -85,7 +86,7 @@ void readSSPrediction(const std::string& argument) {
 
 void readRefinementSegments(const std::string& file) {
     std::ifstream in(file.c_str());
-    if (!in) reportUnopenedSideInput(file, "refinement segments (-S)");
+    if (!in || isDirectory(file)) reportUnopenedSideInput(file, "refinement segments (-S)");
     std::string first, second;
     bool inSecond = false;
     bool seenHeader = false;
@@ -126,7 +127,7 @@ bool readPSPFile(const std::string& file, std::vector<std::string>& lines) {
     std::cerr << "reading psp file: " << file << std::endl;
     lines.clear();
     std::ifstream in(file.c_str());
-    if (!in) {
+    if (!in || isDirectory(file)) {
         reportUnopenedSideInput(file, "profile lines (-P)");
         return false;
     }

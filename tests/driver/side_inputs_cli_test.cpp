@@ -33,6 +33,7 @@ TEST(SideInputsCli, UnreadableInputsAndUnusedWordsAreNamedAndChangeNoResult) {
     dir.write("decoy.pdb", threeAlaDecoy());
     dir.write("models/a_1.pdb", threeAlaDecoy());
     dir.write("list", "decoy.pdb\n");
+    dir.mkdir("adir.horiz");
     const struct {
         std::vector<std::string> args, without;
         std::string named;
@@ -47,6 +48,14 @@ TEST(SideInputsCli, UnreadableInputsAndUnusedWordsAreNamedAndChangeNoResult) {
         {{"-P", "absent.psp", "decoy.pdb"},
          {"decoy.pdb"},
          "Can't open file: absent.psp\nWARNING: absent.psp: the run goes on without profile lines (-P)\n"},
+        // A directory opens like a file and then reads as empty.
+        {{"-s", "adir.ss2", "decoy.pdb"},
+         {"decoy.pdb"},
+         "Can't open file: adir.horiz\nWARNING: adir.horiz: the run goes on without the secondary-structure "
+         "prediction (-s)\n"},
+        {{"-S", "models", "decoy.pdb"},
+         {"decoy.pdb"},
+         "Can't open file: models\nWARNING: models: the run goes on without refinement segments (-S)\n"},
         {{"decoy.pdb", "other.pdb", "-l", "0", "third"},
          {"decoy.pdb"},
          "WARNING: one decoy is scored, './decoy.pdb'; ignored: 'other.pdb' 'third'\n"},
