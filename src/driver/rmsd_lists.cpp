@@ -65,13 +65,16 @@ bool before(const ResidueKey& x, const ResidueKey& y) {
     return static_cast<unsigned char>(x.insertion) < static_cast<unsigned char>(y.insertion);
 }
 
-// Fills sharedA and sharedB with the CA points of the residues that a
-// (among its first `wanted` positions) and b both hold, chain pair by chain
-// pair, residue by residue (chainMap must be set).  Returns how many
-// residues of a with a CA lie beyond the ends of b.
-int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted) {
-    sharedA.clear();
-    sharedB.clear();
+// Fills the front of sharedA and sharedB with the CA points of the residues
+// that a (among its first `wanted` positions) and b both hold, chain pair by
+// chain pair, residue by residue (chainMap must be set); `paired` gets
+// their number.  Returns how many residues of a with a CA lie beyond the
+// ends of b.
+int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& paired) {
+    sharedA.resize(a.xyz.size());
+    sharedB.resize(a.xyz.size());
+    double* toA = sharedA.data();
+    double* toB = sharedB.data();
     int beyond = 0;
     for (std::size_t c = 0; c < a.chains.size(); ++c) {
         const int pairedChain = chainMap[c];
@@ -88,8 +91,8 @@ int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted) {
             if (j < jEnd && !before(key, b.keys[static_cast<std::size_t>(b.byKey[j])])) {
                 const double* pointA = a.xyz.data() + 3 * static_cast<std::size_t>(positionA);
                 const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
-                sharedA.insert(sharedA.end(), pointA, pointA + 3);
-                sharedB.insert(sharedB.end(), pointB, pointB + 3);
+                toA = std::copy(pointA, pointA + 3, toA);
+                toB = std::copy(pointB, pointB + 3, toB);
                 ++j;
                 continue;
             }
@@ -99,6 +102,7 @@ int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted) {
             if (beyondTheEnds(a, positionA, b)) ++beyond;
         }
     }
+    paired = static_cast<int>((toA - sharedA.data()) / 3);
     return beyond;
 }
 
@@ -131,8 +135,7 @@ double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrac
             if (beyondTheEnds(a, position, b)) ++beyond;
         superposedRMSD(a.xyz.data(), b.xyz.data(), paired, &result);
     } else {
-        beyond = pairSharedResidues(a, b, wanted);
-        paired = static_cast<int>(sharedA.size() / 3);
+        beyond = pairSharedResidues(a, b, wanted, paired);
         superposedRMSD(sharedA.data(), sharedB.data(), paired, &result);
     }
     if (wanted > lengthA || beyond > 0) {

@@ -126,6 +126,24 @@ void flush(const PendingResidue& residue, TraceBuilder& builder) {
 
 bool isHetatm(const std::string& line) { return line.compare(0, 6, "HETATM") == 0; }
 
+// The chain, number and insertion code of a record, read as
+// parseAtomRecord reads them (columns 22, 23-26 like strtol, 27; blank past
+// the end of the line), without its coordinate fields: most records are
+// not a residue's CA and need no more.
+void residueKeyOf(const std::string& line, char& chain, int& number, char& insertion) {
+    chain = line.size() > 21 ? line[21] : ' ';
+    number = line.size() > 22 ? parseIntPrefix(line.substr(22, 4)) : 0;
+    insertion = line.size() > 26 ? line[26] : ' ';
+}
+
+// The atom name (columns 13-16) is CA, as parseAtomRecord trims it.
+bool namedCA(const std::string& line) {
+    if (line.size() <= 12) return false;
+    std::string name = line.substr(12, 4);
+    trim(name);
+    return name == "CA";
+}
+
 // A C-alpha, not a calcium ion (also named CA).
 bool isCAlpha(const std::string& line, const AtomRecord& record) {
     if (record.atomName != "CA" || record.residueName == "CA") return false;
@@ -181,6 +199,7 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std
     FirstModelFilter model;
     AtomRecord record;
     PendingResidue residue;
+    std::string keyColumns;  // columns 22-27 of the residue's latest parsed record
     long lineNumber = 0, records = 0, caRecords = 0, endLine = 0;
     std::string line;
     while (getTextLine(in, line)) {
@@ -192,18 +211,29 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std
         }
         if (verdict == FirstModelFilter::PassOver || !isAtomRecord(line)) continue;
         ++records;
-        parseAtomRecord(line, record);
-        if (!residue.open || record.chain != residue.chain || record.number != residue.number ||
-            record.insertion != residue.insertion) {
-            flush(residue, builder);
-            residue = PendingResidue();
-            residue.open = true;
-            residue.chain = record.chain;
-            residue.number = record.number;
-            residue.insertion = record.insertion;
+        // Most records are other atoms of the residue before: their chain,
+        // number and code columns read as before, and only a residue's
+        // first record and its CA records are parsed (a decoy of the
+        // distance matrix is read twice, once by its scoring reader).
+        const bool sameColumns = residue.open && line.size() >= 21 && line.compare(21, 6, keyColumns) == 0;
+        if (!sameColumns) {
+            keyColumns.assign(line, std::min<std::size_t>(21, line.size()), 6);
+            char chain, insertion;
+            int number;
+            residueKeyOf(line, chain, number, insertion);
+            if (!residue.open || chain != residue.chain || number != residue.number || insertion != residue.insertion) {
+                flush(residue, builder);
+                residue = PendingResidue();
+                residue.open = true;
+                residue.chain = chain;
+                residue.number = number;
+                residue.insertion = insertion;
+            }
         }
         if (!isHetatm(line)) residue.atomRecords = true;
-        if (residue.caSeen || !isCAlpha(line, record)) continue;
+        if (residue.caSeen || !namedCA(line)) continue;
+        parseAtomRecord(line, record);
+        if (!isCAlpha(line, record)) continue;
         residue.caSeen = true;
         ++caRecords;
         if (isUsablePosition(record.x, record.y, record.z)) {
