@@ -136,12 +136,16 @@ void residueKeyOf(const std::string& line, char& chain, int& number, char& inser
     insertion = line.size() > 26 ? line[26] : ' ';
 }
 
-// The atom name (columns 13-16) is CA, as parseAtomRecord trims it.
+// The atom name (columns 13-16) is CA, as parseAtomRecord trims it (of
+// blanks), asked of every record without copying it.
 bool namedCA(const std::string& line) {
-    if (line.size() <= 12) return false;
-    std::string name = line.substr(12, 4);
-    trim(name);
-    return name == "CA";
+    const std::size_t end = std::min<std::size_t>(line.size(), 16);
+    std::size_t i = 12;
+    while (i < end && line[i] == ' ') ++i;
+    if (i + 2 > end || line[i] != 'C' || line[i + 1] != 'A') return false;
+    for (std::size_t k = i + 2; k < end; ++k)
+        if (line[k] != ' ') return false;
+    return true;
 }
 
 // A C-alpha, not a calcium ion (also named CA).
