@@ -679,4 +679,43 @@ TEST(RmsdPairingCli, ADecoyLackingACAPairsTheRestInEveryOrder) {
     }
 }
 
+// A "plain" file has no residue numbers: the matrix pairs its residues as
+// its reader numbers them, 1, 2, ... in file order, so a decoy lacking the
+// first residue pairs each of its residues with the next one of the other.
+TEST(RmsdPairingCli, PlainDecoysPairAsTheirReaderNumbersThem) {
+    std::vector<CaRes> full;
+    for (const Res& r : chain(1, 12)) full.push_back({' ', r.number, ' ', "ALA", {r.ca.x, r.ca.y, r.ca.z}});
+    auto plainOf = [](const std::vector<CaRes>& residues) {
+        std::ostringstream text;
+        text.setf(std::ios::fixed);
+        text.precision(3);
+        for (const CaRes& r : residues) {
+            const P3& p = r.ca;
+            text << "ALA\nN " << p[0] - 0.6 << " " << p[1] + 1.1 << " " << p[2] << "\nCA " << p[0] << " " << p[1]
+                 << " " << p[2] << "\nC " << p[0] + 0.7 << " " << p[1] << " " << p[2] + 0.6 << "\nO " << p[0] + 1.6
+                 << " " << p[1] << " " << p[2] << "\nCB " << p[0] << " " << p[1] - 1.0 << " " << p[2] << "\n";
+        }
+        return text.str();
+    };
+    const std::vector<CaRes> moved = movedAndNoisy(full, 0.0);
+    const std::vector<CaRes> lacking = slice(moved, 1, 12);
+    TempDir dir;
+    dir.write("a.txt", plainOf(full));
+    dir.write("b.txt", plainOf(moved));
+    dir.write("c.txt", plainOf(lacking));
+    dir.write("list", "a.txt\nb.txt\nc.txt\n");
+    const RunResult m =
+        runStrucscore({"-p", "plain", "-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "list"}, dir.path());
+    ASSERT_EQ(m.status, 0) << m.err;
+    std::vector<double> values;
+    for (const std::string& line : lines(m.out))
+        if (!line.empty() && line[0] == ' ') values.push_back(std::stod(line));
+    ASSERT_EQ(values.size(), 3u) << m.out;  // (a, b), then (a, c) and (b, c)
+    EXPECT_NEAR(values[0], 0.0, 2e-3);
+    const double shifted = quaternionRMSD(pointsOf(slice(full, 0, 11)), pointsOf(lacking));
+    EXPECT_GT(shifted, 0.1);  // one residue off: well above the rounding of the file
+    EXPECT_NEAR(values[1], shifted, 2e-3);
+    EXPECT_NEAR(values[2], quaternionRMSD(pointsOf(slice(moved, 0, 11)), pointsOf(lacking)), 2e-3);
+}
+
 }  // namespace
