@@ -69,12 +69,42 @@ void reportEmpty(const std::string& path, const std::string& why) {
 }  // namespace
 
 void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
-    bool nativeRead = false;
-    CATrace nativeTrace;
+    bool nativeRead = false, nativeUsable = false;
+    std::string whyNativeEmpty;
+    CATrace nativeTrace, decoyTrace;
     for (const std::string& name : seqs) {
         if (endsWith(name, ".bak")) continue;
         std::cerr << "Protein file: " << name << std::endl;
         const std::string path = decoyPath(settings.dir, name);
+
+        // RMSD needs nothing but the CA atoms, read from decoy and native
+        // alike (readCATrace): neither scoring reader's residues (the
+        // "simple" reader's for the decoy, the PDB reader's, which ends a
+        // chain at a residue without CA, for the native) pair as the files
+        // number them.
+        if (settings.rmsdMode && settings.traceOutFile.empty() && !settings.sequenceOnly) {
+            std::string whyEmpty;
+            if (!readCATrace(path, decoyTrace, true, &whyEmpty)) {
+                noRMSD(name, "no residue read from " + path + (whyEmpty.empty() ? "" : ": " + whyEmpty));
+                continue;
+            }
+            if (settings.native.empty()) {
+                noRMSD(name, "no native structure given (-n)");
+                continue;
+            }
+            // The native does not change during the run: read it once,
+            // not again for each of thousands of decoys.
+            if (!nativeRead) {
+                nativeUsable = readCATrace(settings.native, nativeTrace, true, &whyNativeEmpty);
+                nativeRead = true;
+            }
+            if (!nativeUsable)
+                noRMSD(name, "no residue read from the native " + settings.native +
+                                 (whyNativeEmpty.empty() ? "" : ": " + whyNativeEmpty));
+            else if (!printRMSDToNative(name, decoyTrace, nativeTrace))
+                noRMSD(name, "no residue with a CA in both the decoy and the native " + settings.native);
+            continue;
+        }
 
         int ssFirst = 1;
         int firstResidue = 1;
@@ -124,29 +154,18 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
             GenerateSequenceFile(name, g_backbone);
             continue;
         }
-        if (settings.rmsdMode) {
-            if (settings.native.empty()) {
-                noRMSD(name, "no native structure given (-n)");
-                continue;
-            }
-            // The native does not change during the run: read it once,
-            // not again for each of thousands of decoys.
-            if (!nativeRead) {
-                GetConformation(settings.native, g_backbone1);
-                extractCATrace(g_backbone1, nativeTrace);
-                nativeRead = true;
-            }
-            if (g_backbone1.empty())
-                noRMSD(name, "no residue read from the native " + settings.native);
-            else if (!printRMSDToNative(name, g_backbone, nativeTrace))
-                noRMSD(name, "no residue with a CA in both the decoy and the native " + settings.native);
-            continue;
-        }
         if (settings.matrixMode) {
             // Rows follow the kept decoys, so the matrix file names them
             // from matrixNames: a skipped name must not shift the rows.
             g_backbones.emplace_back();
-            extractCATrace(g_backbone, g_backbones.back());
+            // The file's own CA atoms, read as the RMSD mode reads them, so
+            // that both modes pair the same residues.  A "plain" file has
+            // no numbers but its reader's, and the segment deviation
+            // (-S) counts the reader's entries.
+            if (settings.inputFormat == kFormatPlain || !refine_segments.empty())
+                extractCATrace(g_backbone, g_backbones.back());
+            else
+                readCATrace(path, g_backbones.back(), false);
             matrixNames.push_back(name);
             const int kept = static_cast<int>(g_backbones.size());
             std::cerr << std::endl << "totally " << kept << " decoys..." << std::endl;

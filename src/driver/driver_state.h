@@ -10,6 +10,7 @@
 
 #include "exit_request.h"
 #include "records.h"
+#include "ca_trace.h"
 #include "rmsd.h"
 #include "score_matrix.h"
 

@@ -15,38 +15,105 @@ namespace {
 // of the matrix, would otherwise allocate two coordinate lists each.
 CATrace scratchA, scratchB;
 std::vector<double> sharedA, sharedB;
+std::vector<int> chainMap;
 
-// Fills sharedA and sharedB with the CA points of the residues that a
-// (among its first `wanted` positions) and b both hold, residue by residue:
-// the residue of b paired with one of a is the one with the same number,
-// insertion code and segment (ResidueKey), wherever each file put it.
-// Paired by entry, a decoy read as "simple" (residues one after another)
-// was 3.68 A from itself read as the native by the PDB reader (residue r
-// at entry r - 1) when numbered from -5, and 21 A for 1a5z_A.
-// Returns how many residues of a with a CA lie beyond the ends of b.
-int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted) {
-    sharedA.clear();
-    sharedB.clear();
-    int beyond = 0;
-    std::size_t j = 0;
-    for (const int positionA : a.byKey) {
-        if (positionA >= wanted) continue;
-        const ResidueKey& key = a.keys[static_cast<std::size_t>(positionA)];
-        while (j < b.byKey.size() && b.keys[static_cast<std::size_t>(b.byKey[j])] < key) ++j;
-        if (j < b.byKey.size() && b.keys[static_cast<std::size_t>(b.byKey[j])] == key) {
-            const double* pointA = a.xyz.data() + 3 * static_cast<std::size_t>(positionA);
-            const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
-            sharedA.insert(sharedA.end(), pointA, pointA + 3);
-            sharedB.insert(sharedB.end(), pointB, pointB + 3);
-            ++j;
-            continue;
-        }
-        // A residue inside the other chain that it lacks (a gap, a residue
-        // without CA) is left out silently: that is what the comparison over
-        // shared residues is for.  One past its ends is worth a word.
-        if (!b.hasResidues || key < b.firstKey || b.lastKey < key) ++beyond;
+bool holdsIdentifier(const CATrace& trace, char id) {
+    for (const TraceChain& chain : trace.chains)
+        if (chain.id == id) return true;
+    return false;
+}
+
+bool identifiersOccurIn(const CATrace& a, const CATrace& b) {
+    for (const TraceChain& chain : a.chains)
+        if (!holdsIdentifier(b, chain.id)) return false;
+    return true;
+}
+
+// chainMap[i] = the chain of b that chain i of a pairs with, -1 for none:
+// by identifier (and occurrence under it) when every identifier of a
+// occurs in b or every one of b in a, otherwise by order.  Either way
+// round, so that a pair of the distance matrix does not depend on which
+// decoy was listed first.
+void mapChains(const CATrace& a, const CATrace& b) {
+    chainMap.assign(a.chains.size(), -1);
+    if (identifiersOccurIn(a, b) || identifiersOccurIn(b, a)) {
+        for (std::size_t i = 0; i < a.chains.size(); ++i)
+            for (std::size_t j = 0; j < b.chains.size(); ++j)
+                if (b.chains[j].id == a.chains[i].id && b.chains[j].occurrence == a.chains[i].occurrence) {
+                    chainMap[i] = static_cast<int>(j);
+                    break;
+                }
+    } else {
+        for (std::size_t i = 0; i < a.chains.size() && i < b.chains.size(); ++i) chainMap[i] = static_cast<int>(i);
     }
+}
+
+// Whether the residue of a at `position` (which holds a CA) lies beyond
+// the ends of b: in a chain that pairs with none, or numbered before the
+// first or after the last residue of the paired chain.
+bool beyondTheEnds(const CATrace& a, int position, const CATrace& b) {
+    const ResidueKey& key = a.keys[static_cast<std::size_t>(position)];
+    const int paired = chainMap[static_cast<std::size_t>(key.chain)];
+    if (paired < 0) return true;
+    const TraceChain& chain = b.chains[static_cast<std::size_t>(paired)];
+    return key.number < chain.firstNumber || chain.lastNumber < key.number;
+}
+
+// The number and code of a residue, for the merge inside two paired chains.
+bool before(const ResidueKey& x, const ResidueKey& y) {
+    if (x.number != y.number) return x.number < y.number;
+    return static_cast<unsigned char>(x.insertion) < static_cast<unsigned char>(y.insertion);
+}
+
+// Fills the front of sharedA and sharedB with the CA points of the residues
+// that a (among its first `wanted` positions) and b both hold, chain pair by
+// chain pair, residue by residue (chainMap must be set); `paired` gets
+// their number.  Returns how many residues of a with a CA lie beyond the
+// ends of b.
+int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& paired) {
+    sharedA.resize(a.xyz.size());
+    sharedB.resize(a.xyz.size());
+    double* toA = sharedA.data();
+    double* toB = sharedB.data();
+    int beyond = 0;
+    for (std::size_t c = 0; c < a.chains.size(); ++c) {
+        const int pairedChain = chainMap[c];
+        std::size_t j = 0, jEnd = 0;
+        if (pairedChain >= 0) {
+            j = b.chains[static_cast<std::size_t>(pairedChain)].begin;
+            jEnd = b.chains[static_cast<std::size_t>(pairedChain)].end;
+        }
+        for (std::size_t k = a.chains[c].begin; k < a.chains[c].end; ++k) {
+            const int positionA = a.byKey[k];
+            if (positionA >= wanted) continue;
+            const ResidueKey& key = a.keys[static_cast<std::size_t>(positionA)];
+            while (j < jEnd && before(b.keys[static_cast<std::size_t>(b.byKey[j])], key)) ++j;
+            if (j < jEnd && !before(key, b.keys[static_cast<std::size_t>(b.byKey[j])])) {
+                const double* pointA = a.xyz.data() + 3 * static_cast<std::size_t>(positionA);
+                const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
+                toA = std::copy(pointA, pointA + 3, toA);
+                toB = std::copy(pointB, pointB + 3, toB);
+                ++j;
+                continue;
+            }
+            // A residue inside the other chain that it lacks (a gap, a residue
+            // without CA) is left out silently: that is what the comparison over
+            // shared residues is for.  One past its ends is worth a word.
+            if (beyondTheEnds(a, positionA, b)) ++beyond;
+        }
+    }
+    paired = static_cast<int>((toA - sharedA.data()) / 3);
     return beyond;
+}
+
+// True when the traces pair position by position over the shorter one:
+// both hold a CA at every position, the same keys over the shorter one,
+// and each chain pairs with the chain of the same place.
+bool pairByPosition(const CATrace& a, const CATrace& b, std::size_t common) {
+    if (!a.complete || !b.complete) return false;
+    for (std::size_t i = 0; i < chainMap.size(); ++i)
+        if (chainMap[i] != (i < b.chains.size() ? static_cast<int>(i) : -1)) return false;
+    return std::equal(a.keys.begin(), a.keys.begin() + static_cast<long>(common), b.keys.begin());
 }
 
 }  // namespace
@@ -58,18 +125,17 @@ double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrac
     double result = kNoRMSD;
     int beyond = 0;
     const int common = std::min(lengthA, lengthB);
-    if (a.complete && b.complete &&
-        std::equal(a.keys.begin(), a.keys.begin() + common, b.keys.begin())) {
-        // The usual matrix pair, chains numbered alike without gaps: the
-        // stored lists pair as they are, nothing to copy.  Keys rise along
-        // a trace, so the longer one's further residues pair with nothing
-        // and lie beyond the shorter one's end.
+    mapChains(a, b);
+    if (pairByPosition(a, b, static_cast<std::size_t>(common))) {
+        // The usual matrix pair, chains numbered alike: the stored lists
+        // pair as they are, nothing to copy.  The longer one's further
+        // residues pair with nothing.
         paired = std::min(wanted, common);
-        if (lengthB < lengthA) beyond = std::max(0, std::min(wanted, lengthA) - common);
+        for (int position = common; position < std::min(wanted, lengthA); ++position)
+            if (beyondTheEnds(a, position, b)) ++beyond;
         superposedRMSD(a.xyz.data(), b.xyz.data(), paired, &result);
     } else {
-        beyond = pairSharedResidues(a, b, wanted);
-        paired = static_cast<int>(sharedA.size() / 3);
+        beyond = pairSharedResidues(a, b, wanted, paired);
         superposedRMSD(sharedA.data(), sharedB.data(), paired, &result);
     }
     if (wanted > lengthA || beyond > 0) {
@@ -96,10 +162,9 @@ double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace
     return result;
 }
 
-bool printRMSDToNative(const std::string& name, const std::vector<RESIDUE>& decoy, const CATrace& native) {
-    extractCATrace(decoy, scratchA);
+bool printRMSDToNative(const std::string& name, const CATrace& decoy, const CATrace& native) {
     int paired = 0;
-    const double result = sharedResidueRMSD(name, scratchA, native, 0, paired, "decoy", "native");
+    const double result = sharedResidueRMSD(name, decoy, native, 0, paired, "decoy", "native");
     if (paired == 0) return false;
     std::cout << name << " " << result << "\n";
     return true;

@@ -6,19 +6,25 @@
 #include <vector>
 
 #include "records.h"
+#include "ca_trace.h"
 #include "rmsd.h"
 #include "score_matrix.h"
 
 // Superposes the CA atoms of the residues both structures hold, among the
-// first `count` residue positions of a (all of a when count <= 0), and
-// returns the RMSD; `paired` gets the number of residues superposed
-// (10000 when there is none).  A residue of a pairs with the residue of b
-// that has the same number, insertion code and segment (ResidueKey), so
-// neither where the numbering starts nor a gap or an insertion code moves
-// the pairing.  A residue that either lacks, or holds without CA, is left
-// out; one warning names `name` when positions asked for lie beyond a, or
-// residues of a beyond the ends of b (a second structure longer than the
-// first is no reason to warn).  The labels name a and b in the warning.
+// first `count` positions of a (all of a when count <= 0), and returns the
+// RMSD; `paired` gets the number of residues superposed (the result is
+// 10000 when there is none).  Residues pair by chain, number and insertion
+// code (ca_trace.h): the chains of a pair with those of b by identifier
+// (and, for an identifier cut by falls in numbering, by their order under
+// it) when every identifier of one structure occurs in the other, and
+// otherwise in order, a's first chain with b's first; inside two paired
+// chains, the residues of the same number and insertion code pair.  So
+// neither where the numbering starts nor a gap, an insertion code or a
+// residue without CA moves the pairing.  A residue of a that b lacks inside
+// the paired chain's first and last numbers is left out silently; one warning
+// names `name` when positions asked for lie beyond a, or residues of a lie
+// beyond the ends of b (numbered outside its paired chain, or in a chain
+// that pairs with none).  The labels name a and b in the warning.
 double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrace& b, int count, int& paired,
                          const char* firstLabel = "first", const char* secondLabel = "second");
 
@@ -31,7 +37,7 @@ double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace
 // the name as the result lines print it, over the residues the decoy and
 // the native share.  False, with nothing printed, when they share no
 // residue with a CA.
-bool printRMSDToNative(const std::string& name, const std::vector<RESIDUE>& decoy, const CATrace& native);
+bool printRMSDToNative(const std::string& name, const CATrace& decoy, const CATrace& native);
 
 // CA deviation of a and b inside the refinement segments, without
 // superposition; 0 without segments.  Positions beyond either structure

@@ -231,16 +231,21 @@ TEST_F(RmsdListsTest, ResiduesPairByNumberInsertionCodeAndSegment) {
         for (std::size_t e : entries) residues.erase(residues.begin() + static_cast<long>(e));
         return residues;
     };
+    // A residue left out of the first of a chain lies beyond that chain's
+    // end: pairing the other way round warns of it.
     struct Case {
         const char* what;
         std::vector<RESIDUE> first, second;
         int paired;
+        const char* reversedWarning;
     } cases[] = {
-        {"all", a, b, 14},
-        {"the inserted residue left out of the first", leaveOut(a, {3}), b, 13},
-        {"residues of the first chain left out of the second", a, leaveOut(b, {2, 3, 5}), 11},
-        {"the second chain's first residue left out of the first", leaveOut(a, {7}), b, 13},
-        {"numbered from -20 instead", a, b, 14},
+        {"all", a, b, 14, ""},
+        {"the inserted residue left out of the first", leaveOut(a, {3}), b, 13, ""},
+        {"residues of the first chain left out of the second", a, leaveOut(b, {2, 3, 5}), 11, ""},
+        {"the second chain's first residue left out of the first", leaveOut(a, {7}), b, 13,
+         "Warning: RMSD of d over 13 residues only: 1 residues of the first structure lie beyond the ends of the "
+         "second\n"},
+        {"numbered from -20 instead", a, b, 14, ""},
     };
     for (RESIDUE& r : cases[4].first) r.number -= 21;
     for (RESIDUE& r : cases[4].second) r.number -= 21;
@@ -249,12 +254,16 @@ TEST_F(RmsdListsTest, ResiduesPairByNumberInsertionCodeAndSegment) {
         extractCATrace(c.first, ta);
         extractCATrace(c.second, tb);
         int paired = -1;
+        {
+            CapturedStreams cap;
+            EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, paired), 0.0, 1e-6) << c.what;
+            EXPECT_EQ(paired, c.paired) << c.what;
+            EXPECT_EQ(cap.err(), "") << c.what;
+        }
         CapturedStreams cap;
-        EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, paired), 0.0, 1e-6) << c.what;
-        EXPECT_EQ(paired, c.paired) << c.what;
         EXPECT_NEAR(sharedResidueRMSD("d", tb, ta, 0, paired), 0.0, 1e-6) << c.what;
         EXPECT_EQ(paired, c.paired) << c.what;
-        EXPECT_EQ(cap.err(), "") << c.what;
+        EXPECT_EQ(cap.err(), c.reversedWarning) << c.what;
     }
     // Paired by entry, leaving out one residue shifts the rest.
     std::vector<RESIDUE> cut = leaveOut(b, {3});

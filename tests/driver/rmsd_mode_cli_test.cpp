@@ -9,12 +9,15 @@
 #include <map>
 #include <sstream>
 
+#include "quaternion_rmsd.h"
 #include "test_support.h"
 
 using testing_support::countOccurrences;
+using testing_support::dataFile;
 using testing_support::exampleFile;
 using testing_support::lines;
 using testing_support::pdbAtom;
+using testing_support::quaternionRMSD;
 using testing_support::readFile;
 using testing_support::RunResult;
 using testing_support::runStrucscore;
@@ -239,7 +242,7 @@ TEST(RmsdModeCli, EveryListedDecoyGetsALineOrAReason) {
         {"missing.pdb", "missing.pdb: the file cannot be opened"},
         {"elsewhere.pdb", "no residue with a CA in both the decoy and the native native.pdb"},
         {"empty.pdb", "empty.pdb: the file is empty"},
-        {"remarks.pdb", "remarks.pdb: no line of 50 or more characters contains ATOM"},
+        {"remarks.pdb", "remarks.pdb: no ATOM or HETATM record"},
     };
     for (const auto& expected : reasons) {
         const std::string line = lineStarting(r.err, std::string("No RMSD for ") + expected.name + ": ");
@@ -322,6 +325,397 @@ TEST(RmsdModeCli, TheDistanceMatrixAgreesWithTheRmsdMode) {
     EXPECT_NEAR(fromMatrix, expected, 1e-3) << file;
     // The same points in both modes: equal up to the file's four decimals.
     EXPECT_NEAR(fromMatrix, values.at("decoy.pdb"), 6e-5) << file;
+}
+
+// ---------------------------------------------------------------------------
+// RMSD against a superposition computed apart (the quaternion method) over
+// the residue pairs each case names, on real chains and small fixtures;
+// the distance matrix gives the same value for the same two files.
+
+typedef std::array<double, 3> P3;
+
+// A residue as the fixtures write it: chain, number, insertion code, name
+// and CA (hasCA false: N, C and O only).
+struct CaRes {
+    char chain;
+    int number;
+    char insertion;
+    std::string name;
+    P3 ca;
+    bool hasCA = true;
+};
+
+// The CA residues of a PDB file, first location only, read by the test on
+// its own: for single-model real chains, where that is all there is.
+std::vector<CaRes> caResidues(const std::string& path) {
+    std::vector<CaRes> out;
+    for (const std::string& line : lines(readFile(path))) {
+        if (line.compare(0, 4, "ATOM") != 0 || line.substr(12, 4) != " CA " ||
+            (line[16] != ' ' && line[16] != 'A'))
+            continue;
+        CaRes r{line[21], std::stoi(line.substr(22, 4)), line[26], line.substr(17, 3),
+                {std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))}};
+        out.push_back(r);
+    }
+    return out;
+}
+
+std::string residueLines(const CaRes& r, int& serial, const std::string& record = "ATOM") {
+    std::vector<std::pair<const char*, P3>> atoms;
+    atoms.push_back({"N", {r.ca[0] - 0.6, r.ca[1] + 1.1, r.ca[2] - 0.5}});
+    if (r.hasCA) atoms.push_back({"CA", r.ca});
+    atoms.push_back({"C", {r.ca[0] + 0.7, r.ca[1] - 0.9, r.ca[2] + 0.6}});
+    atoms.push_back({"O", {r.ca[0] + 1.6, r.ca[1] - 1.2, r.ca[2] + 0.2}});
+    std::string text;
+    for (const auto& a : atoms) {
+        std::string line = pdbAtom(++serial, a.first, r.name, r.chain, r.number, a.second[0], a.second[1],
+                                   a.second[2], ' ', record);
+        line[26] = r.insertion;
+        text += line;
+    }
+    return text;
+}
+
+std::string pdbOf(const std::vector<CaRes>& residues) {
+    std::string text;
+    int serial = 0;
+    for (const CaRes& r : residues) text += residueLines(r, serial);
+    return text + "END\n";
+}
+
+// Every residue turned about an oblique axis, shifted, and, with `noise`,
+// each CA moved by up to `noise` A in a fixed, irregular way; rounded to
+// the three decimals the file will hold.
+std::vector<CaRes> movedAndNoisy(std::vector<CaRes> residues, double noise) {
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    for (std::size_t i = 0; i < residues.size(); ++i) {
+        P3& p = residues[i].ca;
+        const P3 q{c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]};
+        p = {q[0] - 12.0, c * q[1] - s * q[2] + 3.5, s * q[1] + c * q[2] + 40.0};
+        for (int k = 0; k < 3; ++k) {
+            p[k] += noise * std::sin(12.9898 * static_cast<double>(i) + 78.233 * k);
+            p[k] = std::round(p[k] * 1000.0) / 1000.0;
+        }
+    }
+    return residues;
+}
+
+std::vector<CaRes> renamed(std::vector<CaRes> residues, char chain) {
+    for (CaRes& r : residues) r.chain = chain;
+    return residues;
+}
+
+std::vector<CaRes> slice(const std::vector<CaRes>& residues, std::size_t from, std::size_t to) {
+    return std::vector<CaRes>(residues.begin() + static_cast<long>(from), residues.begin() + static_cast<long>(to));
+}
+
+std::vector<CaRes> operator+(std::vector<CaRes> a, const std::vector<CaRes>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<P3> pointsOf(const std::vector<CaRes>& residues) {
+    std::vector<P3> out;
+    for (const CaRes& r : residues)
+        if (r.hasCA) out.push_back(r.ca);
+    return out;
+}
+
+// The decoy and native points of the residues both hold with a CA, paired
+// by chain, number and insertion code (single-chain files, or chains named
+// alike).
+void pairedByKey(const std::vector<CaRes>& decoy, const std::vector<CaRes>& native, std::vector<P3>& d,
+                 std::vector<P3>& n) {
+    for (const CaRes& a : decoy)
+        for (const CaRes& b : native)
+            if (a.hasCA && b.hasCA && a.chain == b.chain && a.number == b.number && a.insertion == b.insertion) {
+                d.push_back(a.ca);
+                n.push_back(b.ca);
+            }
+}
+
+// The value of the one RMSD line of a tarqeRMSD run, and of the one pair
+// line (" <rmsd>") of a -M run over decoy then native, as printed.
+struct BothModes {
+    std::string rmsdMode, matrix, rmsdErr, matrixErr;
+    double matrixFile = -1;
+};
+
+BothModes runBothModes(const std::string& nativeText, const std::string& decoyText) {
+    TempDir dir;
+    dir.write("native.pdb", nativeText);
+    dir.write("decoy.pdb", decoyText);
+    BothModes both;
+    const RunResult r = runStrucscore({"-p", "tarqeRMSD", "-n", "native.pdb", "decoy.pdb"}, dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const std::string& line : lines(r.out)) both.rmsdMode = line.substr(line.rfind(' ') + 1);
+    both.rmsdErr = r.err;
+    dir.write("pair", "decoy.pdb\nnative.pdb\n");
+    const RunResult m = runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "pair"}, dir.path());
+    EXPECT_EQ(m.status, 0) << m.err;
+    for (const std::string& line : lines(m.out))
+        if (!line.empty() && line[0] == ' ') both.matrix = line.substr(1);
+    both.matrixErr = m.err;
+    const std::string file = readFile(dir.file("Mx.dat"));
+    const std::size_t at = file.find("DIST :      1      2     ");
+    if (at != std::string::npos) both.matrixFile = std::stod(file.substr(at + 25));
+    return both;
+}
+
+TEST(RmsdPairingCli, AgreesWithAnIndependentSuperposition) {
+    const std::vector<CaRes> eoj = caResidues(dataFile("trypsin_1eoj_A_ca.pdb"));
+    const std::vector<CaRes> an1 = caResidues(dataFile("trypsin_1an1_E_ca.pdb"));
+    const std::vector<CaRes> a0j = caResidues(dataFile("trypsin_1a0j_A_backbone.pdb"));
+    const std::vector<CaRes> bdm = caResidues(exampleFile("decoys/1bdm_A.pdb"));
+    const std::vector<CaRes> bpti = renamed(caResidues(dataFile("bpti.pdb")), 'A');
+    ASSERT_EQ(eoj.size(), 278u);
+    ASSERT_EQ(eoj[0].insertion, 'D');
+    ASSERT_EQ(an1.size(), 222u);
+    ASSERT_EQ(a0j.size(), 223u);
+    ASSERT_EQ(bdm.size(), 317u);
+    ASSERT_EQ(bpti.size(), 58u);
+
+    struct Case {
+        std::string what;
+        std::string native, decoy;
+        std::vector<P3> decoyPoints, nativePoints;
+    };
+    std::vector<Case> cases;
+    auto add = [&](const std::string& what, const std::string& native, const std::string& decoy,
+                   const std::vector<P3>& d, const std::vector<P3>& n) {
+        cases.push_back({what, native, decoy, d, n});
+    };
+
+    // Chymotrypsin numbering: 1D 1C 1B 1A 1 ... 14 14A ... 14K 16 ... The
+    // decoy lacks 1D-1A, 14A-14K and the last three residues, and its CA
+    // atoms are moved by up to 0.6 A.
+    {
+        std::vector<CaRes> cut;
+        for (const CaRes& r : eoj)
+            if (!((r.number == 1 || r.number == 14) && r.insertion != ' ') && r.number < 243) cut.push_back(r);
+        ASSERT_EQ(cut.size(), eoj.size() - 4 - 11 - 3);
+        const std::vector<CaRes> noisy = movedAndNoisy(cut, 0.6);
+        std::vector<P3> d, n;
+        pairedByKey(noisy, eoj, d, n);
+        ASSERT_EQ(d.size(), cut.size());
+        add("chymotrypsin-numbered chain, cut and noisy", pdbOf(eoj), pdbOf(noisy), d, n);
+    }
+    // Two real trypsins numbered alike, 184A before 184 in one, after it
+    // in the other: they share 222 residues by number and code.
+    {
+        std::vector<P3> d, n;
+        pairedByKey(renamed(an1, 'A'), a0j, d, n);
+        ASSERT_EQ(d.size(), 222u);
+        add("1AN1_E against 1A0J_A", readFile(dataFile("trypsin_1a0j_A_backbone.pdb")),
+            readFile(dataFile("trypsin_1an1_E_ca.pdb")), d, n);
+    }
+    // Two chains: the native's chain B is another copy of the chain.
+    {
+        const std::vector<CaRes> chainA = bpti, chainB = renamed(movedAndNoisy(bpti, 1.5), 'B');
+        const std::string native = pdbOf(chainA + chainB);
+        const std::vector<CaRes> subset = movedAndNoisy(slice(chainA, 0, 39) + slice(chainB, 39, 58), 0.4);
+        add("chain A 1-39 and chain B 40-58 of the two", native, pdbOf(subset), pointsOf(subset),
+            pointsOf(slice(chainA, 0, 39) + slice(chainB, 39, 58)));
+        const std::vector<CaRes> bAlone = movedAndNoisy(chainB, 0.4);
+        add("chain B alone", native, pdbOf(bAlone), pointsOf(bAlone), pointsOf(chainB));
+        const std::vector<CaRes> swapped = movedAndNoisy(slice(chainB, 0, 58) + slice(chainA, 0, 58), 0.4);
+        add("chains B and A, in that order", native, pdbOf(swapped), pointsOf(swapped),
+            pointsOf(chainB + chainA));
+        // Identifiers the native does not hold: the chains pair in order.
+        const std::vector<CaRes> unnamed =
+            movedAndNoisy(renamed(slice(chainA, 0, 58), ' ') + renamed(slice(chainB, 0, 30), 'X'), 0.4);
+        add("chains named otherwise, in order", native, pdbOf(unnamed), pointsOf(unnamed),
+            pointsOf(chainA + slice(chainB, 0, 30)));
+    }
+    // Header lines that hold the word ATOM are no residues.
+    {
+        const std::vector<CaRes> noisy = movedAndNoisy(bpti, 0.5);
+        const std::string header =
+            "PFRMAT TS\n"
+            "METHOD ALL-ATOM MODEL, ATOM POSITIONS REFINED BY THE SERVER, ATOM BY ATOM\n"
+            "REMARK   3   PROTEIN ATOMS            : 454                                 \n"
+            "REMARK 470 MISSING ATOM                                                     \n"
+            "REMARK 470   M RES CSSEQ  ATOMS                                             \n";
+        add("header lines", pdbOf(bpti), header + pdbOf(noisy), pointsOf(noisy), pointsOf(bpti));
+    }
+    // Alternate locations: the first is the one.
+    {
+        const std::vector<CaRes> noisy = movedAndNoisy(bpti, 0.5);
+        std::string text;
+        int serial = 0;
+        for (std::size_t i = 0; i < noisy.size(); ++i) {
+            std::string lines = residueLines(noisy[i], serial);
+            if (i % 5 == 2) {
+                // The CA again, 6 A away, as location B after location A.
+                const P3& p = noisy[i].ca;
+                const std::size_t at = lines.find(" CA ");
+                const std::size_t lineStart = lines.rfind('\n', at) + 1;
+                lines[lineStart + 16] = 'A';
+                lines += pdbAtom(++serial, "CA", noisy[i].name, 'A', noisy[i].number, p[0] + 6, p[1], p[2], 'B');
+            }
+            text += lines;
+        }
+        add("alternate locations", pdbOf(bpti), text + "END\n", pointsOf(noisy), pointsOf(bpti));
+    }
+    // A native with a residue without CA (1bdm_A's residue 91): every
+    // residue on both sides of it is compared.
+    {
+        add("1bdm_A against itself", readFile(exampleFile("decoys/1bdm_A.pdb")),
+            readFile(exampleFile("decoys/1bdm_A.pdb")), pointsOf(bdm), pointsOf(bdm));
+        const std::vector<CaRes> noisy = movedAndNoisy(bdm, 0.5);
+        add("1bdm_A moved and noisy", readFile(exampleFile("decoys/1bdm_A.pdb")), pdbOf(noisy), pointsOf(noisy),
+            pointsOf(bdm));
+    }
+    // A decoy residue without CA, against the native that has it.
+    {
+        std::vector<CaRes> noisy = movedAndNoisy(bpti, 0.5), nativeKept = bpti;
+        noisy[20].hasCA = false;
+        nativeKept[20].hasCA = false;
+        add("a decoy residue without CA", pdbOf(bpti), pdbOf(noisy), pointsOf(noisy), pointsOf(nativeKept));
+    }
+    // A selenomethionine in HETATM records counts; calcium ions, named CA
+    // and numbered alike in both files but placed apart, do not.
+    {
+        std::vector<CaRes> noisy = movedAndNoisy(bpti, 0.5);
+        auto withHet = [](const std::vector<CaRes>& residues, double calciumX) {
+            std::string text;
+            int serial = 0;
+            for (const CaRes& r : residues) {
+                CaRes copy = r;
+                if (r.number == 15) copy.name = "MSE";
+                text += residueLines(copy, serial, r.number == 15 ? "HETATM" : "ATOM");
+            }
+            text += pdbAtom(++serial, "CA", "CA", 'A', 101, calciumX, 0, 0, ' ', "HETATM");
+            std::string byElement = pdbAtom(++serial, "CA", "CAL", 'A', 102, calciumX, 5, 0, ' ', "HETATM");
+            byElement.pop_back();
+            return text + byElement + "          CA\nEND\n";
+        };
+        add("a modified residue and calcium ions", withHet(bpti, 40.0), withHet(noisy, -30.0), pointsOf(noisy),
+            pointsOf(bpti));
+    }
+
+    for (const Case& c : cases) {
+        ASSERT_EQ(c.decoyPoints.size(), c.nativePoints.size()) << c.what;
+        const double expected = quaternionRMSD(c.decoyPoints, c.nativePoints);
+        const BothModes both = runBothModes(c.native, c.decoy);
+        ASSERT_FALSE(both.rmsdMode.empty()) << c.what << "\n" << both.rmsdErr;
+        EXPECT_NEAR(std::stod(both.rmsdMode), expected, 2e-5 + 2e-6 * expected) << c.what;
+        // The same traces and pairs: the same printed value.
+        EXPECT_EQ(both.matrix, both.rmsdMode) << c.what << "\n" << both.matrixErr;
+        EXPECT_NEAR(both.matrixFile, expected, 6e-5) << c.what;
+        EXPECT_EQ(countOccurrences(both.rmsdErr, "beyond the ends"), 0u) << c.what << "\n" << both.rmsdErr;
+        EXPECT_EQ(countOccurrences(both.rmsdErr, "WARNING"), 0u) << c.what << "\n" << both.rmsdErr;
+        if (c.what == "1AN1_E against 1A0J_A") {
+            EXPECT_NEAR(expected, 0.981, 5e-4);
+        }
+    }
+}
+
+// Residues of the decoy past either end of the native's chain, or in a
+// chain the native does not have, are counted in one warning.
+TEST(RmsdPairingCli, ResiduesBeyondTheEndsOfTheNativeAreCounted) {
+    std::vector<CaRes> full;
+    for (const Res& r : chain(1, 24)) full.push_back({'A', r.number, ' ', "ALA", {r.ca.x, r.ca.y, r.ca.z}});
+    const std::vector<CaRes> native = slice(full, 4, 20);  // 5 to 20
+    struct Case {
+        const char* what;
+        std::vector<CaRes> decoy;
+        int paired, beyond;
+    } cases[] = {
+        {"4 before the first", slice(full, 0, 20), 16, 4},
+        {"4 after the last", slice(full, 4, 24), 16, 4},
+        {"3 before and 4 after", slice(full, 1, 24), 16, 7},
+        {"inside, where the native lacks nothing", slice(full, 6, 18), 12, 0},
+        {"a second chain the native has not", slice(full, 4, 20) + renamed(slice(full, 0, 3), 'B'), 16, 3},
+        // The native's one identifier occurs in the decoy: chain A pairs
+        // with chain A although the decoy lists it second.
+        {"a first chain the native has not", renamed(slice(full, 0, 4), 'X') + slice(full, 4, 20), 16, 4},
+    };
+    for (const Case& c : cases) {
+        const BothModes both = runBothModes(pdbOf(native), pdbOf(movedAndNoisy(c.decoy, 0.0)));
+        // A moved copy, rounded to three decimals again.
+        EXPECT_NEAR(std::stod(both.rmsdMode), 0.0, 2e-3) << c.what;
+        EXPECT_EQ(both.matrix, both.rmsdMode) << c.what;
+        const std::string rmsdWarning = " over " + std::to_string(c.paired) +
+                                        " residues only: " + std::to_string(c.beyond) +
+                                        " residues of the decoy structure lie beyond the ends of the native\n";
+        const std::string matrixWarning = "Warning: RMSD of native.pdb over " + std::to_string(c.paired) +
+                                          " residues only: " + std::to_string(c.beyond) +
+                                          " residues of the first structure lie beyond the ends of the second\n";
+        EXPECT_EQ(countOccurrences(both.rmsdErr, "beyond the ends"), c.beyond > 0 ? 1u : 0u) << c.what;
+        EXPECT_EQ(countOccurrences(both.matrixErr, "beyond the ends"), c.beyond > 0 ? 1u : 0u) << c.what;
+        if (c.beyond > 0) {
+            EXPECT_NE(both.rmsdErr.find(rmsdWarning), std::string::npos) << c.what << "\n" << both.rmsdErr;
+            EXPECT_NE(both.matrixErr.find(matrixWarning), std::string::npos) << c.what << "\n" << both.matrixErr;
+        }
+    }
+}
+
+// A decoy lacking one CA, in every order of the distance matrix: with the
+// complete chain and with itself, both pairs give 0, as in the RMSD mode.
+TEST(RmsdPairingCli, ADecoyLackingACAPairsTheRestInEveryOrder) {
+    std::vector<CaRes> full;
+    for (const Res& r : chain(1, 16)) full.push_back({'A', r.number, ' ', "ALA", {r.ca.x, r.ca.y, r.ca.z}});
+    std::vector<CaRes> lacking = full;
+    lacking[6].hasCA = false;
+    TempDir dir;
+    dir.write("full.pdb", pdbOf(full));
+    dir.write("lacking.pdb", pdbOf(movedAndNoisy(lacking, 0.0)));
+    dir.write("list", "full.pdb\nlacking.pdb\nfull.pdb\nlacking.pdb\n");
+    const RunResult m = runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "list"}, dir.path());
+    ASSERT_EQ(m.status, 0) << m.err;
+    std::size_t pairs = 0;
+    for (const std::string& line : lines(m.out))
+        if (!line.empty() && line[0] == ' ') {
+            ++pairs;
+            EXPECT_NEAR(std::stod(line), 0.0, 2e-3) << m.out;
+        }
+    EXPECT_EQ(pairs, 6u) << m.out;
+    for (const char* native : {"full.pdb", "lacking.pdb"}) {
+        const RunResult r = runStrucscore({"-p", "tarqeRMSD", "-n", native, "-L", "list"}, dir.path());
+        const auto values = rmsdLines(r);
+        ASSERT_EQ(values.size(), 2u) << r.out << r.err;
+        for (const auto& v : values) EXPECT_NEAR(v.second, 0.0, 2e-3) << native << " " << v.first;
+    }
+}
+
+// A "plain" file has no residue numbers: the matrix pairs its residues as
+// its reader numbers them, 1, 2, ... in file order, so a decoy lacking the
+// first residue pairs each of its residues with the next one of the other.
+TEST(RmsdPairingCli, PlainDecoysPairAsTheirReaderNumbersThem) {
+    std::vector<CaRes> full;
+    for (const Res& r : chain(1, 12)) full.push_back({' ', r.number, ' ', "ALA", {r.ca.x, r.ca.y, r.ca.z}});
+    auto plainOf = [](const std::vector<CaRes>& residues) {
+        std::ostringstream text;
+        text.setf(std::ios::fixed);
+        text.precision(3);
+        for (const CaRes& r : residues) {
+            const P3& p = r.ca;
+            text << "ALA\nN " << p[0] - 0.6 << " " << p[1] + 1.1 << " " << p[2] << "\nCA " << p[0] << " " << p[1]
+                 << " " << p[2] << "\nC " << p[0] + 0.7 << " " << p[1] << " " << p[2] + 0.6 << "\nO " << p[0] + 1.6
+                 << " " << p[1] << " " << p[2] << "\nCB " << p[0] << " " << p[1] - 1.0 << " " << p[2] << "\n";
+        }
+        return text.str();
+    };
+    const std::vector<CaRes> moved = movedAndNoisy(full, 0.0);
+    const std::vector<CaRes> lacking = slice(moved, 1, 12);
+    TempDir dir;
+    dir.write("a.txt", plainOf(full));
+    dir.write("b.txt", plainOf(moved));
+    dir.write("c.txt", plainOf(lacking));
+    dir.write("list", "a.txt\nb.txt\nc.txt\n");
+    const RunResult m =
+        runStrucscore({"-p", "plain", "-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "list"}, dir.path());
+    ASSERT_EQ(m.status, 0) << m.err;
+    std::vector<double> values;
+    for (const std::string& line : lines(m.out))
+        if (!line.empty() && line[0] == ' ') values.push_back(std::stod(line));
+    ASSERT_EQ(values.size(), 3u) << m.out;  // (a, b), then (a, c) and (b, c)
+    EXPECT_NEAR(values[0], 0.0, 2e-3);
+    const double shifted = quaternionRMSD(pointsOf(slice(full, 0, 11)), pointsOf(lacking));
+    EXPECT_GT(shifted, 0.1);  // one residue off: well above the rounding of the file
+    EXPECT_NEAR(values[1], shifted, 2e-3);
+    EXPECT_NEAR(values[2], quaternionRMSD(pointsOf(slice(moved, 0, 11)), pointsOf(lacking)), 2e-3);
 }
 
 }  // namespace

@@ -207,7 +207,11 @@ TEST(FormatsCli, RmsdModePrintsOneLinePerDecoyAgainstTheNative) {
             turned += pdbAtom(serial, atom, "ALA", 'A', i + 1, -y + 5.0, x + 0.5 - 2.0, z + 2.0);
         }
     }
-    dir.write("native.pdb", native + "END\n");
+    // The native's residue 7 has a CA it cannot use: warned about each time
+    // the native is read.
+    std::string unusable = pdbAtom(++serial, "CA", "ALA", 'A', 7, 0.0, 0.0, 0.0);
+    unusable.replace(30, 8, "     nan");
+    dir.write("native.pdb", native + unusable + "END\n");
     dir.write("same.txt", native);
     dir.write("turned.txt", turned);
     dir.write("list", "same.txt\nturned.txt\n");
@@ -228,10 +232,7 @@ TEST(FormatsCli, RmsdModePrintsOneLinePerDecoyAgainstTheNative) {
     EXPECT_EQ(count, 2) << r.out;
     EXPECT_EQ(r.out.find("Energy="), std::string::npos);
     // The native is read once for the whole run, not once per decoy.
-    const std::string done = "getConformation done.";
-    const std::size_t firstRead = r.err.find(done);
-    ASSERT_NE(firstRead, std::string::npos) << r.err;
-    EXPECT_EQ(r.err.find(done, firstRead + 1), std::string::npos) << r.err;
+    EXPECT_EQ(testing_support::countOccurrences(r.err, "native.pdb: line 25: atom CA"), 1u) << r.err;
 
     // Without a native no decoy gets a line; each is named on standard error.
     auto none = runStrucscore(args({"-p", "tarqeRMSD", "-L", "list"}), dir.path());

@@ -104,11 +104,13 @@ TEST(RivoConfigWarnings, ForeignModelTypeScoresAsUntyped) {
 }
 
 // cond_all_atomCa1 lines whose indexes lie outside the table, each skipped
-// with a warning naming its line.
+// with a warning naming its line: each index one past either end (atom kind
+// 5 of the second atom, stored, would land in the cell of the next residue
+// type).
 std::string outOfRangeLines() {
     auto f = [](int r, int t) { return 40.0 + r + t; };
     return condAllAtomLine(20, 2, 0, 0, f) + condAllAtomLine(0, 5, 0, 2, f) + condAllAtomLine(0, 2, -1, 2, f) +
-           condAllAtomLine(0, 3, 0, -2, f);
+           condAllAtomLine(0, 3, 0, -2, f) + condAllAtomLine(0, 1, 3, 5, f);
 }
 
 TEST(RivoConfigWarnings, CondAllAtomIndexOutOfRangeSkipsTheLine) {
@@ -123,11 +125,12 @@ TEST(RivoConfigWarnings, CondAllAtomIndexOutOfRangeSkipsTheLine) {
     std::istringstream in(outOfRangeLines() + good);
     CapturedStreams cap;
     readCondAllAtom(in, "config/cond_all_atomCa1", withBad);
-    for (int line = 1; line <= 4; ++line)
+    for (int line = 1; line <= 5; ++line)
         EXPECT_CONTAINS(cap.err(), "WARNING: config/cond_all_atomCa1: line " + std::to_string(line) +
                                        ": index out of range");
     EXPECT_CONTAINS(cap.err(), "(residue types 0 to 19, atom kinds 0 to 4: 20 2 0 0); line skipped\n");
-    EXPECT_EQ(testing_support::countOccurrences(cap.err(), "\n"), 4u);
+    EXPECT_CONTAINS(cap.err(), "(residue types 0 to 19, atom kinds 0 to 4: 0 1 3 5); line skipped\n");
+    EXPECT_EQ(testing_support::countOccurrences(cap.err(), "\n"), 5u);
     // The good lines after them load: ALA O against CA holds 2 + t percent.
     for (int r = 0; r < 12; ++r)
         for (int t = 0; t < 26; ++t) {
