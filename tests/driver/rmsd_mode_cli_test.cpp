@@ -239,7 +239,7 @@ TEST(RmsdModeCli, EveryListedDecoyGetsALineOrAReason) {
         {"missing.pdb", "missing.pdb: the file cannot be opened"},
         {"elsewhere.pdb", "no residue with a CA in both the decoy and the native native.pdb"},
         {"empty.pdb", "empty.pdb: the file is empty"},
-        {"remarks.pdb", "remarks.pdb: no line of 50 or more characters contains ATOM"},
+        {"remarks.pdb", "remarks.pdb: the file holds no ATOM record"},
     };
     for (const auto& expected : reasons) {
         const std::string line = lineStarting(r.err, std::string("No RMSD for ") + expected.name + ": ");
