@@ -15,6 +15,7 @@
 #include <exception>
 
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -68,8 +69,8 @@ std::string residueLabel(const std::string& name, const std::string& number, cha
 //
 // A coordinate field that is not a number (blank, "********" as writers
 // print an overflow, cut short by the end of the line) BALL reads as 0,
-// which put the atom at the origin without a word.  Such a field reaches
-// BALL as "nan", so that the atom is absent with the warning of a
+// which put the atom at the origin without a word.  Such a field is made
+// NaN (takePosition), so that the atom is absent with the warning of a
 // non-finite coordinate.
 class DecoyPDBFile : public BALL::PDBFile {
 public:
@@ -83,15 +84,19 @@ public:
     }
 
     bool parseRecordATOM(const char* line, BALL::Size size) override {
-        if (!inFirstModel(line, size, true)) return true;
-        const std::string record = paddedRecord(line, size);
-        return parsed(BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1), "ATOM");
+        if (!atomInFirstModel(line, size)) return true;
+        const std::string record = heldRecord(line, size);
+        const bool ok = BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1);
+        held_ = std::string_view();
+        return parsed(ok, "ATOM");
     }
 
     bool parseRecordHETATM(const char* line, BALL::Size size) override {
-        if (!inFirstModel(line, size, true)) return true;
-        const std::string record = paddedRecord(line, size);
-        return parsed(BALL::PDBFile::parseRecordHETATM(record.c_str(), record.size() + 1), "HETATM");
+        if (!atomInFirstModel(line, size)) return true;
+        const std::string record = heldRecord(line, size);
+        const bool ok = BALL::PDBFile::parseRecordHETATM(record.c_str(), record.size() + 1);
+        held_ = std::string_view();
+        return parsed(ok, "HETATM");
     }
 
     bool parseRecordMODEL(const char* line, BALL::Size size) override { return modelRecord(line, size); }
@@ -121,7 +126,7 @@ public:
         BALL::PDB::RecordATOM copy = record;
         if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
             return true;
-        warnIfNotFinite(copy);
+        takePosition(copy);
         return BALL::PDBFile::interpretRecord(copy);
     }
 
@@ -129,7 +134,7 @@ public:
         BALL::PDB::RecordHETATM copy = record;
         if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
             return true;
-        warnIfNotFinite(copy);
+        takePosition(copy);
         return BALL::PDBFile::interpretRecord(copy);
     }
 
@@ -154,10 +159,9 @@ private:
     }
 
     // True when the record is one of the first model for BALL to read.
-    // `atom`: an ATOM or HETATM record, as BALL tells them.
-    bool inFirstModel(const char* line, BALL::Size size, bool atom = false) {
+    bool inFirstModel(const char* line, BALL::Size size) {
         const std::string_view record = recordText(line, size);
-        atom = atom || isAtomRecord(record);
+        const bool atom = isAtomRecord(record);
         atomRecords_ += atom;
         if (!pastModel_) {
             const FirstModelFilter::Verdict verdict = model_.next(record);
@@ -168,22 +172,32 @@ private:
         return false;
     }
 
+    // The same for an ATOM or HETATM record, as BALL tells them: one the
+    // filter always takes in while the first model lasts.
+    bool atomInFirstModel(const char* line, BALL::Size size) {
+        ++atomRecords_;
+        if (pastModel_) {
+            ++outsideModel_;
+            return false;
+        }
+        model_.next(recordText(line, size));
+        return true;
+    }
+
     bool modelRecord(const char* line, BALL::Size size) {
         inFirstModel(line, size);
         return true;
     }
 
-    static std::string paddedRecord(const char* line, BALL::Size size) {
+    // The record as BALL is given it; `held_` is the part of it the line
+    // holds (without the blanks that pad it), for takePosition.
+    std::string heldRecord(const char* line, BALL::Size size) {
         const std::string_view read = recordText(line, size);
         std::string record(read);
         if (record.size() < kRecordWidth) record.resize(kRecordWidth, ' ');
         for (std::size_t i = 0; i < kRecordWidth; ++i)
             if (record[i] < ' ' || record[i] > '~') record[i] = ' ';
-        // Told on the record without the blanks that pad it, so that a
-        // field the line ends inside is not read.
-        const std::string_view held(record.data(), read.size());
-        for (const std::size_t column : {31, 39, 47})
-            if (!coordinateIsNumber(held, column)) record.replace(column - 1, 8, "     nan");
+        held_ = std::string_view(record.data(), read.size());
         return record;
     }
 
@@ -208,17 +222,23 @@ private:
     // A coordinate field reading "nan" or "inf" reaches BALL's position as
     // is, and "1e300" becomes an infinity there (the record holds it, the
     // single-precision position does not); "1.0e30" stays finite but too
-    // large for the geometry (isUsablePosition).  The atom still goes to BALL, so
-    // that its residue is known to have had a CA, and is left out when the
-    // residue is taken (keptAtomsOf); only here is its line known, so the
-    // warning is given here.
+    // large for the geometry (isUsablePosition).  A field that is not a
+    // number BALL reads as 0: it is made NaN here, told from the line the
+    // record was read from.  The atom still goes to BALL, so that its
+    // residue is known to have had a CA, and is left out when the residue
+    // is taken (keptAtomsOf); only here is its line known, so the warning is
+    // given here.  Only atoms of the kept names matter (and are looked at).
     template <typename Record>
-    void warnIfNotFinite(const Record& record) {
+    void takePosition(Record& record) {
         std::string atom(record.atom_name);
         trim(atom);
-        const auto& v = record.orthogonal_vector;
+        if (!isKeptAtomName(atom)) return;
+        auto& v = record.orthogonal_vector;
+        if (!held_.empty())
+            for (int k = 0; k < 3; ++k)
+                if (!coordinateIsNumber(held_, 31 + 8 * k)) v[k] = std::numeric_limits<BALL::PDB::Real>::quiet_NaN();
         const BALL::Vector3 position(v[0], v[1], v[2]);
-        if (!isKeptAtomName(atom) || isUsablePosition(position.x, position.y, position.z)) return;
+        if (isUsablePosition(position.x, position.y, position.z)) return;
         std::string residue(record.residue.name);
         trim(residue);
         warnUnusableAtom(path_, getRecordNumber() + 1, atom,
@@ -228,6 +248,7 @@ private:
     }
 
     std::string path_;
+    std::string_view held_;  // the ATOM or HETATM record BALL is parsing
     FirstModelFilter model_;
     bool pastModel_ = false;
     long atomRecords_ = 0;
