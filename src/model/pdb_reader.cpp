@@ -65,7 +65,7 @@ std::string residueLabel(const std::string& name, const std::string& number, cha
 // servers write it dropped every atom; it merged the atoms before a
 // `MODEL 2` block with that block, models separated by ENDMDL alone, and
 // files concatenated after END; and it did not recognise `MODEL1`.  The
-// records after the first model are read past without being parsed.
+// atom records after the first model are passed over without being parsed.
 //
 // A coordinate field that is not a number (blank, "********" as writers
 // print an overflow, cut short by the end of the line) BALL reads as 0,
