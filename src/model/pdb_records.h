@@ -104,11 +104,13 @@ void parseAtomRecord(const std::string& line, AtomRecord& record);
 // 1-based column `firstColumn`; NaN when they are not a number as a whole.
 double coordinateField(const std::string& line, std::size_t firstColumn);
 
-// False when coordinateField reads NaN from the field: the check in front of
-// BALL, which reads every such field as 0.  Every coordinate of every decoy
-// goes through it, so the common field, as PDB writers print coordinates
-// ("%8.3f": "  11.000", "-123.456"), is told here without converting it;
-// any other field is read.
+// False when coordinateField reads NaN from the field: the PDB reader's
+// check on the fields BALL reads (it reads every such field as 0).  Every
+// coordinate of every kept atom of every decoy goes through it, so the
+// common field, as PDB writers print coordinates ("%8.3f": "  11.000",
+// "-123.456"), is told here without converting it (converting every field
+// of every atom cost the bare read 15% more instructions); any other field
+// is read.
 bool coordinateFieldIsNumber(std::string_view line, std::size_t firstColumn);
 
 namespace pdb_records_detail {
