@@ -196,8 +196,11 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
         // numbered from 200 with 58 residues vanish without a word (58
         // blanks do not reach past 200) and gave one numbered from 5 five
         // blanks fewer than the same chain numbered from 1.
+        // A decoy numbered from 0 or below is not cut either: it needs a
+        // letter past its first residue like one numbered from 1 (a single
+        // residue numbered 0 was scored, against the one-residue rule).
         const bool cut = ssFirst > 1 && !settings.ssPrediction.empty();
-        const long long needed = cut ? ssFirst : std::min(ssFirst, 1);
+        const long long needed = cut ? ssFirst : 1;
         if (static_cast<long long>(ssScored.length()) <= needed) {
             std::cerr << ssSkipMessage(path, ss.length(), n, cut ? ssFirst : 1) << std::flush;
             continue;

@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "pdb_reader.h"
+#include "pdb_records.h"
 #include "text_lines.h"
 #include "tokenizer.h"
 
@@ -68,32 +69,45 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
     RESIDUE current;
     int previousNumber = -1;
     char previousInsertion = ' ';
-    bool inModel = false;
+    FirstModelFilter model;
+    FirstAlternates alternates;
+    AtomRecord record;
     long endOfModel = 0;
 
     std::string line;
     long lineNumber = 0;
     while (getTextLine(in, line)) {
         ++lineNumber;
-        // Only the first model is read, as the PDB reader reads the native:
-        // read as one chain, the models of an NMR file doubled its residues
-        // and the later ones paired with nothing or with the wrong residue.
-        if (isRecord(line, "ENDMDL") || (isRecord(line, "MODEL") && inModel)) {
+        // Only the first model is read, as the PDB reader reads it: read
+        // as one chain, the models of an NMR file doubled its residues and
+        // the later ones paired with nothing or with the wrong residue.
+        const FirstModelFilter::Verdict verdict = model.next(line);
+        if (verdict == FirstModelFilter::Stop) {
             endOfModel = lineNumber;
             break;
         }
-        if (isRecord(line, "MODEL")) inModel = true;
-        if (line.size() < 50 || line.find("ATOM") == std::string::npos) continue;
-        const int number = parseIntPrefix(column(line, 23, 4));
-        const std::string insertionField = column(line, 27, 1);
-        const char insertion = insertionField.empty() ? ' ' : insertionField[0];
+        // ATOM records alone: a header line that merely holds the word
+        // (`METHOD ALL-ATOM MODEL`, `REMARK 470 MISSING ATOM`) became a
+        // residue.
+        if (verdict != FirstModelFilter::Inside || !isRecord(line, "ATOM")) continue;
+        parseAtomRecord(line, record);
+        // One column to the right of the PDB atom name, up to column 16: the
+        // alternate-location letter of column 17 is not part of the name.
+        const std::string atomName = trimmedColumn(line, 14, 3);
+        // The first alternate location of an atom is the atom, as in the
+        // PDB reader; with its letter read into the name, `CA A` was no CA.
+        if (!alternates.accept(record.altLoc, record.chain, record.number, record.insertion, record.residueName,
+                               atomName))
+            continue;
+        const int number = record.number;
+        const char insertion = record.insertion;
         if (firstResidue == -1) firstResidue = number;
         // Residue 52A follows residue 52 with the same number: it is a
         // residue of its own, not more atoms of 52 (whose N, CA and C it
         // would have lost, as the first atom of a name wins).
         if (!haveResidue || number != previousNumber || insertion != previousInsertion) {
             if (haveResidue) residues.push_back(current);
-            current = newResidue(trimmedColumn(line, 18, 3));
+            current = newResidue(record.residueName);
             // The position is known now; giving it before the atoms arrive
             // keeps each atom's res_idx equal to its residue's seq.
             current.seq = static_cast<int>(residues.size());
@@ -103,15 +117,15 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
             previousNumber = number;
             previousInsertion = insertion;
         }
-        const std::string atomName = trimmedColumn(line, 14, 4);
         if (isCountedAtomName(atomName)) ++counted;
-        ATOM atom(atomName, current.seq);
-        atom.x = parseDoublePrefix(column(line, 31, 8));
-        atom.y = parseDoublePrefix(column(line, 39, 8));
-        atom.z = parseDoublePrefix(column(line, 47, 8));
         if (!isKeptAtomName(atomName)) continue;
-        // The line still counts and still starts its residue: only the atom
-        // is absent.
+        // A coordinate that is not a number (and a line too short to hold
+        // its z field) reads as NaN, not as 0.  The line still counts and
+        // still starts its residue: only the atom is absent.
+        ATOM atom(atomName, current.seq);
+        atom.x = record.x;
+        atom.y = record.y;
+        atom.z = record.z;
         if (isUsablePosition(atom.x, atom.y, atom.z))
             current.addAtom(atom);
         else
@@ -122,10 +136,10 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         if (lineNumber == 0)
             setReason(whyEmpty, "the file is empty");
         else if (endOfModel > 0)
-            setReason(whyEmpty, "the first model, which ends at line " + std::to_string(endOfModel) +
-                                    ", holds no line of 50 or more characters containing ATOM");
+            setReason(whyEmpty,
+                      "the first model, which ends at line " + std::to_string(endOfModel) + ", holds no ATOM record");
         else
-            setReason(whyEmpty, "no line of 50 or more characters contains ATOM");
+            setReason(whyEmpty, "the file holds no ATOM record");
         return -1;
     }
     residues.push_back(current);
@@ -164,9 +178,10 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             // from 1 in file order.
             working.number = working.seq + 1;
             ATOM atom(fields.token(0), working.seq);
-            atom.x = parseDoublePrefix(fields.token(1));
-            atom.y = parseDoublePrefix(fields.token(2));
-            atom.z = parseDoublePrefix(fields.token(3));
+            // A word where a number belongs reads as NaN, not as 0.
+            atom.x = parseNumberOrNaN(fields.token(1));
+            atom.y = parseNumberOrNaN(fields.token(2));
+            atom.z = parseNumberOrNaN(fields.token(3));
             // The line still counts towards the fifth: only the atom is absent.
             if (isUsablePosition(atom.x, atom.y, atom.z))
                 working.addAtom(atom);

@@ -14,9 +14,9 @@
 // Replaces `residues` with the structure of a "plain" file: one-field lines
 // name a residue, four-field lines (name x y z) add an atom to it, and a
 // residue is stored when its fifth atom line is read; an atom line with a
-// non-finite or huge coordinate (isUsablePosition) counts but adds no atom
-// (one warning).  Writes "backbone(<count>)" to standard error; returns 1.
-// A path naming a directory is refused with one message (refuseDirectory),
+// coordinate that is not a number, non-finite or huge (isUsablePosition)
+// counts but adds no atom (one warning).  Writes "backbone(<count>)" to
+// standard error; returns 1.  A path naming a directory is refused with one message (refuseDirectory),
 // leaving `residues` empty.
 // When no residue is stored, `whyEmpty` (if given) gets the reason, for the
 // caller's message (empty when the reader has reported it already); the
@@ -24,18 +24,20 @@
 int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty = nullptr);
 
 // Replaces `residues` with the structure of a "simple" file (fixed-column
-// ATOM lines of at least 50 characters); a line with a non-finite or huge
-// coordinate (isUsablePosition) is taken but adds no atom (one warning).
+// ATOM records; no other line takes part); a line with a coordinate that
+// is not a number, non-finite or huge (isUsablePosition) is taken but adds
+// no atom (one warning).  The atom name is read from columns 14-16, and of
+// an atom's alternate locations (column 17) the first is read.
 // `firstResidue` becomes the residue number of the first line taken (-1 when
 // none).  Returns the number of taken lines naming C, O, N or CB, or -1 when
 // no line was taken (a path naming a directory is refused with one message,
 // refuseDirectory).  A backbone atom a residue's lines lack stays absent, as
 // in the PDB reader.  Consecutive lines with the same residue number and
 // insertion code (column 27) make one residue, which keeps both.  Only the
-// first model is read: reading stops at the first ENDMDL record or at a
-// second MODEL record.  When no line is taken, `whyEmpty` (if given) gets
-// the reason, for the caller's message (empty when the reader has reported
-// it already); the reader prints none of its own.
+// first model is read, as the PDB reader reads it (FirstModelFilter).  When
+// no line is taken, `whyEmpty` (if given) gets the reason, for the
+// caller's message (empty when the reader has reported it already); the
+// reader prints none of its own.
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues,
                          std::string* whyEmpty = nullptr);
 

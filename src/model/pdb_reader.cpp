@@ -15,12 +15,14 @@
 #include <exception>
 
 #include <iostream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <tuple>
 
+#include "pdb_records.h"
 #include "text_lines.h"
 #include "tokenizer.h"
 
@@ -54,52 +56,66 @@ std::string residueLabel(const std::string& name, const std::string& number, cha
 // alternates of an atom already seen are skipped, the first one is passed
 // on as if it had no alternate location.
 //
-// Of a file with several models BALL reads the one whose MODEL record
-// carries serial 1, reading the serial from columns 11-14 only.  Prediction
-// servers write `MODEL  1` (and `MODEL 1`, `MODEL    1`): BALL read a
-// serial of 0 there and dropped every atom of the file, so a server's model
-// scored as an empty file; a server's fourth model, alone in its file as
-// `MODEL        4`, was dropped the same way.  Here the k-th MODEL record
-// of the file reaches BALL as the standard record of serial k, whatever
-// serial it carries or lacks (`MODEL` alone, which BALL does not even
-// recognise): the first model of the file is the one read.  An ENDMDL
-// before any MODEL record ends nothing and is passed over; BALL took it as
-// the end of model 1 and dropped every atom after it.
+// BALL reads only the records of the file's first model (FirstModelFilter,
+// as the "simple" reader reads it): the filter sees every record that can
+// start or end a model or is an atom, in file order, and BALL never sees a
+// MODEL, ENDMDL or END record.  Left to BALL, a file with several models
+// lost or merged them in ways of its own: it reads the model whose MODEL
+// record carries serial 1 in columns 11-14, so `MODEL  1` as prediction
+// servers write it dropped every atom; it merged the atoms before a
+// `MODEL 2` block with that block, models separated by ENDMDL alone, and
+// files concatenated after END; and it did not recognise `MODEL1`.  The
+// atom records after the first model are passed over without being parsed.
+//
+// A coordinate field that is not a number (blank, "********" as writers
+// print an overflow, cut short by the end of the line) BALL reads as 0,
+// which put the atom at the origin without a word.  Such a field is made
+// NaN (takePosition), so that the atom is absent with the warning of a
+// non-finite coordinate.
 class DecoyPDBFile : public BALL::PDBFile {
 public:
-    explicit DecoyPDBFile(const std::string& path) : BALL::PDBFile(path), path_(path) {}
+    // BALL reads the fields of a short record (`MTRIX3` alone) past the end
+    // of the line, from whatever its line buffer held before: cleared
+    // first, the buffer holds the file's own earlier lines or zeros, and
+    // such a file reads the same in every run (it read as empty or not as
+    // the memory the reader was given happened to hold).
+    explicit DecoyPDBFile(const std::string& path) : BALL::PDBFile(path), path_(path) {
+        std::memset(getRecordString(), 0, BALL::PDB::SIZE_OF_PDB_LINE_BUFFER);
+    }
 
     bool parseRecordATOM(const char* line, BALL::Size size) override {
-        countAtomRecord();
-        const std::string record = paddedRecord(line, size);
-        return parsed(BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1), "ATOM");
+        if (!atomInFirstModel(line, size)) return true;
+        const std::string record = heldRecord(line, size);
+        const bool ok = BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1);
+        held_ = std::string_view();
+        return parsed(ok, "ATOM");
     }
 
     bool parseRecordHETATM(const char* line, BALL::Size size) override {
-        countAtomRecord();
-        const std::string record = paddedRecord(line, size);
-        return parsed(BALL::PDBFile::parseRecordHETATM(record.c_str(), record.size() + 1), "HETATM");
+        if (!atomInFirstModel(line, size)) return true;
+        const std::string record = heldRecord(line, size);
+        const bool ok = BALL::PDBFile::parseRecordHETATM(record.c_str(), record.size() + 1);
+        held_ = std::string_view();
+        return parsed(ok, "HETATM");
     }
 
-    bool parseRecordMODEL(const char*, BALL::Size) override {
-        ++models_;
-        const std::string record = standardModelRecord(models_);
-        return BALL::PDBFile::parseRecordMODEL(record.c_str(), record.size() + 1);
-    }
+    bool parseRecordMODEL(const char* line, BALL::Size size) override { return modelRecord(line, size); }
+    bool parseRecordENDMDL(const char* line, BALL::Size size) override { return modelRecord(line, size); }
+    bool parseRecordEND(const char* line, BALL::Size size) override { return modelRecord(line, size); }
 
-    bool interpretRecord(const BALL::PDB::RecordENDMDL& record) override {
-        if (models_ == 0) return true;
-        return BALL::PDBFile::interpretRecord(record);
-    }
-
-    // BALL recognises a record by its first six columns: `MODEL` alone on
-    // its line, or followed by a tab, comes here.
+    // `MODEL` alone or followed by a tab or by digits, `END` alone: BALL
+    // recognises a record by its first six columns.
     bool readUnknownRecord(const char* line) override {
-        const bool model = std::strncmp(line, "MODEL", 5) == 0 &&
-                           (line[5] == '\0' || std::isspace(static_cast<unsigned char>(line[5])));
-        if (model) return parseRecordMODEL(line, static_cast<BALL::Size>(std::strlen(line) + 1));
-        return BALL::PDBFile::readUnknownRecord(line);
+        return !inFirstModel(line, std::strlen(line)) || BALL::PDBFile::readUnknownRecord(line);
     }
+    bool readInvalidRecord(const char* line) override {
+        return !inFirstModel(line, std::strlen(line)) || BALL::PDBFile::readInvalidRecord(line);
+    }
+
+    // ATOM and HETATM records read, and those of them outside the first
+    // model.
+    long atomRecords() const { return atomRecords_; }
+    long atomRecordsOutsideModel() const { return outsideModel_; }
 
     // Bonds are not read: nothing here uses them, and a CONECT record BALL
     // cannot parse (`CONECT` alone, or one with a field that is no number)
@@ -110,7 +126,7 @@ public:
         BALL::PDB::RecordATOM copy = record;
         if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
             return true;
-        warnIfNotFinite(copy);
+        takePosition(copy);
         return BALL::PDBFile::interpretRecord(copy);
     }
 
@@ -118,7 +134,7 @@ public:
         BALL::PDB::RecordHETATM copy = record;
         if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
             return true;
-        warnIfNotFinite(copy);
+        takePosition(copy);
         return BALL::PDBFile::interpretRecord(copy);
     }
 
@@ -130,36 +146,58 @@ public:
     bool interpretRecord(const BALL::PDB::RecordSHEET&) override { return true; }
     bool interpretRecord(const BALL::PDB::RecordTURN&) override { return true; }
 
-    // ATOM and HETATM records read, and those of them outside the model
-    // read (after an ENDMDL, or in a later model), which BALL drops.
-    long atomRecords() const { return atomRecords_; }
-    long atomRecordsOutsideModel() const { return outsideModel_; }
-
 private:
-    void countAtomRecord() {
-        ++atomRecords_;
-        if (getSelectedModel() >= 0 && getCurrentModel() != getSelectedModel()) ++outsideModel_;
-    }
-
-    // The MODEL record as BALL reads it: serial `k` in columns 11-14 (a
-    // file with more than 9999 models has them all past the first read as
-    // model 9999).
-    static std::string standardModelRecord(long k) {
-        const std::string serial = std::to_string(k < 9999 ? k : 9999L);
-        std::string record = "MODEL     " + std::string(4 - serial.size(), ' ') + serial;
-        record.resize(kRecordWidth, ' ');
-        return record;
-    }
-
-    // `line` holds `size` bytes as BALL read them: the line, then (unless it
-    // filled BALL's buffer) a terminating NUL.
-    static std::string paddedRecord(const char* line, BALL::Size size) {
+    // The record as the file holds it: `line` holds `size` bytes as BALL
+    // read them, the line, then (unless it filled BALL's buffer) a
+    // terminating NUL; a CR before the line end is dropped, as every text
+    // reader here drops it.
+    static std::string_view recordText(const char* line, BALL::Size size) {
         std::size_t length = size;
         if (length > 0 && line[length - 1] == '\0') --length;
-        std::string record(line, length);
+        if (length > 0 && line[length - 1] == '\r') --length;
+        return std::string_view(line, length);
+    }
+
+    // True when the record is one of the first model for BALL to read.
+    bool inFirstModel(const char* line, BALL::Size size) {
+        const std::string_view record = recordText(line, size);
+        const bool atom = isAtomRecord(record);
+        atomRecords_ += atom;
+        if (!pastModel_) {
+            const FirstModelFilter::Verdict verdict = model_.next(record);
+            if (verdict == FirstModelFilter::Inside) return true;
+            pastModel_ = verdict == FirstModelFilter::Stop;
+        }
+        outsideModel_ += atom;
+        return false;
+    }
+
+    // The same for an ATOM or HETATM record, as BALL tells them: one the
+    // filter always takes in while the first model lasts.
+    bool atomInFirstModel(const char* line, BALL::Size size) {
+        ++atomRecords_;
+        if (pastModel_) {
+            ++outsideModel_;
+            return false;
+        }
+        model_.next(recordText(line, size));
+        return true;
+    }
+
+    bool modelRecord(const char* line, BALL::Size size) {
+        inFirstModel(line, size);
+        return true;
+    }
+
+    // The record as BALL is given it; `held_` is the part of it the line
+    // holds (without the blanks that pad it), for takePosition.
+    std::string heldRecord(const char* line, BALL::Size size) {
+        const std::string_view read = recordText(line, size);
+        std::string record(read);
         if (record.size() < kRecordWidth) record.resize(kRecordWidth, ' ');
         for (std::size_t i = 0; i < kRecordWidth; ++i)
             if (record[i] < ' ' || record[i] > '~') record[i] = ' ';
+        held_ = std::string_view(record.data(), read.size());
         return record;
     }
 
@@ -174,16 +212,8 @@ private:
     template <typename AtomName>
     bool acceptAlternate(char& altLoc, const BALL::PDB::Residue& residue, const AtomName& atomName) {
         if (altLoc == ' ' || altLoc == '\0') return true;
-        // A position may hold alternate residue types (an 'A' PRO and a 'B'
-        // SER at residue 2): the first type seen there wins, or the decoy
-        // would get two residues numbered 2 and every later one would shift.
-        const auto position = std::make_tuple(residue.chain_ID, residue.sequence_number, residue.insertion_code);
-        const std::string residueName(residue.name);
-        auto first = firstVariant_.emplace(position, residueName).first;
-        if (first->second != residueName) return false;
-        if (!seen_.insert(std::make_tuple(residue.chain_ID, residue.sequence_number, residue.insertion_code,
-                                          std::string(atomName)))
-                 .second)
+        if (!alternates_.accept(altLoc, residue.chain_ID, residue.sequence_number, residue.insertion_code,
+                                std::string(residue.name), std::string(atomName)))
             return false;
         altLoc = ' ';
         return true;
@@ -192,17 +222,23 @@ private:
     // A coordinate field reading "nan" or "inf" reaches BALL's position as
     // is, and "1e300" becomes an infinity there (the record holds it, the
     // single-precision position does not); "1.0e30" stays finite but too
-    // large for the geometry (isUsablePosition).  The atom still goes to BALL, so
-    // that its residue is known to have had a CA, and is left out when the
-    // residue is taken (keptAtomsOf); only here is its line known, so the
-    // warning is given here.
+    // large for the geometry (isUsablePosition).  A field that is not a
+    // number BALL reads as 0: it is made NaN here, told from the line the
+    // record was read from.  The atom still goes to BALL, so that its
+    // residue is known to have had a CA, and is left out when the residue
+    // is taken (keptAtomsOf); only here is its line known, so the warning is
+    // given here.  Only atoms of the kept names matter (and are looked at).
     template <typename Record>
-    void warnIfNotFinite(const Record& record) {
+    void takePosition(Record& record) {
         std::string atom(record.atom_name);
         trim(atom);
-        const auto& v = record.orthogonal_vector;
+        if (!isKeptAtomName(atom)) return;
+        auto& v = record.orthogonal_vector;
+        if (!held_.empty())
+            for (int k = 0; k < 3; ++k)
+                if (!coordinateIsNumber(held_, 31 + 8 * k)) v[k] = std::numeric_limits<BALL::PDB::Real>::quiet_NaN();
         const BALL::Vector3 position(v[0], v[1], v[2]);
-        if (!isKeptAtomName(atom) || isUsablePosition(position.x, position.y, position.z)) return;
+        if (isUsablePosition(position.x, position.y, position.z)) return;
         std::string residue(record.residue.name);
         trim(residue);
         warnUnusableAtom(path_, getRecordNumber() + 1, atom,
@@ -212,11 +248,12 @@ private:
     }
 
     std::string path_;
-    long models_ = 0;
+    std::string_view held_;  // the ATOM or HETATM record BALL is parsing
+    FirstModelFilter model_;
+    bool pastModel_ = false;
     long atomRecords_ = 0;
     long outsideModel_ = 0;
-    std::map<std::tuple<char, int, char>, std::string> firstVariant_;
-    std::set<std::tuple<char, int, char, std::string>> seen_;
+    FirstAlternates alternates_;
 };
 
 }  // namespace
@@ -321,6 +358,17 @@ struct AtomRecordCounts {
     long outsideModel = 0;  // of them, outside the model read
 };
 
+// BALL loses a last line that has no line end: a CA trace of 40 residues
+// read as 39.  True when the file's last byte is a line end (or the file is
+// empty); the stream is left at its start.
+bool endsWithLineEnd(std::streambuf& file) {
+    const bool empty = file.pubseekoff(0, std::ios::end, std::ios::in) <= 0;
+    bool ended = empty;
+    if (!empty && file.pubseekoff(-1, std::ios::end, std::ios::in) >= 0) ended = file.sgetc() == '\n';
+    file.pubseekpos(0, std::ios::in);
+    return ended;
+}
+
 // Reads the file into `protein`.  False (with one message naming the file)
 // when the file cannot be opened or BALL gives up on it: an exception in
 // one decoy must not end a run over thousands.
@@ -328,6 +376,8 @@ bool readWithBall(const std::string& path, BALL::Protein& protein, AtomRecordCou
     // Outside the try: when BALL throws, the record it was reading names
     // the line (a bare "MTRIX1   2" threw IndexOverflow, and the message
     // left the user to search the file for it).
+    // Declared first, so that it outlives the file that reads from it.
+    std::stringbuf ended(std::ios::in);
     std::unique_ptr<DecoyPDBFile> file;
     const auto where = [&file]() {
         return file ? "line " + std::to_string(file->getRecordNumber() + 1) + ": " : std::string();
@@ -335,6 +385,14 @@ bool readWithBall(const std::string& path, BALL::Protein& protein, AtomRecordCou
     try {
         const BallOutputToStderr quiet(path);
         file.reset(new DecoyPDBFile(path));
+        // A file whose last line has no line end is read from its text
+        // with one added (rare: most files end with a line end, or END).
+        if (!endsWithLineEnd(*file->rdbuf())) {
+            std::ostringstream text;
+            text << file->rdbuf() << '\n';
+            ended.str(text.str());
+            static_cast<std::ios&>(*file).rdbuf(&ended);
+        }
         *file >> protein;
         // BALL reads lines into a fixed buffer: at a longer line it stops
         // reading, without a word, and the atoms after it are lost.

@@ -28,10 +28,14 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves
 // `residues` empty with one message naming the file and returns -1; so does
 // a path naming a directory (refuseDirectory).
-// Of a file with several models only the first is read, whatever serial
-// its MODEL record carries (`MODEL  1` as prediction servers write it,
-// `MODEL` alone, `MODEL        4`).  A file that keeps no residue gets one
-// line saying why: "WARNING: <path>: no residue kept: <reason>".
+// Of a file with several models only the first is read (FirstModelFilter,
+// pdb_records.h: the same first model as the "simple" reader's), whatever
+// serial its MODEL record carries (`MODEL  1` as prediction servers write
+// it, `MODEL` alone, `MODEL1`, `MODEL        4`).  A last line without a
+// line end counts.  A kept atom whose coordinate field is not a number
+// (blank, "********", cut short by the line end) is absent with the
+// non-finite warning.  A file that keeps no residue gets one line saying
+// why: "WARNING: <path>: no residue kept: <reason>".
 // Progress goes to standard error, and so does whatever BALL prints while it
 // reads the file: one line "WARNING: <path>: BALL: <text>" for each line.
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues);

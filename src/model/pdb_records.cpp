@@ -1,6 +1,7 @@
 #include "pdb_records.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -8,9 +9,7 @@
 
 namespace {
 
-bool startsWith(const std::string& line, const char* prefix) {
-    return line.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
+bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
@@ -30,9 +29,8 @@ char columnChar(const std::string& line, std::size_t column) {
 
 }  // namespace
 
-bool isAtomRecord(const std::string& line) { return startsWith(line, "ATOM") || startsWith(line, "HETATM"); }
-
-ModelRecord modelRecordOf(const std::string& line) {
+ModelRecord modelRecordOf(std::string_view line) {
+    if (line.empty() || (line[0] != 'E' && line[0] != 'M')) return ModelRecord::None;
     if (startsWith(line, "ENDMDL")) return ModelRecord::EndModel;
     if (startsWith(line, "MODEL")) {
         const char next = line.size() > 5 ? line[5] : ' ';
@@ -47,7 +45,7 @@ ModelRecord modelRecordOf(const std::string& line) {
     return ModelRecord::None;
 }
 
-FirstModelFilter::Verdict FirstModelFilter::next(const std::string& line) {
+FirstModelFilter::Verdict FirstModelFilter::nextDelimiter(std::string_view line) {
     switch (modelRecordOf(line)) {
         case ModelRecord::End:
             return Stop;
@@ -57,22 +55,30 @@ FirstModelFilter::Verdict FirstModelFilter::next(const std::string& line) {
         case ModelRecord::None:
             break;
     }
-    if (isAtomRecord(line)) atoms_ = true;
-    return Inside;
+    return Inside;  // ENDHDR, MODELS, ...: no atom record either
 }
 
 double coordinateField(const std::string& line, std::size_t firstColumn) {
     constexpr std::size_t kWidth = 8;
-    const double unreadable = std::numeric_limits<double>::quiet_NaN();
     // A line that ends inside the field has lost digits of it.
-    if (line.size() < firstColumn - 1 + kWidth) return unreadable;
-    const std::string field = trimmedField(line, firstColumn, kWidth);
-    if (field.empty()) return unreadable;
-    char* end = nullptr;
-    const double value = std::strtod(field.c_str(), &end);
-    // "nan" and "inf" read as what they say, for the non-finite warning.
-    if (end != field.c_str() + field.size()) return unreadable;
-    return value;
+    if (line.size() < firstColumn - 1 + kWidth) return std::numeric_limits<double>::quiet_NaN();
+    return parseNumberOrNaN(line.substr(firstColumn - 1, kWidth));
+}
+
+bool coordinateFieldIsNumber(std::string_view line, std::size_t firstColumn) {
+    return !std::isnan(coordinateField(std::string(line), firstColumn));
+}
+
+bool FirstAlternates::accept(char altLoc, char chain, int number, char insertion, const std::string& residueName,
+                             const std::string& atomName) {
+    if (altLoc == ' ' || altLoc == '\0') return true;
+    // A position may hold alternate residue types (an 'A' PRO and a 'B'
+    // SER at residue 2): the first type seen there wins, or the decoy
+    // would get two residues numbered 2 and every later one would shift.
+    const auto position = std::make_tuple(chain, number, insertion);
+    const auto first = firstType_.emplace(position, residueName).first;
+    if (first->second != residueName) return false;
+    return seen_.insert(std::make_tuple(chain, number, insertion, atomName)).second;
 }
 
 void parseAtomRecord(const std::string& line, AtomRecord& record) {

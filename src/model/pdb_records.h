@@ -5,17 +5,28 @@
 // the same atoms from the same file.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 // ATOM or HETATM in the first columns.  Header records (REMARK, METHOD,
-// ...) never are, whatever words they hold.
-bool isAtomRecord(const std::string& line);
+// ...) never are, whatever words they hold.  (Every record of a file comes
+// through here, in front of BALL too: told apart letter by letter.)
+inline bool isAtomRecord(std::string_view line) {
+    if (line.size() >= 4 && line[0] == 'A') return line[1] == 'T' && line[2] == 'O' && line[3] == 'M';
+    return line.size() >= 6 && line[0] == 'H' && line[1] == 'E' && line[2] == 'T' && line[3] == 'A' &&
+           line[4] == 'T' && line[5] == 'M';
+}
 
 // The records that delimit models.  MODEL is "MODEL" alone or followed by a
 // blank, a tab or directly by digits ("MODEL1", as some programs write it);
 // END is "END" alone or followed by blanks (not ENDMDL, not ENDHDR).
 enum class ModelRecord { None, Model, EndModel, End };
-ModelRecord modelRecordOf(const std::string& line);
+ModelRecord modelRecordOf(std::string_view line);
 
 // Decides, line by line in file order, which lines belong to the first
 // model of a coordinate file:
@@ -32,13 +43,39 @@ class FirstModelFilter {
 public:
     enum Verdict { Inside, PassOver, Stop };
 
-    Verdict next(const std::string& line);
+    Verdict next(std::string_view line) {
+        // Only records that start with E or M delimit models.
+        if (line.empty() || (line[0] != 'E' && line[0] != 'M')) {
+            atoms_ = atoms_ || isAtomRecord(line);
+            return Inside;
+        }
+        return nextDelimiter(line);
+    }
 
     // True once an ATOM or HETATM record was inside.
     bool sawAtoms() const { return atoms_; }
 
 private:
+    Verdict nextDelimiter(std::string_view line);
+
     bool atoms_ = false;
+};
+
+// Keeps the first alternate location of every atom, in file order.  Of the
+// records of one atom (chain, residue number, insertion code and atom name)
+// that carry an alternate-location letter, the first is the atom and the
+// later ones are not read; of alternate residue types at one position (an
+// 'A' PRO and a 'B' SER at residue 2), the first type seen there is the
+// residue and the other type's records are not read.  A record without a
+// letter (blank or NUL) is always read.
+class FirstAlternates {
+public:
+    bool accept(char altLoc, char chain, int number, char insertion, const std::string& residueName,
+                const std::string& atomName);
+
+private:
+    std::map<std::tuple<char, int, char>, std::string> firstType_;
+    std::set<std::tuple<char, int, char, std::string>> seen_;
 };
 
 // The fields of an ATOM or HETATM record, by the PDB format's columns:
@@ -66,3 +103,54 @@ void parseAtomRecord(const std::string& line, AtomRecord& record);
 // One coordinate field as parseAtomRecord reads it: the 8 columns from
 // 1-based column `firstColumn`; NaN when they are not a number as a whole.
 double coordinateField(const std::string& line, std::size_t firstColumn);
+
+// False when coordinateField reads NaN from the field: the PDB reader's
+// check on the fields BALL reads (it reads every such field as 0).  Every
+// coordinate of every kept atom of every decoy goes through it, so the
+// common field, as PDB writers print coordinates ("%8.3f": "  11.000",
+// "-123.456"), is told here without converting it (converting every field
+// of every atom cost the bare read 15% more instructions); any other field
+// is read.
+bool coordinateFieldIsNumber(std::string_view line, std::size_t firstColumn);
+
+namespace pdb_records_detail {
+// Class of a character in the first three columns of a "%8.3f" field: 0
+// blank, 1 minus, 2 digit, 3 other.
+constexpr unsigned char classOf(int c) { return c == ' ' ? 0 : c == '-' ? 1 : (c >= '0' && c <= '9') ? 2 : 3; }
+struct ClassTable {
+    unsigned char of[256];
+    constexpr ClassTable() : of() {
+        for (int c = 0; c < 256; ++c) of[c] = classOf(c);
+    }
+};
+inline constexpr ClassTable kClasses;
+// Those columns by their classes (4 * 4 * 4 codes): blanks, then at most one
+// minus, then digits.
+constexpr std::uint64_t leadBit(int a, int b, int c) { return std::uint64_t{1} << (a << 4 | b << 2 | c); }
+inline constexpr std::uint64_t kNumberLeads = leadBit(0, 0, 0) | leadBit(0, 0, 1) | leadBit(0, 0, 2) |
+                                              leadBit(0, 1, 2) | leadBit(0, 2, 2) | leadBit(1, 2, 2) |
+                                              leadBit(2, 2, 2);
+}  // namespace pdb_records_detail
+
+inline bool coordinateIsNumber(std::string_view line, std::size_t firstColumn) {
+    using namespace pdb_records_detail;
+    if (line.size() >= firstColumn + 7) {
+        const unsigned char* f = reinterpret_cast<const unsigned char*>(line.data()) + firstColumn - 1;
+        // Columns 4 to 8 of the field as one word (column k in byte k - 1):
+        // a digit, the point, three digits.  Each byte less '0' must be
+        // below 10 (bit 7 stays clear when 0x76 is added); a byte that
+        // carries into the next only marks that one too, and the field is
+        // then read.
+        std::uint64_t v = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(&v, f, sizeof v);
+#else
+        for (int k = 7; k >= 0; --k) v = v << 8 | f[k];
+#endif
+        const std::uint64_t x = v ^ 0x3030303030303030u;
+        const bool tail = f[4] == '.' && (((x + 0x7676767676767676u) | x) & 0x8080800080000000u) == 0;
+        const unsigned char* of = kClasses.of;
+        if (tail && (kNumberLeads >> (of[f[0]] << 4 | of[f[1]] << 2 | of[f[2]]) & 1)) return true;
+    }
+    return coordinateFieldIsNumber(line, firstColumn);
+}

@@ -89,6 +89,17 @@ int parseIntPrefix(const std::string& text) {
 
 double parseDoublePrefix(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
+double parseNumberOrNaN(const std::string& text) {
+    const std::string::size_type first = text.find_first_not_of(' ');
+    const std::string::size_type last = text.find_last_not_of(' ');
+    if (first == std::string::npos) return std::nan("");
+    const char* begin = text.c_str() + first;
+    char* end = nullptr;
+    const double v = std::strtod(begin, &end);
+    if (end != text.c_str() + last + 1) return std::nan("");
+    return v;
+}
+
 bool parseFiniteDouble(const std::string& text, double& value) {
     if (text.empty()) return false;
     const char* begin = text.c_str();

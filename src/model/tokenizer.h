@@ -57,6 +57,14 @@ int parseIntPrefix(const std::string& text);
 // readable gives 0.
 double parseDoublePrefix(const std::string& text);
 
+// A coordinate as the structure readers take it: the whole text, blanks
+// around it aside, as one decimal number, "nan" and "inf" read as what they
+// say; NaN when the text is not a number as a whole (empty, a word,
+// "********" as writers print an overflow, a number run into other
+// characters), so that the reader treats the atom as absent, with its
+// warning, instead of placing it at the origin as strtod's 0 did.
+double parseNumberOrNaN(const std::string& text);
+
 // Whole-text conversions for readers that refuse what the prefix readers
 // above would quietly turn into 0 or copy on: the entire text must be the
 // number (leading white space aside), and the double must be finite, so

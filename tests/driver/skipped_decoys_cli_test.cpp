@@ -32,6 +32,15 @@ std::string bptiResidues(int from, int to, int offset) {
     return out + "END\n";
 }
 
+// One residue of a "simple" decoy, numbered `number`, written three times
+// over, so that its lines name N, C, O and CB 12 times: the "simple" rule
+// (10 or more such lines) keeps it, the one-residue rule is left to skip it.
+std::string oneSimpleResidue(int number) {
+    std::string residue = bptiResidues(1, 1, number - 1);
+    residue.resize(residue.size() - 4);  // without the END
+    return residue + residue + residue;
+}
+
 struct SkipCase {
     const char* label;
     std::vector<std::string> extraArgs;
@@ -54,6 +63,13 @@ TEST(SkippedDecoys, TheSecondaryStructureRuleNamesTheDecoyItSkips) {
          "number\n"},
         {"simple decoy inside the -s prediction", {"-p", "simple", "-s", "pred.ss2"}, bptiResidues(1, 58, 49), ""},
         {"simple decoy numbered from 200 without -s", {"-p", "simple"}, bptiResidues(1, 58, 199), ""},
+        // Numbered 0 or below, a single residue was scored (Energy= 0).
+        {"simple decoy of one residue numbered 1", {"-p", "simple"}, oneSimpleResidue(1),
+         "WARNING: .//odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
+        {"simple decoy of one residue numbered 0", {"-p", "simple"}, oneSimpleResidue(0),
+         "WARNING: .//odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
+        {"simple decoy of one residue numbered -4", {"-p", "simple"}, oneSimpleResidue(-4),
+         "WARNING: .//odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
     };
     for (const SkipCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -98,7 +98,7 @@ TEST(FormatsCli, DecoysLeftUnscoredAreNamedWithTheReason) {
     for (const char* expected :
          {"/small: decoy skipped: 9 lines name N, C, O or CB; a \"simple\" decoy needs 10 or more\n",
           "/missing: no residue read: the file cannot be opened\n",
-          "/remarks: no residue read: no line of 50 or more characters contains ATOM\n"})
+          "/remarks: no residue read: the file holds no ATOM record\n"})
         EXPECT_EQ(1u, testing_support::countOccurrences(simple.err, expected)) << expected << "\n" << simple.err;
 
     dir.write("plain_big", plainDecoy(2));

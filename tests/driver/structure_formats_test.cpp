@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "pdb_reader.h"
 #include "record_builders.h"
 #include "structure_formats.h"
 #include "test_support.h"
@@ -120,24 +121,66 @@ TEST(SimpleFormat, NumberingGapsMakeNoPlaceholders) {
     EXPECT_EQ(0, r.result);  // CA lines are taken but not counted
 }
 
-TEST(SimpleFormat, WhichLinesTakePart) {
-    std::string remark = simpleLine("CB", "ALA", 3);
-    remark.replace(0, 6, "REMARK");
-    remark.insert(remark.size() - 1, "  ATOM");  // ATOM anywhere in the line
-    std::string shortLine = simpleLine("O", "ALA", 3).substr(0, 49) + "\n";
-    std::string fiftyLine = simpleLine("N", "ALA", 3, 1.0, 2.0, 1234.5).substr(0, 50) + "\n";
-    Read r = readSimple(simpleLine("CA", "ALA", 3) +
-                        pdbAtom(2, "C", "HOH", 'A', 3, 9, 9, 9, ' ', "HETATM") +  // no "ATOM" in it
-                        shortLine +                                            // 49 characters
-                        remark + fiftyLine + "ATOM\n" + "\n");
-    ASSERT_EQ(1u, r.residues.size());
-    // CA from the ATOM line, CB from the remark, N from the 50-column line;
-    // no C and no O (the short line was skipped).
-    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "N"}), atomNames(r.residues[0]));
-    EXPECT_DOUBLE_EQ(1.0, r.residues[0].getAtom("CB").x);
-    // Only columns 47-50 of the z field "1234.500" are present.
-    EXPECT_DOUBLE_EQ(1234.0, r.residues[0].getAtom("N").z);
-    EXPECT_EQ(2, r.result);  // CB and N
+// ATOM records alone take part.  Header lines that hold the word (a
+// server's METHOD line, wwPDB REMARK 3 and 470 lines) became residues when
+// every line of 50 or more characters containing ATOM did; HETATM records
+// never took part.
+TEST(SimpleFormat, HeaderLinesNeverTakePart) {
+    const std::string atoms = simpleResidue("ALA", 1, {"N", "CA", "C", "O", "CB"}) +
+                              simpleResidue("GLY", 2, {"N", "CA", "C", "O"});
+    const std::string headers =
+        "METHOD ALL-ATOM MODEL, REFINED BY THE ATOM SERVER FROM ITS TEMPLATE          \n"
+        "REMARK   3   PROTEIN ATOMS            : 1234                                    \n"
+        "REMARK 470 MISSING ATOM                                                         \n"
+        "REMARK 470   M RES CSSEQI  ATOMS                                                \n" +
+        pdbAtom(9, "O", "HOH", 'A', 3, 9, 9, 9, ' ', "HETATM");
+    const Read bare = readSimple(atoms);
+    for (const std::string& text : {headers + atoms, atoms + headers}) {
+        const Read r = readSimple(text);
+        EXPECT_EQ(testing_support::firstDifference(r.residues, bare.residues), "") << text;
+        EXPECT_EQ(r.result, bare.result);
+        EXPECT_EQ(r.first, 1);
+    }
+    // An ATOM record shorter than the old 50 characters takes part too;
+    // without its coordinates, its atom is absent (with a warning).
+    const Read shortLine = readSimple(atoms + simpleLine("N", "SER", 3).substr(0, 30) + "\n");
+    ASSERT_EQ(shortLine.residues.size(), 3u);
+    EXPECT_EQ(shortLine.residues[2].name, "SER");
+    EXPECT_TRUE(shortLine.residues[2].arrAtoms.empty());
+    EXPECT_EQ(shortLine.result, bare.result + 1);
+    EXPECT_NE(shortLine.err.find("line 10: atom N of residue SER 3 has a non-finite coordinate"), std::string::npos)
+        << shortLine.err;
+}
+
+// An alternate-location letter (column 17) is not part of the atom name:
+// read as "CA A", the atom was no CA.  Of an atom's alternate locations
+// the first is read, and of alternate residue types at one position the
+// first type, as the PDB reader reads them; the lines of the others are not
+// taken (nor counted).
+TEST(SimpleFormat, AlternateLocationsKeepTheFirst) {
+    const auto line = [](const char* atom, const char* residue, int number, double x, char altLoc) {
+        return pdbAtom(1, atom, residue, 'A', number, x, 2.0, 3.0, altLoc);
+    };
+    const std::string alternates =
+        line("N", "ALA", 1, 1, ' ') + line("CA", "ALA", 1, 2, 'A') + line("CA", "ALA", 1, 20, 'B') +
+        line("C", "ALA", 1, 3, 'B') + line("C", "ALA", 1, 30, 'A') + line("O", "ALA", 1, 4, ' ') +
+        line("N", "PRO", 2, 5, 'A') + line("N", "SER", 2, 50, 'B') + line("CA", "SER", 2, 60, 'B') +
+        line("CA", "PRO", 2, 6, 'A') + line("CB", "PRO", 2, 7, 'A') + line("CB", "SER", 2, 70, 'B');
+    const std::string firstOnly = line("N", "ALA", 1, 1, ' ') + line("CA", "ALA", 1, 2, ' ') +
+                                  line("C", "ALA", 1, 3, ' ') + line("O", "ALA", 1, 4, ' ') +
+                                  line("N", "PRO", 2, 5, ' ') + line("CA", "PRO", 2, 6, ' ') +
+                                  line("CB", "PRO", 2, 7, ' ');
+    const Read r = readSimple(alternates), expected = readSimple(firstOnly);
+    ASSERT_EQ(expected.residues.size(), 2u);
+    EXPECT_EQ(testing_support::firstDifference(r.residues, expected.residues), "");
+    EXPECT_EQ(r.result, expected.result);
+    EXPECT_EQ(r.result, 5);
+    // The PDB reader reads the same atoms from the file.
+    TempDir dir;
+    std::vector<RESIDUE> pdb;
+    CapturedStreams streams;
+    GetConformation(dir.write("alternates.pdb", alternates), pdb);
+    EXPECT_EQ(testing_support::firstDifference(pdb, expected.residues), "");
 }
 
 TEST(SimpleFormat, AtomNamesAreTakenFromColumns14To17) {
@@ -153,27 +196,24 @@ TEST(SimpleFormat, AtomNamesAreTakenFromColumns14To17) {
     EXPECT_EQ(3, r.result);                               // CB and both C lines
 }
 
-TEST(SimpleFormat, MalformedLinesReadAsZeroWithinTheLine) {
-    // 50 characters: "ATOM" and blanks, with text where numbers belong.
-    std::string garbage(50, ' ');
+TEST(SimpleFormat, MalformedFieldsReadAsZeroOrNaN) {
+    // An ATOM record with text where numbers belong.
+    std::string garbage(54, ' ');
     garbage.replace(0, 4, "ATOM");
     garbage.replace(13, 2, "CA");
     garbage.replace(17, 3, "ALA");
-    garbage.replace(22, 4, "xx12");       // residue number without leading digits
-    garbage.replace(30, 8, "abcdefgh");   // x
-    garbage.replace(38, 8, "  -1.5zz");   // y: the number before the junk
-    garbage.replace(46, 4, "  .2");       // z: only four columns present
-    std::string bare(50, ' ');            // nothing but "ATOM" (at the end)
-    bare.replace(46, 4, "ATOM");
-    Read r = readSimple(garbage + "\n" + bare + "\n");
+    garbage.replace(22, 4, "xx12");  // residue number without leading digits
+    garbage.replace(30, 8, "  -1.5zz");  // x: a number run into a word
+    garbage.replace(46, 8, "   .2e1");   // z: a number as a whole
+    std::string n = simpleLine("N", "ALA", 0);
+    Read r = readSimple(garbage + "\n" + n);
     EXPECT_EQ(0, r.first);
     ASSERT_EQ(1u, r.residues.size());  // both lines carry residue number 0
-    const ATOM ca = r.residues[0].getAtom("CA");
-    ASSERT_EQ("CA", ca.name);
-    EXPECT_DOUBLE_EQ(0.0, ca.x);
-    EXPECT_DOUBLE_EQ(-1.5, ca.y);
-    EXPECT_DOUBLE_EQ(0.2, ca.z);
-    EXPECT_EQ(0, r.result);
+    // The CA's x and y are no numbers: the atom is absent, with a warning.
+    EXPECT_EQ((std::vector<std::string>{"N"}), atomNames(r.residues[0]));
+    EXPECT_NE(r.err.find("decoy: line 1: atom CA of residue ALA 0 has a non-finite coordinate"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(1, r.result);
 }
 
 TEST(SimpleFormat, ResidueNumberMinusOneStillStartsAResidue) {
@@ -259,9 +299,13 @@ TEST(SimpleFormat, WhyNothingWasRead) {
         const char* reason;
     } cases[] = {
         {"", "the file is empty"},
-        {"REMARK nothing here\nATOM short\n", "no line of 50 or more characters contains ATOM"},
-        {"MODEL        1\nENDMDL\nMODEL        2\n" + simpleResidue("ALA", 1, {"CA"}),
-         "the first model, which ends at line 2, holds no line of 50 or more characters containing ATOM"},
+        {"REMARK 470 MISSING ATOM                                                         \nHEADER ATOM\n",
+         "the file holds no ATOM record"},
+        // A HETATM record is an atom of the first model, though not one the
+        // reader takes.
+        {"MODEL        1\n" + pdbAtom(1, "O", "HOH", 'A', 1, 9, 9, 9, ' ', "HETATM") + "ENDMDL\nMODEL        2\n" +
+             simpleResidue("ALA", 1, {"CA"}),
+         "the first model, which ends at line 3, holds no ATOM record"},
     };
     for (const auto& c : cases) {
         TempDir dir;
@@ -372,7 +416,7 @@ TEST(PlainFormat, OtherFieldCountsTabsAndBadNumbers) {
     Read r = readPlain(
         "HET\n"
         "N\t1.5\t-2\t3e1\n"           // tabs separate too
-        "CA one two three\n"           // unreadable numbers read as 0
+        "CA one two three\n"           // unreadable numbers: the atom is absent
         "C 1 2\n"                      // three fields: ignored
         "O 1 2 3 4\n"                  // five fields: ignored
         "\n"                           // no field: ignored
@@ -382,14 +426,12 @@ TEST(PlainFormat, OtherFieldCountsTabsAndBadNumbers) {
     ASSERT_EQ(1u, r.residues.size());
     EXPECT_EQ("HET", r.residues[0].name);
     EXPECT_EQ(-1, r.residues[0].name_idx);
-    EXPECT_EQ((std::vector<std::string>{"N", "CA", "O", "CB", "CG"}), atomNames(r.residues[0]));
+    EXPECT_EQ((std::vector<std::string>{"N", "O", "CB", "CG"}), atomNames(r.residues[0]));
     const ATOM n = r.residues[0].getAtom("N");
     EXPECT_DOUBLE_EQ(1.5, n.x);
     EXPECT_DOUBLE_EQ(-2.0, n.y);
     EXPECT_DOUBLE_EQ(30.0, n.z);
-    const ATOM ca = r.residues[0].getAtom("CA");
-    EXPECT_EQ(0.0, ca.x);
-    EXPECT_EQ(0.0, ca.z);
+    EXPECT_NE(r.err.find("line 3: atom CA of residue HET has a non-finite coordinate"), std::string::npos) << r.err;
     EXPECT_DOUBLE_EQ(9.0, r.residues[0].getAtom("O").z);
 }
 

@@ -6,10 +6,12 @@
 
 #include "ball_setup.h"
 #include "pdb_reader.h"
+#include "record_builders.h"
 #include "test_support.h"
 
 using testing_support::CapturedStreams;
 using testing_support::dataFile;
+using testing_support::firstDifference;
 using testing_support::lines;
 using testing_support::pdbAtom;
 using testing_support::readFile;
@@ -343,23 +345,6 @@ TEST(PdbReaderTest, RealStructures) {
     EXPECT_GT(residues.size(), 100u);
 }
 
-// "" when the two structures hold the same residues and atoms, else the
-// first difference.
-std::string firstDifference(const std::vector<RESIDUE>& a, const std::vector<RESIDUE>& b) {
-    if (a.size() != b.size()) return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const std::string at = "index " + std::to_string(i) + ": ";
-        if (a[i].name != b[i].name || a[i].seq != b[i].seq) return at + a[i].name + " and " + b[i].name;
-        if (a[i].arrAtoms.size() != b[i].arrAtoms.size()) return at + "atom counts differ";
-        for (std::size_t k = 0; k < a[i].arrAtoms.size(); ++k) {
-            const ATOM &p = a[i].arrAtoms[k], &q = b[i].arrAtoms[k];
-            if (p.name != q.name || p.x != q.x || p.y != q.y || p.z != q.z || p.res_idx != q.res_idx)
-                return at + "atom " + p.name + " differs";
-        }
-    }
-    return "";
-}
-
 // Lactate dehydrogenase 3ldh chain A (Debian's theseus-examples), its ACE
 // cap and residues 1-100 with backbone and CB atoms; 21 and 82 are missing.
 TEST(PdbReaderTest, RealChainWithAnAceCapReadsAsWithoutTheCap) {
@@ -677,8 +662,8 @@ TEST(PdbReaderTest, AFileWithNothingKeptSaysWhy) {
         {"a cap, then an ion", PdbBuilder().hetero("ACE", 0, {"C", "O", "CH3"}).hetero("NA", 1, {"NA"}).text(),
          "residue \"NA\" 1 of chain A has a name of fewer than three letters (ions, nucleotides and blank names end "
          "the chain), and the 1 before it have no CA"},
-        {"the only model empty",
-         "MODEL        1\nENDMDL\nMODEL        2\n" + PdbBuilder().residue("ALA", 1, kBackbone).text(),
+        {"atoms after the end of the file",
+         "HEADER    A HEADER\nEND\n" + PdbBuilder().residue("ALA", 1, kBackbone).text(),
          "its 5 ATOM and HETATM records all lie outside the first model"},
         {"no atom record", "HEADER    A HEADER ALONE\nEND\n", "the file holds no ATOM or HETATM record"},
     };

@@ -129,9 +129,47 @@ TEST(PdbRecords, CoordinateFieldsThatAreNotNumbersReadAsNaN) {
         EXPECT_EQ(!std::isnan(r.y), c.yNumber) << c.what;
         EXPECT_EQ(!std::isnan(r.z), c.zNumber) << c.what;
     }
+    // The quick check in front of BALL tells the same fields apart as the
+    // reading does, for the usual shapes and for near misses of them.
+    for (const char* field : {"  11.000", "-123.456", "1234.567", "   0.000", "  -0.500", " -12.345", "   1.000",
+                              "  -1.250", "9999.999", "********", "        ", "  11.0x0", "--12.345", " - 1.000",
+                              "  1-.000", "1 23.456", "  12.3456", "12.345  ", "   1.5e3", "  +1.000", "    .500",
+                              "   1.00 ", "     nan", "     inf", " 1.2.345", "a123.456", "  12.34a", "\t 12.345"}) {
+        const std::string line = head + std::string(field).substr(0, 8) + "  12.000  13.000";
+        EXPECT_EQ(coordinateIsNumber(line, 31), !std::isnan(coordinateField(line, 31))) << "'" << field << "'";
+    }
+    EXPECT_FALSE(coordinateIsNumber(head + "  11.000  12.000  13.00", 47));
     EXPECT_TRUE(std::isinf(coordinateField(head + "     inf", 31)));
     EXPECT_TRUE(std::isnan(coordinateField(head + "     nan", 31)));
     EXPECT_DOUBLE_EQ(coordinateField(head + "  -0.5e1", 31), -5.0);
+}
+
+}  // namespace
+
+namespace {
+
+// Of the alternate locations of an atom the first is read; of alternate
+// residue types at one position, the first type; records without a letter
+// always are.
+TEST(PdbRecords, FirstAlternatesKeepTheFirstLocationAndResidueType) {
+    FirstAlternates alternates;
+    const struct {
+        char altLoc, chain;
+        int number;
+        char insertion;
+        const char* residue;
+        const char* atom;
+        bool read;
+    } records[] = {
+        {' ', 'A', 1, ' ', "ALA", "CA", true},  {' ', 'A', 1, ' ', "ALA", "CA", true},
+        {'A', 'A', 2, ' ', "PRO", "CA", true},  {'B', 'A', 2, ' ', "PRO", "CA", false},
+        {'B', 'A', 2, ' ', "SER", "CB", false}, {'B', 'A', 2, ' ', "PRO", "CB", true},
+        {'A', 'A', 2, ' ', "PRO", "CB", false}, {'B', 'B', 2, ' ', "SER", "CA", true},
+        {'B', 'A', 2, 'A', "SER", "CA", true},  {'\0', 'A', 2, ' ', "SER", "CA", true},
+    };
+    for (const auto& r : records)
+        EXPECT_EQ(alternates.accept(r.altLoc, r.chain, r.number, r.insertion, r.residue, r.atom), r.read)
+            << r.altLoc << " " << r.chain << r.number << r.insertion << " " << r.residue << " " << r.atom;
 }
 
 }  // namespace

@@ -44,4 +44,22 @@ inline void moveRigidly(std::vector<RESIDUE>& residues) {
         }
 }
 
+// "" when the two structures hold the same residues and atoms, else the
+// first difference.
+inline std::string firstDifference(const std::vector<RESIDUE>& a, const std::vector<RESIDUE>& b) {
+    if (a.size() != b.size()) return "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const std::string at = "index " + std::to_string(i) + ": ";
+        if (a[i].name != b[i].name || a[i].seq != b[i].seq) return at + a[i].name + " and " + b[i].name;
+        if (a[i].number != b[i].number || a[i].insertion != b[i].insertion) return at + "numbers differ";
+        if (a[i].arrAtoms.size() != b[i].arrAtoms.size()) return at + "atom counts differ";
+        for (std::size_t k = 0; k < a[i].arrAtoms.size(); ++k) {
+            const ATOM &p = a[i].arrAtoms[k], &q = b[i].arrAtoms[k];
+            if (p.name != q.name || p.x != q.x || p.y != q.y || p.z != q.z || p.res_idx != q.res_idx)
+                return at + "atom " + p.name + " differs";
+        }
+    }
+    return "";
+}
+
 }  // namespace testing_support
