@@ -126,16 +126,6 @@ void flush(const PendingResidue& residue, TraceBuilder& builder) {
 
 bool isHetatm(const std::string& line) { return line.compare(0, 6, "HETATM") == 0; }
 
-// The chain, number and insertion code of a record, read as
-// parseAtomRecord reads them (columns 22, 23-26 like strtol, 27; blank past
-// the end of the line), without its coordinate fields: most records are
-// not a residue's CA and need no more.
-void residueKeyOf(const std::string& line, char& chain, int& number, char& insertion) {
-    chain = line.size() > 21 ? line[21] : ' ';
-    number = line.size() > 22 ? parseIntPrefix(line.substr(22, 4)) : 0;
-    insertion = line.size() > 26 ? line[26] : ' ';
-}
-
 // The atom name (columns 13-16) is CA, as parseAtomRecord trims it (of
 // blanks), asked of every record without copying it.
 bool namedCA(const std::string& line) {
@@ -161,10 +151,7 @@ bool isCAlpha(const std::string& line, const AtomRecord& record) {
 
 // "ALA 30", "ALA 30A of chain B", as the PDB reader's messages name residues.
 std::string residueLabel(const AtomRecord& record) {
-    std::string label = record.residueName + " " + std::to_string(record.number);
-    if (record.insertion != ' ') label += record.insertion;
-    if (record.chain != ' ') label += std::string(" of chain ") + record.chain;
-    return label;
+    return ::residueLabel(record.residueName, std::to_string(record.number), record.insertion, record.chain);
 }
 
 void setReason(std::string* whyEmpty, const std::string& reason) {
@@ -224,7 +211,7 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std
             keyColumns.assign(line, std::min<std::size_t>(21, line.size()), 6);
             char chain, insertion;
             int number;
-            residueKeyOf(line, chain, number, insertion);
+            atomRecordResidue(line, chain, number, insertion);
             if (!residue.open || chain != residue.chain || number != residue.number || insertion != residue.insertion) {
                 flush(residue, builder);
                 residue = PendingResidue();

@@ -31,14 +31,6 @@ namespace {
 // Width of an ATOM/HETATM record: BALL reads its fields by column.
 constexpr std::size_t kRecordWidth = 80;
 
-// Residue as the messages name it: "ALA 30", "ALA 30A of chain B".
-std::string residueLabel(const std::string& name, const std::string& number, char insertion, char chain) {
-    std::string label = name + " " + number;
-    if (insertion != ' ' && insertion != '\0') label += insertion;
-    if (chain != ' ' && chain != '\0') label += std::string(" of chain ") + chain;
-    return label;
-}
-
 // The PDB reader through which BALL reads every decoy.
 //
 // Records reach BALL padded with blanks to their full width, with bytes
@@ -242,7 +234,7 @@ private:
         std::string residue(record.residue.name);
         trim(residue);
         warnUnusableAtom(path_, getRecordNumber() + 1, atom,
-                         residueLabel(residue, std::to_string(record.residue.sequence_number),
+                         ::residueLabel(residue, std::to_string(record.residue.sequence_number),
                                       record.residue.insertion_code, record.residue.chain_ID),
                          position.x, position.y, position.z);
     }
@@ -322,7 +314,7 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int nu
 std::string residueLabel(const BALL::Residue& residue, const std::string& name = std::string()) {
     const BALL::Chain* chain = residue.getChain();
     const char chainID = chain && !chain->getName().empty() ? chain->getName()[0] : ' ';
-    return residueLabel(name.empty() ? std::string(residue.getName()) : name, residue.getID(),
+    return ::residueLabel(name.empty() ? std::string(residue.getName()) : name, residue.getID(),
                         residue.getInsertionCode(), chainID);
 }
 

@@ -81,14 +81,25 @@ bool FirstAlternates::accept(char altLoc, char chain, int number, char insertion
     return seen_.insert(std::make_tuple(chain, number, insertion, atomName)).second;
 }
 
+void atomRecordResidue(const std::string& line, char& chain, int& number, char& insertion) {
+    chain = columnChar(line, 22);
+    const std::size_t numberFrom = 22;
+    number = numberFrom < line.size() ? parseIntPrefix(line.substr(numberFrom, 4)) : 0;
+    insertion = columnChar(line, 27);
+}
+
+std::string residueLabel(const std::string& name, const std::string& number, char insertion, char chain) {
+    std::string label = name + " " + number;
+    if (insertion != ' ' && insertion != '\0') label += insertion;
+    if (chain != ' ' && chain != '\0') label += std::string(" of chain ") + chain;
+    return label;
+}
+
 void parseAtomRecord(const std::string& line, AtomRecord& record) {
     record.atomName = trimmedField(line, 13, 4);
     record.altLoc = columnChar(line, 17);
     record.residueName = trimmedField(line, 18, 3);
-    record.chain = columnChar(line, 22);
-    const std::size_t numberFrom = 22;
-    record.number = numberFrom < line.size() ? parseIntPrefix(line.substr(numberFrom, 4)) : 0;
-    record.insertion = columnChar(line, 27);
+    atomRecordResidue(line, record.chain, record.number, record.insertion);
     record.x = coordinateField(line, 31);
     record.y = coordinateField(line, 39);
     record.z = coordinateField(line, 47);

@@ -100,6 +100,16 @@ struct AtomRecord {
 // origin.  Fields past the end of the line read as blank.
 void parseAtomRecord(const std::string& line, AtomRecord& record);
 
+// The residue fields of an ATOM or HETATM record alone, as parseAtomRecord
+// reads them: chain (column 22), number (23-26) and insertion code (27).
+// For readers that meet most records only to see whether a new residue
+// starts.
+void atomRecordResidue(const std::string& line, char& chain, int& number, char& insertion);
+
+// A residue as the readers' messages name it: "ALA 30", "ALA 30A of chain
+// B" (a blank or NUL insertion code or chain is left out).
+std::string residueLabel(const std::string& name, const std::string& number, char insertion, char chain);
+
 // One coordinate field as parseAtomRecord reads it: the 8 columns from
 // 1-based column `firstColumn`; NaN when they are not a number as a whole.
 double coordinateField(const std::string& line, std::size_t firstColumn);
