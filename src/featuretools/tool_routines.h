@@ -94,7 +94,8 @@ const char* const kChemicalTable = "p.p2.c.k.mat";
 // An emission score that is neither "*" nor a whole number, a NEFF that
 // is not a finite number, or values that pass those checks but give a
 // result that is not finite (a probability 2^(-score/1000) beyond double
-// range, a neff beyond single precision, a mixing weight 10 + neff of 0),
+// range, a neff beyond single precision, a mixing weight 10 + neff of 0
+// or less),
 // end the conversion: `fault` gets the message naming its line and the
 // function returns false (the texts of the records before it stay).
 bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault);

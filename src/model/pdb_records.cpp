@@ -66,7 +66,9 @@ double coordinateField(const std::string& line, std::size_t firstColumn) {
 }
 
 bool coordinateFieldIsNumber(std::string_view line, std::size_t firstColumn) {
-    return !std::isnan(coordinateField(std::string(line), firstColumn));
+    constexpr std::size_t kWidth = 8;
+    if (line.size() < firstColumn - 1 + kWidth) return false;
+    return !std::isnan(parseNumberOrNaN(std::string(line.substr(firstColumn - 1, kWidth))));
 }
 
 bool FirstAlternates::accept(char altLoc, char chain, int number, char insertion, const std::string& residueName,
