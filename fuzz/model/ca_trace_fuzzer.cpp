@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::size_t next = 0;
     for (std::size_t c = 0; c < trace.chains.size(); ++c) {
         const TraceChain& chain = trace.chains[c];
-        if (chain.begin != next || chain.end <= chain.begin || chain.firstNumber > chain.lastNumber) __builtin_trap();
+        if (chain.begin != next || chain.end <= chain.begin || chain.lowestNumber > chain.highestNumber) __builtin_trap();
         for (std::size_t k = chain.begin; k < chain.end; ++k) {
             const ResidueKey& key = trace.keys[static_cast<std::size_t>(trace.byKey[k])];
-            if (key.chain != static_cast<int>(c) || key.number < chain.firstNumber || key.number > chain.lastNumber)
+            if (key.chain != static_cast<int>(c) || key.number < chain.lowestNumber || key.number > chain.highestNumber)
                 __builtin_trap();
         }
         next = chain.end;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "driver_state.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ bool beyondTheEnds(const CATrace& a, int position, const CATrace& b) {
     const int paired = chainMap[static_cast<std::size_t>(key.chain)];
     if (paired < 0) return true;
     const TraceChain& chain = b.chains[static_cast<std::size_t>(paired)];
-    return key.number < chain.firstNumber || chain.lastNumber < key.number;
+    return key.number < chain.lowestNumber || chain.highestNumber < key.number;
 }
 
 // The number and code of a residue, for the merge inside two paired chains.
@@ -65,17 +66,22 @@ bool before(const ResidueKey& x, const ResidueKey& y) {
     return static_cast<unsigned char>(x.insertion) < static_cast<unsigned char>(y.insertion);
 }
 
+// Whether two paired residues are of different amino acids (residueNameCode;
+// an unknown one differs from none).
+bool namesDiffer(std::uint32_t x, std::uint32_t y) { return x != y && x != 0 && y != 0; }
+
 // Fills the front of sharedA and sharedB with the CA points of the residues
 // that a (among its first `wanted` positions) and b both hold, chain pair by
 // chain pair, residue by residue (chainMap must be set); `paired` gets
-// their number.  Returns how many residues of a with a CA lie beyond the
-// ends of b.
-int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& paired) {
+// their number, `differing` the number of those pairs whose names differ.
+// Returns how many residues of a with a CA lie beyond the ends of b.
+int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& paired, int& differing) {
     sharedA.resize(a.xyz.size());
     sharedB.resize(a.xyz.size());
     double* toA = sharedA.data();
     double* toB = sharedB.data();
     int beyond = 0;
+    differing = 0;
     for (std::size_t c = 0; c < a.chains.size(); ++c) {
         const int pairedChain = chainMap[c];
         std::size_t j = 0, jEnd = 0;
@@ -93,6 +99,8 @@ int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& pair
                 const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
                 toA = std::copy(pointA, pointA + 3, toA);
                 toB = std::copy(pointB, pointB + 3, toB);
+                differing += namesDiffer(a.names[static_cast<std::size_t>(positionA)],
+                                         b.names[static_cast<std::size_t>(b.byKey[j])]);
                 ++j;
                 continue;
             }
@@ -119,11 +127,11 @@ bool pairByPosition(const CATrace& a, const CATrace& b, std::size_t common) {
 }  // namespace
 
 double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrace& b, int count, int& paired,
-                         const char* firstLabel, const char* secondLabel) {
+                         const char* firstLabel, const char* secondLabel, int* namesDiffering) {
     const int lengthA = traceLength(a), lengthB = traceLength(b);
     const int wanted = count > 0 ? count : lengthA;
     double result = kNoRMSD;
-    int beyond = 0;
+    int beyond = 0, differing = 0;
     const int common = std::min(lengthA, lengthB);
     mapChains(a, b);
     if (pairByPosition(a, b, static_cast<std::size_t>(common))) {
@@ -133,39 +141,55 @@ double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrac
         paired = std::min(wanted, common);
         for (int position = common; position < std::min(wanted, lengthA); ++position)
             if (beyondTheEnds(a, position, b)) ++beyond;
+        for (int position = 0; position < paired; ++position)
+            differing += namesDiffer(a.names[static_cast<std::size_t>(position)],
+                                     b.names[static_cast<std::size_t>(position)]);
         superposedRMSD(a.xyz.data(), b.xyz.data(), paired, &result);
     } else {
-        beyond = pairSharedResidues(a, b, wanted, paired);
+        beyond = pairSharedResidues(a, b, wanted, paired, differing);
         superposedRMSD(sharedA.data(), sharedB.data(), paired, &result);
     }
+    if (namesDiffering) *namesDiffering = differing;
     if (wanted > lengthA || beyond > 0) {
         // One write: standard error is unbuffered, and a matrix of decoys of
         // mixed lengths warns for most pairs.
         std::ostringstream warning;
-        warning << "Warning: RMSD of " << name << " over " << paired << " residues only: ";
+        warning << "Warning: RMSD of " << name << " over " << countOf(paired, "residue") << " only: ";
         if (wanted > lengthA)
             warning << wanted << " positions asked for, the " << firstLabel << " structure holds " << lengthA
                     << (beyond > 0 ? "; " : "");
         if (beyond > 0)
-            warning << beyond << " residues of the " << firstLabel << " structure lie beyond the ends of the "
-                    << secondLabel;
+            warning << countOf(beyond, "residue") << " of the " << firstLabel << " structure "
+                    << (beyond == 1 ? "lies" : "lie") << " beyond the ends of the " << secondLabel;
         warning << "\n";
         std::cerr << warning.str() << std::flush;
     }
     return result;
 }
 
-double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count) {
-    int paired = 0;
-    const double result = sharedResidueRMSD(name, a, b, count, paired);
+double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count, int* paired,
+                        int* namesDiffering) {
+    int shared = 0;
+    const double result = sharedResidueRMSD(name, a, b, count, shared, "first", "second", namesDiffering);
+    if (paired) *paired = shared;
     std::cout << " " << result << "\n";
     return result;
 }
 
-bool printRMSDToNative(const std::string& name, const CATrace& decoy, const CATrace& native) {
-    int paired = 0;
-    const double result = sharedResidueRMSD(name, decoy, native, 0, paired, "decoy", "native");
+bool namesMostlyDiffer(int paired, int namesDiffering) { return paired > 0 && 2 * namesDiffering > paired; }
+
+bool printRMSDToNative(const std::string& name, const CATrace& decoy, const CATrace& native,
+                       const std::string& nativeName) {
+    int paired = 0, differing = 0;
+    const double result = sharedResidueRMSD(name, decoy, native, 0, paired, "decoy", "native", &differing);
     if (paired == 0) return false;
+    if (namesMostlyDiffer(paired, differing)) {
+        std::ostringstream warning;
+        warning << "WARNING: RMSD of " << name << " to the native " << nativeName << ": residue names differ in "
+                << differing << " of the " << countOf(paired, "paired residue") << "; residues pair by chain, "
+                << "number and insertion code, so both files must number them alike\n";
+        std::cerr << warning.str() << std::flush;
+    }
     std::cout << name << " " << result << "\n";
     return true;
 }
@@ -199,8 +223,10 @@ double quickRMSD(const CATrace& a, const CATrace& b) {
     }
     if (missing > 0) {
         std::ostringstream warning;
-        warning << "Warning: " << missing << " segment positions lie beyond the compared structures ("
-                << traceLength(a) << " and " << traceLength(b) << " residues) and are left out\n";
+        warning << "Warning: " << countOf(missing, "segment position") << (missing == 1 ? " lies" : " lie")
+                << " beyond the compared structures (" << traceLength(a) << " and "
+                << countOf(traceLength(b), "residue") << ") and " << (missing == 1 ? "is" : "are")
+                << " left out\n";
         std::cerr << warning.str() << std::flush;
     }
     if (count == 0) return kNoRMSD;

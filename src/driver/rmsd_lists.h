@@ -23,21 +23,35 @@
 // residue without CA moves the pairing.  A residue of a that b lacks inside
 // the paired chain's first and last numbers is left out silently; one warning
 // names `name` when positions asked for lie beyond a, or residues of a lie
-// beyond the ends of b (numbered outside its paired chain, or in a chain
-// that pairs with none).  The labels name a and b in the warning.
+// beyond the ends of b (numbered below the lowest or above the highest
+// number of its paired chain, or in a chain that pairs with none).  The
+// labels name a and b in the warning.  `namesDiffering` (if given) gets the
+// number of paired residues whose names differ (residueNameCode).
 double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrace& b, int count, int& paired,
-                         const char* firstLabel = "first", const char* secondLabel = "second");
+                         const char* firstLabel = "first", const char* secondLabel = "second",
+                         int* namesDiffering = nullptr);
 
 // sharedResidueRMSD, printed as " <rmsd>" on a line of standard output (the
-// distance-matrix mode prints one per pair).
+// distance-matrix mode prints one per pair); `paired` and `namesDiffering`
+// (if given) get what sharedResidueRMSD tells.
 double GenerateRMSDFile(const std::string& name, std::vector<RESIDUE>& a, std::vector<RESIDUE>& b, int count);
-double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count);
+double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace& b, int count,
+                        int* paired = nullptr, int* namesDiffering = nullptr);
+
+// True when the names of more than half of the paired residues differ: the
+// files number their residues differently (a model numbered 1..N against a
+// native with its own numbering, or a model of chain B labelled A), and
+// the RMSD pairs unrelated residues.
+bool namesMostlyDiffer(int paired, int namesDiffering);
 
 // The RMSD mode's line for one decoy: "<name> <rmsd>" on standard output,
 // the name as the result lines print it, over the residues the decoy and
 // the native share.  False, with nothing printed, when they share no
-// residue with a CA.
-bool printRMSDToNative(const std::string& name, const CATrace& decoy, const CATrace& native);
+// residue with a CA.  When residue names mostly differ (namesMostlyDiffer),
+// one warning names the decoy and the native `nativeName` with the two
+// counts: "... residue names differ in 283 of the 302 paired residues ...".
+bool printRMSDToNative(const std::string& name, const CATrace& decoy, const CATrace& native,
+                       const std::string& nativeName);
 
 // CA deviation of a and b inside the refinement segments, without
 // superposition; 0 without segments.  Positions beyond either structure

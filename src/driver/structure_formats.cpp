@@ -4,6 +4,7 @@
 #include <iomanip>
 #include <iostream>
 
+#include "chain_records.h"
 #include "pdb_reader.h"
 #include "pdb_records.h"
 #include "text_lines.h"
@@ -42,36 +43,52 @@ RESIDUE newResidue(const std::string& name) {
 
 namespace {
 
-bool isRecord(const std::string& line, const char* name) {
-    const std::size_t length = std::char_traits<char>::length(name);
-    return line.compare(0, length, name) == 0;
-}
-
 void setReason(std::string* whyEmpty, const std::string& reason) {
     if (whyEmpty) *whyEmpty = reason;
 }
 
 }  // namespace
 
+namespace {
+
+// An atom of a kept name whose coordinate is not usable, warned about once
+// its residue is known to belong to the chain.
+struct UnusableAtom {
+    long line;
+    std::string name;
+    double x, y, z;
+};
+
+// A residue of the "simple" reader as its lines are read.
+struct SimpleResidue {
+    RESIDUE residue;
+    int counted = 0;  // its lines naming C, O, N or CB
+    std::vector<UnusableAtom> unusable;
+};
+
+// Gives a residue its place: `seq` and the `res_idx` of its atoms.
+void placeResidue(RESIDUE& residue, int seq) {
+    residue.seq = seq;
+    for (ATOM& atom : residue.arrAtoms) atom.res_idx = seq;
+}
+
+}  // namespace
+
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues,
-                         std::string* whyEmpty) {
+                         std::string* whyEmpty, const std::string& name) {
     residues.clear();
     firstResidue = -1;
     setReason(whyEmpty, "");
-    if (refuseDirectory(path)) return -1;
+    const std::string& label = name.empty() ? path : name;
+    if (refuseNonDecoyFile(path, label)) return -1;
     std::ifstream in(path.c_str());
     if (!in) {
         setReason(whyEmpty, "the file cannot be opened");
         return -1;
     }
-    int counted = 0;
-    bool haveResidue = false;
-    RESIDUE current;
-    int previousNumber = -1;
-    char previousInsertion = ' ';
     FirstModelFilter model;
-    FirstAlternates alternates;
-    AtomRecord record;
+    ChainRecords chain;
+    std::vector<SimpleResidue> read;  // by the chain rule's index
     long endOfModel = 0;
 
     std::string line;
@@ -86,70 +103,80 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
             endOfModel = lineNumber;
             break;
         }
-        // ATOM records alone: a header line that merely holds the word
-        // (`METHOD ALL-ATOM MODEL`, `REMARK 470 MISSING ATOM`) became a
-        // residue.
-        if (verdict != FirstModelFilter::Inside || !isRecord(line, "ATOM")) continue;
-        parseAtomRecord(line, record);
+        if (verdict != FirstModelFilter::Inside) continue;
+        // The records of residues, as every reader takes them (ATOM and
+        // HETATM records, the first alternate location; a header line that
+        // merely holds the word ATOM is none), one residue for each run of
+        // records of one chain, number and insertion code: residue 52A is
+        // one of its own, not more atoms of 52 (whose N, CA and C it would
+        // have lost, as the first atom of a name wins).
+        const int index = chain.next(line);
+        if (index < 0) continue;
+        if (static_cast<std::size_t>(index) == read.size()) {
+            const ChainRecords::Residue& key = chain.residue(index);
+            read.emplace_back();
+            read.back().residue = newResidue(standardResidueName(key.name));
+            read.back().residue.number = key.number;
+            read.back().residue.insertion = key.insertion;
+        }
+        SimpleResidue& current = read[static_cast<std::size_t>(index)];
         // One column to the right of the PDB atom name, up to column 16: the
         // alternate-location letter of column 17 is not part of the name.
         const std::string atomName = trimmedColumn(line, 14, 3);
-        // The first alternate location of an atom is the atom, as in the
-        // PDB reader; with its letter read into the name, `CA A` was no CA.
-        if (!alternates.accept(record.altLoc, record.chain, record.number, record.insertion, record.residueName,
-                               atomName))
-            continue;
-        const int number = record.number;
-        const char insertion = record.insertion;
-        if (firstResidue == -1) firstResidue = number;
-        // Residue 52A follows residue 52 with the same number: it is a
-        // residue of its own, not more atoms of 52 (whose N, CA and C it
-        // would have lost, as the first atom of a name wins).
-        if (!haveResidue || number != previousNumber || insertion != previousInsertion) {
-            if (haveResidue) residues.push_back(current);
-            current = newResidue(record.residueName);
-            // The position is known now; giving it before the atoms arrive
-            // keeps each atom's res_idx equal to its residue's seq.
-            current.seq = static_cast<int>(residues.size());
-            current.number = number;
-            current.insertion = insertion;
-            haveResidue = true;
-            previousNumber = number;
-            previousInsertion = insertion;
-        }
-        if (isCountedAtomName(atomName)) ++counted;
+        if (isCountedAtomName(atomName)) ++current.counted;
         if (!isKeptAtomName(atomName)) continue;
         // A coordinate that is not a number (and a line too short to hold
         // its z field) reads as NaN, not as 0.  The line still counts and
         // still starts its residue: only the atom is absent.
-        ATOM atom(atomName, current.seq);
-        atom.x = record.x;
-        atom.y = record.y;
-        atom.z = record.z;
+        ATOM atom(atomName, -1);
+        atom.x = coordinateField(line, 31);
+        atom.y = coordinateField(line, 39);
+        atom.z = coordinateField(line, 47);
         if (isUsablePosition(atom.x, atom.y, atom.z))
-            current.addAtom(atom);
+            current.residue.addAtom(atom);
         else
-            warnUnusableAtom(path, lineNumber, atomName, current.name + " " + std::to_string(number), atom.x, atom.y,
-                             atom.z);
+            current.unusable.push_back(UnusableAtom{lineNumber, atomName, atom.x, atom.y, atom.z});
     }
-    if (!haveResidue) {
+    chain.finish();
+
+    // The residues of the chain, one after the other; waters, ions, caps
+    // and ligands are passed over.
+    int counted = 0;
+    for (std::size_t k = 0; k < read.size(); ++k) {
+        if (!chain.inChain(static_cast<int>(k))) continue;
+        SimpleResidue& taken = read[k];
+        for (const UnusableAtom& atom : taken.unusable)
+            warnUnusableAtom(label, atom.line, atom.name,
+                             taken.residue.name + " " + std::to_string(taken.residue.number), atom.x, atom.y, atom.z);
+        if (firstResidue == -1) firstResidue = taken.residue.number;
+        counted += taken.counted;
+        placeResidue(taken.residue, static_cast<int>(residues.size()));
+        residues.push_back(std::move(taken.residue));
+    }
+    if (residues.empty()) {
         if (lineNumber == 0)
             setReason(whyEmpty, "the file is empty");
+        else if (!read.empty())
+            setReason(whyEmpty, "no residue belongs to a protein chain (" +
+                                    countOf(static_cast<long long>(read.size()), "residue") +
+                                    " read: waters, ions, ligands or nucleotides only?)");
         else if (endOfModel > 0)
-            setReason(whyEmpty,
-                      "the first model, which ends at line " + std::to_string(endOfModel) + ", holds no ATOM record");
+            setReason(whyEmpty, "the first model, which ends at line " + std::to_string(endOfModel) +
+                                    ", holds no ATOM or HETATM record");
         else
-            setReason(whyEmpty, "the file holds no ATOM record");
+            setReason(whyEmpty, "the file holds no ATOM or HETATM record");
         return -1;
     }
-    residues.push_back(current);
+    warnResiduesOfNoKnownType(label, residues);
     return counted;
 }
 
-int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty) {
+int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty,
+                         const std::string& name) {
     residues.clear();
     setReason(whyEmpty, "");
-    if (refuseDirectory(path)) return 1;
+    const std::string& label = name.empty() ? path : name;
+    if (refuseNonDecoyFile(path, label)) return 1;
     std::ifstream in(path.c_str());
     bool opened = static_cast<bool>(in);
     bool haveResidue = false;
@@ -164,7 +191,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
         strtokenizer fields(line, " \t");
         if (fields.count_tokens() == 1) {
             ++residueLines;
-            working = newResidue(fields.token(0));
+            working = newResidue(standardResidueName(fields.token(0)));
             haveResidue = true;
             atomCount = 0;
         } else if (fields.count_tokens() == 4) {
@@ -186,11 +213,12 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             if (isUsablePosition(atom.x, atom.y, atom.z))
                 working.addAtom(atom);
             else
-                warnUnusableAtom(path, lineNumber, atom.name, working.name, atom.x, atom.y, atom.z);
+                warnUnusableAtom(label, lineNumber, atom.name, working.name, atom.x, atom.y, atom.z);
             if (atomCount == 5) residues.push_back(working);
         }
     }
     std::cerr << "backbone(" << residues.size() << ")" << std::endl;
+    warnResiduesOfNoKnownType(label, residues);
     if (residues.empty()) {
         if (!opened)
             setReason(whyEmpty, "the file cannot be opened");

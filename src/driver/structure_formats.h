@@ -15,31 +15,41 @@
 // name a residue, four-field lines (name x y z) add an atom to it, and a
 // residue is stored when its fifth atom line is read; an atom line with a
 // coordinate that is not a number, non-finite or huge (isUsablePosition)
-// counts but adds no atom (one warning).  Writes "backbone(<count>)" to
-// standard error; returns 1.  A path naming a directory is refused with one message (refuseDirectory),
-// leaving `residues` empty.
+// counts but adds no atom (one warning).  Residue names are stored as
+// standardResidueName gives them (HIE as HIS), with one warning for names
+// that are no amino acid (warnResiduesOfNoKnownType).  Writes
+// "backbone(<count>)" to standard error; returns 1.  A path naming a
+// directory or a compressed file is refused with one message
+// (refuseNonDecoyFile), leaving `residues` empty.
 // When no residue is stored, `whyEmpty` (if given) gets the reason, for the
 // caller's message (empty when the reader has reported it already); the
 // reader prints none of its own.  Residue numbers: 1, 2, ... in file order.
-int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty = nullptr);
+// Messages name the decoy `name` (as the result lines name it), or `path`
+// when `name` is empty.
+int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty = nullptr,
+                         const std::string& name = std::string());
 
-// Replaces `residues` with the structure of a "simple" file (fixed-column
-// ATOM records; no other line takes part); a line with a coordinate that
-// is not a number, non-finite or huge (isUsablePosition) is taken but adds
-// no atom (one warning).  The atom name is read from columns 14-16, and of
-// an atom's alternate locations (column 17) the first is read.
-// `firstResidue` becomes the residue number of the first line taken (-1 when
-// none).  Returns the number of taken lines naming C, O, N or CB, or -1 when
-// no line was taken (a path naming a directory is refused with one message,
-// refuseDirectory).  A backbone atom a residue's lines lack stays absent, as
-// in the PDB reader.  Consecutive lines with the same residue number and
-// insertion code (column 27) make one residue, which keeps both.  Only the
-// first model is read, as the PDB reader reads it (FirstModelFilter).  When
-// no line is taken, `whyEmpty` (if given) gets the reason, for the
-// caller's message (empty when the reader has reported it already); the
-// reader prints none of its own.
+// Replaces `residues` with the structure of a "simple" file: fixed-column
+// ATOM and HETATM records, of which the residues of the chain are read
+// (ChainRecords, chain_records.h: the rule every reader shares; waters,
+// ions, caps and ligands are passed over), one after the other without
+// placeholders.  The atom name is read from columns 14-16.  A line with a
+// coordinate that is not a number, non-finite or huge (isUsablePosition)
+// is taken but adds no atom (one warning).  Residue names as
+// standardResidueName gives them, with one warning for names that are no
+// amino acid.
+// `firstResidue` becomes the number of the first residue of the chain (-1
+// when none).  Returns the number of the chain's lines naming C, O, N or
+// CB, or -1 when the chain holds no residue (a path naming a directory or
+// a compressed file is refused with one message, refuseNonDecoyFile).  A
+// backbone atom a residue's lines lack stays absent, as in the PDB reader.
+// Only the first model is read, as the PDB reader reads it
+// (FirstModelFilter).  When no residue is read, `whyEmpty` (if given) gets
+// the reason, for the caller's message (empty when the reader has reported
+// it already); the reader prints none of its own.  Messages name the decoy
+// `name`, or `path` when `name` is empty.
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues,
-                         std::string* whyEmpty = nullptr);
+                         std::string* whyEmpty = nullptr, const std::string& name = std::string());
 
 // Appends one CA-trace block of `residues` to `out`: a header with the
 // residue count, `value`, 1 and 1, then one line of CA coordinates per entry

@@ -1,13 +1,13 @@
 #include "ca_trace.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
+#include <unordered_set>
 
+#include "chain_records.h"
 #include "pdb_reader.h"
 #include "pdb_records.h"
 #include "text_lines.h"
-#include "tokenizer.h"
 
 namespace {
 
@@ -18,9 +18,11 @@ public:
         trace_.xyz.clear();
         trace_.present.clear();
         trace_.keys.clear();
+        trace_.names.clear();
         trace_.chains.clear();
         trace_.byKey.clear();
         trace_.complete = true;
+        std::fill(std::begin(open_), std::end(open_), -1);
     }
 
     // An entry that holds no residue (a numbering-gap placeholder).
@@ -28,22 +30,24 @@ public:
         trace_.xyz.insert(trace_.xyz.end(), 3, 0.0);
         trace_.present.push_back(0);
         trace_.keys.push_back(ResidueKey());
+        trace_.names.push_back(0);
         trace_.complete = false;
     }
 
-    // A residue; `ca` is its CA (x, y, z) or nullptr.
-    void addResidue(char id, int number, char insertion, const double* ca) {
-        const bool repeated = number == previousNumber_ && codesOfNumber_.find(insertion) != std::string::npos;
-        if (segments_.empty() || id != segments_.back().id || number < previousNumber_ || repeated) {
-            segments_.push_back(Segment{id, number, number, false});
-            codesOfNumber_.clear();
-        } else if (number != previousNumber_) {
-            codesOfNumber_.clear();
+    // A residue; `ca` is its CA (x, y, z) or nullptr, `name` its
+    // residueNameCode.
+    void addResidue(char id, int number, char insertion, const double* ca, std::uint32_t name) {
+        // Under one identifier, a key seen before starts the next chain of
+        // that identifier; any other order of numbers is one chain.
+        int& open = open_[static_cast<unsigned char>(id)];
+        const long long key = static_cast<long long>(number) * 256 + static_cast<unsigned char>(insertion);
+        if (open < 0 || !segments_[static_cast<std::size_t>(open)].keys.insert(key).second) {
+            open = static_cast<int>(segments_.size());
+            segments_.push_back(Segment{id, number, number, false, {key}});
         }
-        codesOfNumber_ += insertion;
-        previousNumber_ = number;
-        Segment& segment = segments_.back();
-        segment.lastNumber = number;
+        Segment& segment = segments_[static_cast<std::size_t>(open)];
+        segment.lowestNumber = std::min(segment.lowestNumber, number);
+        segment.highestNumber = std::max(segment.highestNumber, number);
         if (ca) {
             segment.hasCA = true;
             trace_.xyz.insert(trace_.xyz.end(), ca, ca + 3);
@@ -52,12 +56,13 @@ public:
             trace_.complete = false;
         }
         trace_.present.push_back(ca ? 1 : 0);
+        trace_.names.push_back(name);
         // The segment's index for now; finish() makes it the chain's.
-        ResidueKey key;
-        key.chain = static_cast<int>(segments_.size()) - 1;
-        key.number = number;
-        key.insertion = insertion;
-        trace_.keys.push_back(key);
+        ResidueKey residueKey;
+        residueKey.chain = open;
+        residueKey.number = number;
+        residueKey.insertion = insertion;
+        trace_.keys.push_back(residueKey);
     }
 
     void finish() {
@@ -71,16 +76,14 @@ public:
             TraceChain chain;
             chain.id = segments_[s].id;
             chain.occurrence = occurrences[static_cast<unsigned char>(chain.id)]++;
-            chain.firstNumber = segments_[s].firstNumber;
-            chain.lastNumber = segments_[s].lastNumber;
+            chain.lowestNumber = segments_[s].lowestNumber;
+            chain.highestNumber = segments_[s].highestNumber;
             trace_.chains.push_back(chain);
         }
         for (ResidueKey& key : trace_.keys)
             if (key.chain >= 0) key.chain = chainOf[static_cast<std::size_t>(key.chain)];
         for (std::size_t position = 0; position < trace_.present.size(); ++position)
             if (trace_.present[position]) trace_.byKey.push_back(static_cast<int>(position));
-        // Numbers rise along a chain; only insertion codes can stand out of
-        // order (184A before 184).
         const std::vector<ResidueKey>& keys = trace_.keys;
         std::sort(trace_.byKey.begin(), trace_.byKey.end(), [&keys](int p, int q) {
             return keys[static_cast<std::size_t>(p)] < keys[static_cast<std::size_t>(q)];
@@ -98,61 +101,21 @@ public:
 private:
     struct Segment {
         char id;
-        int firstNumber, lastNumber;
+        int lowestNumber, highestNumber;
         bool hasCA;
+        std::unordered_set<long long> keys;  // number and code of its residues
     };
     CATrace& trace_;
     std::vector<Segment> segments_;
-    int previousNumber_ = 0;
-    std::string codesOfNumber_;  // insertion codes of the chain's current number so far
+    int open_[256];  // per identifier, the segment its next residue joins (-1: none yet)
 };
 
-// The residue being read: a run of records of one chain, number and code.
-struct PendingResidue {
-    bool open = false;
-    char chain = ' ';
-    int number = 0;
-    char insertion = ' ';
-    bool atomRecords = false;  // some record is ATOM (not HETATM)
-    bool caSeen = false;       // its first CA record has been read
-    bool caUsable = false;
-    double ca[3] = {0, 0, 0};
+// The CA of a residue as the file gives it.
+struct ResidueCA {
+    bool seen = false;  // its first C-alpha record has been read
+    long line = 0;
+    double xyz[3] = {0, 0, 0};
 };
-
-void flush(const PendingResidue& residue, TraceBuilder& builder) {
-    if (!residue.open || (!residue.atomRecords && !residue.caSeen)) return;
-    builder.addResidue(residue.chain, residue.number, residue.insertion, residue.caUsable ? residue.ca : nullptr);
-}
-
-bool isHetatm(const std::string& line) { return line.compare(0, 6, "HETATM") == 0; }
-
-// The atom name (columns 13-16) is CA, as parseAtomRecord trims it (of
-// blanks), asked of every record without copying it.
-bool namedCA(const std::string& line) {
-    const std::size_t end = std::min<std::size_t>(line.size(), 16);
-    std::size_t i = 12;
-    while (i < end && line[i] == ' ') ++i;
-    if (i + 2 > end || line[i] != 'C' || line[i + 1] != 'A') return false;
-    for (std::size_t k = i + 2; k < end; ++k)
-        if (line[k] != ' ') return false;
-    return true;
-}
-
-// A C-alpha, not a calcium ion (also named CA).
-bool isCAlpha(const std::string& line, const AtomRecord& record) {
-    if (record.atomName != "CA" || record.residueName == "CA") return false;
-    std::string element = line.size() > 76 ? line.substr(76, 2) : std::string();
-    trim(element);
-    if (!element.empty())
-        return !(element.size() == 2 && std::toupper(static_cast<unsigned char>(element[0])) == 'C' &&
-                 std::toupper(static_cast<unsigned char>(element[1])) == 'A');
-    return !(isHetatm(line) && line[12] == 'C');
-}
-
-// "ALA 30", "ALA 30A of chain B", as the PDB reader's messages name residues.
-std::string residueLabel(const AtomRecord& record) {
-    return ::residueLabel(record.residueName, std::to_string(record.number), record.insertion, record.chain);
-}
 
 void setReason(std::string* whyEmpty, const std::string& reason) {
     if (whyEmpty) *whyEmpty = reason;
@@ -169,15 +132,18 @@ void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace) {
         }
         const ATOM* ca = residue.findAtom(AT_CA);
         const double point[3] = {ca ? ca->x : 0.0, ca ? ca->y : 0.0, ca ? ca->z : 0.0};
-        builder.addResidue(' ', residue.number, residue.insertion, ca ? point : nullptr);
+        builder.addResidue(' ', residue.number, residue.insertion, ca ? point : nullptr,
+                           residueNameCode(residue.name));
     }
     builder.finish();
 }
 
-bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std::string* whyEmpty) {
+bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std::string* whyEmpty,
+                 const std::string& label) {
     TraceBuilder builder(trace);
     setReason(whyEmpty, "");
-    if (refuseDirectory(path)) {
+    const std::string& name = label.empty() ? path : label;
+    if (refuseNonDecoyFile(path, name)) {
         builder.finish();
         return false;
     }
@@ -188,10 +154,9 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std
         return false;
     }
     FirstModelFilter model;
-    AtomRecord record;
-    PendingResidue residue;
-    std::string keyColumns;  // columns 22-27 of the residue's latest parsed record
-    long lineNumber = 0, records = 0, caRecords = 0, endLine = 0;
+    ChainRecords chain;
+    std::vector<ResidueCA> cas;  // by the chain rule's index
+    long lineNumber = 0, records = 0, endLine = 0;
     std::string line;
     while (getTextLine(in, line)) {
         ++lineNumber;
@@ -200,43 +165,35 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std
             endLine = lineNumber;
             break;
         }
-        if (verdict == FirstModelFilter::PassOver || !isAtomRecord(line)) continue;
+        if (verdict != FirstModelFilter::Inside) continue;
+        const int index = chain.next(line);
+        if (index < 0) continue;
         ++records;
-        // Most records are other atoms of the residue before: their chain,
-        // number and code columns read as before, and only a residue's
-        // first record and its CA records are parsed (a decoy of the
-        // distance matrix is read twice, once by its scoring reader).
-        const bool sameColumns = residue.open && line.size() >= 21 && line.compare(21, 6, keyColumns) == 0;
-        if (!sameColumns) {
-            keyColumns.assign(line, std::min<std::size_t>(21, line.size()), 6);
-            char chain, insertion;
-            int number;
-            atomRecordResidue(line, chain, number, insertion);
-            if (!residue.open || chain != residue.chain || number != residue.number || insertion != residue.insertion) {
-                flush(residue, builder);
-                residue = PendingResidue();
-                residue.open = true;
-                residue.chain = chain;
-                residue.number = number;
-                residue.insertion = insertion;
-            }
-        }
-        if (!isHetatm(line)) residue.atomRecords = true;
-        if (residue.caSeen || !namedCA(line)) continue;
-        parseAtomRecord(line, record);
-        if (!isCAlpha(line, record)) continue;
-        residue.caSeen = true;
-        ++caRecords;
-        if (isUsablePosition(record.x, record.y, record.z)) {
-            residue.caUsable = true;
-            residue.ca[0] = record.x;
-            residue.ca[1] = record.y;
-            residue.ca[2] = record.z;
-        } else if (warnUnusable) {
-            warnUnusableAtom(path, lineNumber, "CA", residueLabel(record), record.x, record.y, record.z);
-        }
+        if (static_cast<std::size_t>(index) == cas.size()) cas.emplace_back();
+        ResidueCA& ca = cas[static_cast<std::size_t>(index)];
+        if (ca.seen || !chain.lastIsCAlpha()) continue;
+        ca.seen = true;
+        ca.line = lineNumber;
+        ca.xyz[0] = coordinateField(line, 31);
+        ca.xyz[1] = coordinateField(line, 39);
+        ca.xyz[2] = coordinateField(line, 47);
     }
-    flush(residue, builder);
+    chain.finish();
+    long chainCAs = 0;
+    for (std::size_t k = 0; k < cas.size(); ++k) {
+        if (!chain.inChain(static_cast<int>(k))) continue;
+        const ChainRecords::Residue& residue = chain.residue(static_cast<int>(k));
+        const ResidueCA& ca = cas[k];
+        chainCAs += ca.seen;
+        const bool usable = ca.seen && isUsablePosition(ca.xyz[0], ca.xyz[1], ca.xyz[2]);
+        if (ca.seen && !usable && warnUnusable)
+            warnUnusableAtom(name, ca.line, "CA",
+                             residueLabel(residue.name, std::to_string(residue.number), residue.insertion,
+                                          residue.chain),
+                             ca.xyz[0], ca.xyz[1], ca.xyz[2]);
+        builder.addResidue(residue.chain, residue.number, residue.insertion, usable ? ca.xyz : nullptr,
+                           residueNameCode(residue.name));
+    }
     builder.finish();
     if (!trace.byKey.empty()) return true;
     if (lineNumber == 0)
@@ -245,9 +202,12 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std
         setReason(whyEmpty, "no ATOM or HETATM record before the END record at line " + std::to_string(endLine));
     else if (records == 0)
         setReason(whyEmpty, "no ATOM or HETATM record");
-    else if (caRecords == 0)
-        setReason(whyEmpty, "no residue holds a C-alpha atom (named CA)");
-    else
+    else if (chainCAs > 0)
         setReason(whyEmpty, "no CA has a usable coordinate");
+    else if (std::any_of(cas.begin(), cas.end(), [](const ResidueCA& ca) { return ca.seen; }))
+        setReason(whyEmpty, "no residue with a C-alpha atom belongs to a protein chain (residues of HETATM "
+                            "records only count inside a chain of ATOM records)");
+    else
+        setReason(whyEmpty, "no residue holds a C-alpha atom (named CA)");
     return false;
 }

@@ -2,15 +2,17 @@
 // of two structures for an RMSD (the RMSD mode and the distance matrix).
 //
 // A residue is known by its chain, its number and its insertion code.
-// Chains are cut where the file's chain identifier changes, and where the
-// numbering falls inside one identifier (a second copy numbered again from
-// 1).  Insertion codes never cut a chain: chymotrypsin numbering puts 184A
-// before 184, and 1D, 1C, 1B, 1A before 1.  A residue whose number and code
-// already occur in its chain (5, 5A, 5 again) starts a new chain too, as a
-// fall does: it is a copy numbered over again, and pairs with the other
-// file's copy; no key of a chain is ever held twice.
+// Under one chain identifier, residues pair by number and code whatever
+// their order in the file: receptors with a fusion protein number the
+// receptor -2..208, the fusion 1001..1106 and the receptor again 219..308,
+// and trypsins put 1184 between 184 and 185, or 233A between 223 and 224.
+// Only a key that already occurs under its identifier (a second chain
+// under a blank identifier numbered again from 1) starts a new chain,
+// which pairs with the other file's second chain of that identifier; no key
+// of a chain is ever held twice.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,14 +37,14 @@ struct ResidueKey {
     bool operator!=(const ResidueKey& other) const { return !(*this == other); }
 };
 
-// A chain holding at least one CA.  Chains without any CA (a nucleic acid
-// in ATOM records) can pair with nothing and are not listed, so they do not
-// shift the chains that pair in order.
+// A chain holding at least one CA.  Chains without any CA can pair with
+// nothing and are not listed, so they do not shift the chains that pair in
+// order.
 struct TraceChain {
     char id = ' ';                 // chain identifier (PDB column 22)
     int occurrence = 0;            // 0 for the first chain of this identifier, 1 for the next, ...
-    int firstNumber = 0;           // number of its first residue (CA or not) ...
-    int lastNumber = 0;            // ... and of its last: the numbers in between lie inside it
+    int lowestNumber = 0;          // lowest and highest number of its residues (CA or not):
+    int highestNumber = 0;         // the numbers in between lie inside it
     std::size_t begin = 0, end = 0;  // its residues with a CA: byKey[begin, end)
 };
 
@@ -56,6 +58,7 @@ struct CATrace {
     std::vector<char> present;      // 1 where the position holds a CA
     bool complete = true;           // every position holds a CA
     std::vector<ResidueKey> keys;   // per position
+    std::vector<std::uint32_t> names;  // per position: residueNameCode (0 for a placeholder)
     std::vector<TraceChain> chains; // in file order
     std::vector<int> byKey;         // the positions holding a CA, in key order
 };
@@ -64,27 +67,25 @@ inline int traceLength(const CATrace& trace) { return static_cast<int>(trace.pre
 
 // The trace of a residue vector: one position per entry, placeholders
 // without CA and outside every chain.  A vector has no chain identifiers:
-// its residues are one chain until the numbering falls (a "plain" decoy,
-// numbered 1, 2, ..., is one chain).
+// its residues are one chain until a number and code repeat (a "plain"
+// decoy, numbered 1, 2, ..., is one chain).
 void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace);
 
 // The trace of a coordinate file read as text: the CA of every residue of
-// its first model (FirstModelFilter), by the PDB columns (parseAtomRecord).
-// - A residue is a run of ATOM or HETATM records of one chain, number and
-//   insertion code.  A residue of ATOM records is kept with or without CA
-//   (it still marks where its chain lies); one of HETATM records only with
-//   a C-alpha (a modified amino acid such as MSE, not a ligand or water).
-// - The first CA record of a residue is its CA: the first alternate
-//   location, whatever its letter.
-// - Calcium is named CA too: a record is no C-alpha when its residue is
-//   named CA, its element (columns 77-78) is CA, or, in a HETATM record
-//   without element, its name starts in column 13 ("CA  ", where a
-//   carbon's name starts in column 14).
+// the chain (ChainRecords, chain_records.h: the residues every reader takes)
+// of its first model (FirstModelFilter), by the PDB columns.
+// - A residue of the chain without CA is a position without CA: it still
+//   marks where its chain lies.
+// - The first C-alpha record of a residue is its CA (calcium, also named
+//   CA, is none); of alternate locations, the first, as every reader reads
+//   them.
 // - A CA whose coordinate is unreadable, non-finite or huge
 //   (isUsablePosition) leaves its residue without CA, with one warning
-//   (warnUnusableAtom) when `warnUnusable`.
+//   (warnUnusableAtom) naming `label` (`path` when empty) when
+//   `warnUnusable`.
 // - Header records take no part, whatever words they hold.
 // False when the trace holds no CA; `whyEmpty` (if given) then gets the
-// reason, for the caller's message (empty for a path naming a directory,
-// which refuseDirectory has reported).
-bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std::string* whyEmpty = nullptr);
+// reason, for the caller's message (empty for a path naming a directory or
+// a compressed file, which refuseNonDecoyFile has reported).
+bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std::string* whyEmpty = nullptr,
+                 const std::string& label = std::string());

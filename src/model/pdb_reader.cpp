@@ -21,7 +21,9 @@
 #include <set>
 #include <sstream>
 #include <tuple>
+#include <unordered_map>
 
+#include "chain_records.h"
 #include "pdb_records.h"
 #include "text_lines.h"
 #include "tokenizer.h"
@@ -41,12 +43,16 @@ constexpr std::size_t kRecordWidth = 80;
 // column throws.  A record that BALL still cannot read is skipped with a
 // warning instead of ending the reading of the file, as BALL would.
 //
+// Which residues BALL makes belong to the chain is decided by the rule
+// every reader shares (ChainRecords, chain_records.h), fed each record of
+// the model as BALL reaches it; each residue BALL makes is known by the
+// index the rule gave its records (chainResidues).
+//
 // BALL keeps only atoms whose alternate location is blank or 'A'.  A
-// residue whose atoms carry only 'B'/'C' alternates would lose its CA and
-// the reader would stop there, dropping the rest of the decoy.  This reader
-// keeps the first alternate present for each atom instead: later
-// alternates of an atom already seen are skipped, the first one is passed
-// on as if it had no alternate location.
+// residue whose atoms carry only 'B'/'C' alternates would lose its CA.  The
+// records the rule reads (the first alternate of each atom, of the first
+// residue type at a position) are passed on as if they had no alternate
+// location, and the others are not given to BALL.
 //
 // BALL reads only the records of the file's first model (FirstModelFilter,
 // as the "simple" reader reads it): the filter sees every record that can
@@ -71,13 +77,18 @@ public:
     // first, the buffer holds the file's own earlier lines or zeros, and
     // such a file reads the same in every run (it read as empty or not as
     // the memory the reader was given happened to hold).
-    explicit DecoyPDBFile(const std::string& path) : BALL::PDBFile(path), path_(path) {
+    DecoyPDBFile(const std::string& path, const std::string& label) : BALL::PDBFile(path), path_(label) {
         std::memset(getRecordString(), 0, BALL::PDB::SIZE_OF_PDB_LINE_BUFFER);
     }
 
     bool parseRecordATOM(const char* line, BALL::Size size) override {
         if (!atomInFirstModel(line, size)) return true;
         const std::string record = heldRecord(line, size);
+        recordResidue_ = chain_.next(held_);
+        if (recordResidue_ < 0) {
+            held_ = std::string_view();
+            return true;
+        }
         const bool ok = BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1);
         held_ = std::string_view();
         return parsed(ok, "ATOM");
@@ -86,9 +97,19 @@ public:
     bool parseRecordHETATM(const char* line, BALL::Size size) override {
         if (!atomInFirstModel(line, size)) return true;
         const std::string record = heldRecord(line, size);
+        recordResidue_ = chain_.next(held_);
+        if (recordResidue_ < 0) {
+            held_ = std::string_view();
+            return true;
+        }
         const bool ok = BALL::PDBFile::parseRecordHETATM(record.c_str(), record.size() + 1);
         held_ = std::string_view();
         return parsed(ok, "HETATM");
+    }
+
+    // TER closes a chain for the chain rule, and for BALL.
+    bool parseRecordTER(const char* line, BALL::Size size) override {
+        return !inFirstModel(line, size) || BALL::PDBFile::parseRecordTER(line, size);
     }
 
     bool parseRecordMODEL(const char* line, BALL::Size size) override { return modelRecord(line, size); }
@@ -116,18 +137,26 @@ public:
 
     bool interpretRecord(const BALL::PDB::RecordATOM& record) override {
         BALL::PDB::RecordATOM copy = record;
-        if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
-            return true;
+        copy.alternate_location_indicator = ' ';
         takePosition(copy);
-        return BALL::PDBFile::interpretRecord(copy);
+        return noteResidue(BALL::PDBFile::interpretRecord(copy));
     }
 
     bool interpretRecord(const BALL::PDB::RecordHETATM& record) override {
         BALL::PDB::RecordHETATM copy = record;
-        if (!acceptAlternate(copy.alternate_location_indicator, copy.residue, copy.atom_name))
-            return true;
+        copy.alternate_location_indicator = ' ';
         takePosition(copy);
-        return BALL::PDBFile::interpretRecord(copy);
+        return noteResidue(BALL::PDBFile::interpretRecord(copy));
+    }
+
+    // After the reading: the residues BALL made, in the order it made
+    // them, each with whether it belongs to the chain.
+    std::vector<std::pair<const BALL::Residue*, bool>> chainResidues() {
+        chain_.finish();
+        std::vector<std::pair<const BALL::Residue*, bool>> residues;
+        residues.reserve(residueIndex_.size());
+        for (const auto& entry : residueIndex_) residues.emplace_back(entry.first, chain_.inChain(entry.second));
+        return residues;
     }
 
     // Secondary-structure records are not read: nothing here uses them, and
@@ -150,14 +179,18 @@ private:
         return std::string_view(line, length);
     }
 
-    // True when the record is one of the first model for BALL to read.
+    // True when the record is one of the first model for BALL to read.  The
+    // chain rule sees it too (a TER record, whatever BALL takes it for).
     bool inFirstModel(const char* line, BALL::Size size) {
         const std::string_view record = recordText(line, size);
         const bool atom = isAtomRecord(record);
         atomRecords_ += atom;
         if (!pastModel_) {
             const FirstModelFilter::Verdict verdict = model_.next(record);
-            if (verdict == FirstModelFilter::Inside) return true;
+            if (verdict == FirstModelFilter::Inside) {
+                chain_.next(record);
+                return true;
+            }
             pastModel_ = verdict == FirstModelFilter::Stop;
         }
         outsideModel_ += atom;
@@ -187,8 +220,13 @@ private:
         const std::string_view read = recordText(line, size);
         std::string record(read);
         if (record.size() < kRecordWidth) record.resize(kRecordWidth, ' ');
-        for (std::size_t i = 0; i < kRecordWidth; ++i)
-            if (record[i] < ' ' || record[i] > '~') record[i] = ' ';
+        // Written as a select over every column, so that the compiler does
+        // it many columns at a time: every record of every decoy passes here.
+        char* text = &record[0];
+        for (std::size_t i = 0; i < kRecordWidth; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            text[i] = c - 0x20u <= 0x5eu ? static_cast<char>(c) : ' ';
+        }
         held_ = std::string_view(record.data(), read.size());
         return record;
     }
@@ -201,14 +239,14 @@ private:
         return true;
     }
 
-    template <typename AtomName>
-    bool acceptAlternate(char& altLoc, const BALL::PDB::Residue& residue, const AtomName& atomName) {
-        if (altLoc == ' ' || altLoc == '\0') return true;
-        if (!alternates_.accept(altLoc, residue.chain_ID, residue.sequence_number, residue.insertion_code,
-                                std::string(residue.name), std::string(atomName)))
-            return false;
-        altLoc = ' ';
-        return true;
+    // The residue BALL put the atom in is known by the chain rule's index
+    // of its record.
+    bool noteResidue(bool ok) {
+        if (current_residue_ != lastResidue_) {
+            residueIndex_.emplace_back(current_residue_, recordResidue_);
+            lastResidue_ = current_residue_;
+        }
+        return ok;
     }
 
     // A coordinate field reading "nan" or "inf" reaches BALL's position as
@@ -239,13 +277,18 @@ private:
                          position.x, position.y, position.z);
     }
 
-    std::string path_;
+    std::string path_;        // the decoy as messages name it
     std::string_view held_;  // the ATOM or HETATM record BALL is parsing
     FirstModelFilter model_;
     bool pastModel_ = false;
     long atomRecords_ = 0;
     long outsideModel_ = 0;
-    FirstAlternates alternates_;
+    ChainRecords chain_;
+    int recordResidue_ = -1;  // the chain rule's index of the record BALL is reading
+    const BALL::Residue* lastResidue_ = nullptr;
+    // The residues BALL made, in the order it made them (one of them again
+    // when its records resume after another's), with their index.
+    std::vector<std::pair<const BALL::Residue*, int>> residueIndex_;
 };
 
 }  // namespace
@@ -257,10 +300,17 @@ bool isKeptAtomName(const std::string& name) {
 
 int parseResidueNumber(const std::string& id) { return parseIntPrefix(id); }
 
-bool refuseDirectory(const std::string& path) {
-    if (!isDirectory(path)) return false;
-    std::cerr << "ERROR: " << path << ": is a directory, not a decoy file" << std::endl;
-    return true;
+bool refuseNonDecoyFile(const std::string& path, const std::string& label) {
+    if (isDirectory(path)) {
+        std::cerr << "ERROR: " << label << ": is a directory, not a decoy file" << std::endl;
+        return true;
+    }
+    if (isGzipFile(path)) {
+        std::cerr << "ERROR: " << label << ": the file is gzip-compressed; compressed decoys are not read "
+                  << "(decompress it first, with gunzip)" << std::endl;
+        return true;
+    }
+    return false;
 }
 
 bool isUsablePosition(double x, double y, double z) {
@@ -361,10 +411,33 @@ bool endsWithLineEnd(std::streambuf& file) {
     return ended;
 }
 
-// Reads the file into `protein`.  False (with one message naming the file)
-// when the file cannot be opened or BALL gives up on it: an exception in
-// one decoy must not end a run over thousands.
-bool readWithBall(const std::string& path, BALL::Protein& protein, AtomRecordCounts& counts) {
+// Whether each residue BALL made belongs to the chain.  The residues are
+// asked for in the protein's order, which is the order BALL made them in:
+// the answer is then the next entry, and a map serves any other order.
+class ChainMembership {
+public:
+    void assign(std::vector<std::pair<const BALL::Residue*, bool>> entries) { entries_ = std::move(entries); }
+
+    bool inChain(const BALL::Residue* residue) {
+        if (next_ < entries_.size() && entries_[next_].first == residue) return entries_[next_++].second;
+        if (byResidue_.empty())
+            for (const auto& entry : entries_) byResidue_.emplace(entry.first, entry.second);  // the first wins
+        const auto found = byResidue_.find(residue);
+        return found != byResidue_.end() && found->second;
+    }
+
+private:
+    std::vector<std::pair<const BALL::Residue*, bool>> entries_;
+    std::size_t next_ = 0;
+    std::unordered_map<const BALL::Residue*, bool> byResidue_;
+};
+
+// Reads the file into `protein`; `inChain` tells which residues of the
+// protein belong to the chain.  False (with one message naming the file) when
+// the file cannot be opened or BALL gives up on it: an exception in one
+// decoy must not end a run over thousands.
+bool readWithBall(const std::string& path, const std::string& label, BALL::Protein& protein,
+                  AtomRecordCounts& counts, ChainMembership& inChain) {
     // Outside the try: when BALL throws, the record it was reading names
     // the line (a bare "MTRIX1   2" threw IndexOverflow, and the message
     // left the user to search the file for it).
@@ -375,8 +448,8 @@ bool readWithBall(const std::string& path, BALL::Protein& protein, AtomRecordCou
         return file ? "line " + std::to_string(file->getRecordNumber() + 1) + ": " : std::string();
     };
     try {
-        const BallOutputToStderr quiet(path);
-        file.reset(new DecoyPDBFile(path));
+        const BallOutputToStderr quiet(label);
+        file.reset(new DecoyPDBFile(path, label));
         // A file whose last line has no line end is read from its text
         // with one added (rare: most files end with a line end, or END).
         if (!endsWithLineEnd(*file->rdbuf())) {
@@ -389,19 +462,20 @@ bool readWithBall(const std::string& path, BALL::Protein& protein, AtomRecordCou
         // BALL reads lines into a fixed buffer: at a longer line it stops
         // reading, without a word, and the atoms after it are lost.
         if (file->fail() && !file->eof())
-            std::cerr << "WARNING: " << path << ": line " << file->getRecordNumber() + 1
+            std::cerr << "WARNING: " << label << ": line " << file->getRecordNumber() + 1
                       << " is longer than BALL reads; nothing after it was read" << std::endl;
         counts.read = file->atomRecords();
         counts.outsideModel = file->atomRecordsOutsideModel();
+        inChain.assign(file->chainResidues());
         file->close();
         return true;
     } catch (BALL::Exception::FileNotFound&) {
-        std::cerr << "Can not find protein file " << path << std::endl;
+        std::cerr << "Can not find protein file " << label << std::endl;
     } catch (BALL::Exception::GeneralException& e) {
-        std::cerr << "ERROR: " << path << ": " << where() << "BALL cannot read this file: " << e.getName() << ": "
+        std::cerr << "ERROR: " << label << ": " << where() << "BALL cannot read this file: " << e.getName() << ": "
                   << e.getMessage() << std::endl;
     } catch (std::exception& e) {
-        std::cerr << "ERROR: " << path << ": " << where() << "BALL cannot read this file: " << e.what() << std::endl;
+        std::cerr << "ERROR: " << label << ": " << where() << "BALL cannot read this file: " << e.what() << std::endl;
     }
     return false;
 }
@@ -413,7 +487,8 @@ bool readWithBall(const std::string& path, BALL::Protein& protein, AtomRecordCou
 // line, what they lacked.
 class NothingKept {
 public:
-    // A residue passed over (no CA, or a CA with an unusable coordinate).
+    // A residue passed over: one outside the chain, or one of the chain
+    // without a (usable) CA.
     void passed(const BALL::Residue& residue, bool lostCA) {
         ++residues_;
         lostCA_ = lostCA_ || lostCA;
@@ -421,25 +496,16 @@ public:
         if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
         for (BALL::AtomConstIterator ai = residue.beginAtom(); +ai; ++ai) {
             const std::string atom = ai->getName();
+            if (atom == "CA") heldCA_ = true;
             if (atom != "CA" && atom.size() == 2 && std::toupper(static_cast<unsigned char>(atom[0])) == 'C' &&
                 std::toupper(static_cast<unsigned char>(atom[1])) == 'A' && caseVariant_.empty())
                 caseVariant_ = atom;
         }
     }
 
-    // The residue with a name of fewer than three letters that ended the
-    // reading before any residue was kept.
-    void endedAt(const BALL::Residue& residue) {
-        endedAt_ = residueLabel(residue, "\"" + residue.getName() + "\"");
-    }
-
     std::string why(long atomRecords, long outsideModel) const {
         std::ostringstream out;
-        if (!endedAt_.empty()) {
-            out << "residue " << endedAt_
-                << " has a name of fewer than three letters (ions, nucleotides and blank names end the chain)";
-            if (residues_ > 0) out << ", and the " << residues_ << " before it have no CA";
-        } else if (residues_ == 0) {
+        if (residues_ == 0) {
             if (atomRecords == 0)
                 out << "the file holds no ATOM or HETATM record";
             else if (outsideModel == atomRecords)
@@ -451,6 +517,9 @@ public:
                 << "\" is not \"CA\"); " << residueSummary();
         } else if (lostCA_) {
             out << "no CA atom has a usable coordinate; " << residueSummary();
+        } else if (heldCA_) {
+            out << "no residue with a CA belongs to a protein chain (residues of HETATM records only count "
+                << "inside a chain of ATOM records); " << residueSummary();
         } else {
             out << "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); "
                 << residueSummary();
@@ -472,19 +541,21 @@ private:
 
     long residues_ = 0;
     bool lostCA_ = false;
+    bool heldCA_ = false;
     std::vector<std::string> names_;
     std::string caseVariant_;
-    std::string endedAt_;
 };
 
 }  // namespace
 
-int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
+int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, const std::string& name) {
     residues.clear();
-    if (refuseDirectory(path)) return -1;
+    const std::string& label = name.empty() ? path : name;
+    if (refuseNonDecoyFile(path, label)) return -1;
     BALL::Protein protein;
     AtomRecordCounts counts;
-    if (!readWithBall(path, protein, counts)) return -1;
+    ChainMembership inChain;
+    if (!readWithBall(path, label, protein, counts, inChain)) return -1;
 
     std::cerr << "protein data read with " << protein.countChains() << " chains; "
               << protein.countResidues() << " residues; " << protein.countPDBAtoms() << " atoms"
@@ -502,37 +573,29 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     int stored = 0;
     NothingKept nothingKept;
     for (; +it; ++it) {
-        const std::string name = it->getName();
-        if (name.length() < 3) {
-            if (stored == 0) nothingKept.endedAt(*it);
-            break;
+        // Waters, ions, caps and ligands are passed over, and the chain
+        // goes on after them (chain_records.h).
+        if (!inChain.inChain(&*it)) {
+            if (stored == 0) nothingKept.passed(*it, false);
+            continue;
         }
         const int number = parseResidueNumber(it->getID());
         bool lostCA = false;
-        RESIDUE residue = keptAtomsOf(*it, name, number, stored, lostCA);
-        if (stored == 0 && !residue.hasAtom("CA")) nothingKept.passed(*it, lostCA);
-        // A CA whose coordinate is not usable (warned about as it was read)
-        // does not end the chain as a water would: the residue is read as
-        // missing from the file, and the next one fills its number with a
+        RESIDUE residue = keptAtomsOf(*it, standardResidueName(it->getName()), number, stored, lostCA);
+        // A residue of the chain without CA (none in the file, or one whose
+        // coordinate is not usable, warned about as it was read) is read as
+        // missing from the file: the next one fills its number with a
         // placeholder.  Stopping there lost the rest of the decoy.
-        if (lostCA && !residue.hasAtom("CA")) continue;
         if (!residue.hasAtom("CA")) {
-            // An N-terminal cap (ACE) comes before the first CA residue of
-            // lactate dehydrogenase chains: stopping there would leave the
-            // decoy empty, so residues before the chain are skipped.  After
-            // it, the first residue without CA (a water, a ligand) ends the
-            // chain, and the gap up to its number gets no placeholders.
-            if (stored == 0) continue;
-            std::cerr << "WARNING: " << path << ": residue " << residueLabel(*it)
-                      << " has no CA: reading stops there, " << stored << " residues kept" << std::endl;
-            break;
+            if (stored == 0) nothingKept.passed(*it, lostCA);
+            continue;
         }
         if (stored == 0) first = number;
         const long long gap = static_cast<long long>(number) - previous - 1;
         if (gap > 0) {
             placeholders += gap;
             if (placeholders > kMaxPlaceholders) {
-                std::cerr << "ERROR: " << path << ": residue " << residueLabel(*it) << " would bring the empty "
+                std::cerr << "ERROR: " << label << ": residue " << residueLabel(*it) << " would bring the empty "
                           << "placeholders for numbering gaps past " << kMaxPlaceholders << "; decoy skipped"
                           << std::endl;
                 residues.clear();
@@ -546,8 +609,9 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues) {
     }
 
     if (stored == 0)
-        std::cerr << "WARNING: " << path << ": no residue kept: " << nothingKept.why(counts.read, counts.outsideModel)
+        std::cerr << "WARNING: " << label << ": no residue kept: " << nothingKept.why(counts.read, counts.outsideModel)
                   << std::endl;
+    warnResiduesOfNoKnownType(label, residues);
     std::cerr << "getConformation done." << std::endl;
     return first;
 }

@@ -15,19 +15,22 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // Replaces `residues` with the structure read from the PDB file at `path`
 // and returns the number of its first stored residue, or -1 when the file
 // cannot be opened.  Residue r sits at index r - 1, with empty placeholders
-// before it and in numbering gaps; residues without CA before the first CA
-// residue (an ACE cap) are skipped, and the first one after it (a water, a
-// ligand) ends the structure with a warning, as does, silently, a residue
-// with a name of fewer than three letters (an ion).  A residue holds the
+// before it and in numbering gaps.  The residues are those of the chain
+// (ChainRecords, chain_records.h: the rule every reader shares): waters,
+// ions, caps, ligands and nucleotides are passed over without a word and
+// end nothing, and a residue of the chain without CA (an amino acid whose
+// CA the file lacks, or one whose CA coordinate is not usable) is read as
+// missing from the file (a numbering gap) with its number a placeholder.
+// Residue names are stored as standardResidueName gives them (HIE as HIS),
+// and residues of the chain that are no amino acid get one warning
+// (warnResiduesOfNoKnownType).  A residue holds the
 // kept atoms the file gives and no others: a backbone atom the file lacks
 // stays absent (see records.h).  A kept atom with a non-finite or huge
 // coordinate (isUsablePosition) is absent too, with a warning naming its
-// line; a residue whose CA is absent
-// that way is read as missing from the file (a numbering gap), not as the
-// end of the chain.  A file BALL cannot read (it throws), or
+// line.  A file BALL cannot read (it throws), or
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves
 // `residues` empty with one message naming the file and returns -1; so does
-// a path naming a directory (refuseDirectory).
+// a path naming a directory or a compressed file (refuseNonDecoyFile).
 // Of a file with several models only the first is read (FirstModelFilter,
 // pdb_records.h: the same first model as the "simple" reader's), whatever
 // serial its MODEL record carries (`MODEL  1` as prediction servers write
@@ -35,17 +38,21 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // line end counts.  A kept atom whose coordinate field is not a number
 // (blank, "********", cut short by the line end) is absent with the
 // non-finite warning.  A file that keeps no residue gets one line saying
-// why: "WARNING: <path>: no residue kept: <reason>".
+// why: "WARNING: <name>: no residue kept: <reason>".
 // Progress goes to standard error, and so does whatever BALL prints while it
-// reads the file: one line "WARNING: <path>: BALL: <text>" for each line.
-int GetConformation(const std::string& path, std::vector<RESIDUE>& residues);
+// reads the file: one line "WARNING: <name>: BALL: <text>" for each line.
+// Messages name the decoy `name` (as the result lines name it), or `path`
+// when `name` is empty.
+int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, const std::string& name = std::string());
 
-// True, with one message naming it, when the decoy path names a directory:
-// "ERROR: <path>: is a directory, not a decoy file".  An empty line of a
-// decoy list names the decoy directory itself, which BALL opened and then
-// reported as a first line "longer than BALL reads".  The structure readers
-// then leave the structure empty.
-bool refuseDirectory(const std::string& path);
+// True, with one message naming the decoy `label`, when `path` names a
+// directory ("ERROR: <label>: is a directory, not a decoy file": an empty
+// line of a decoy list names the decoy directory itself, which BALL opened
+// and then reported as a first line "longer than BALL reads") or a
+// gzip-compressed file ("ERROR: <label>: the file is gzip-compressed;
+// compressed decoys are not read ...", where it read as a file without
+// atom records).  The structure readers then leave the structure empty.
+bool refuseNonDecoyFile(const std::string& path, const std::string& label);
 
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.
 bool isKeptAtomName(const std::string& name);

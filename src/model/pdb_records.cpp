@@ -13,20 +13,6 @@ bool startsWith(std::string_view line, std::string_view prefix) { return line.su
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 
-// The field of `width` columns from 1-based column `firstColumn`, cut short
-// where the line ends, and trimmed.
-std::string trimmedField(const std::string& line, std::size_t firstColumn, std::size_t width) {
-    const std::size_t from = firstColumn - 1;
-    if (from >= line.size()) return std::string();
-    std::string field = line.substr(from, width);
-    trim(field);
-    return field;
-}
-
-char columnChar(const std::string& line, std::size_t column) {
-    return column - 1 < line.size() ? line[column - 1] : ' ';
-}
-
 }  // namespace
 
 ModelRecord modelRecordOf(std::string_view line) {
@@ -66,9 +52,7 @@ double coordinateField(const std::string& line, std::size_t firstColumn) {
 }
 
 bool coordinateFieldIsNumber(std::string_view line, std::size_t firstColumn) {
-    constexpr std::size_t kWidth = 8;
-    if (line.size() < firstColumn - 1 + kWidth) return false;
-    return !std::isnan(parseNumberOrNaN(std::string(line.substr(firstColumn - 1, kWidth))));
+    return !std::isnan(coordinateField(std::string(line), firstColumn));
 }
 
 bool FirstAlternates::accept(char altLoc, char chain, int number, char insertion, const std::string& residueName,
@@ -83,11 +67,21 @@ bool FirstAlternates::accept(char altLoc, char chain, int number, char insertion
     return seen_.insert(std::make_tuple(chain, number, insertion, atomName)).second;
 }
 
-void atomRecordResidue(const std::string& line, char& chain, int& number, char& insertion) {
-    chain = columnChar(line, 22);
-    const std::size_t numberFrom = 22;
-    number = numberFrom < line.size() ? parseIntPrefix(line.substr(numberFrom, 4)) : 0;
-    insertion = columnChar(line, 27);
+void residueKeyOf(std::string_view line, char& chain, int& number, char& insertion) {
+    chain = line.size() > 21 ? line[21] : ' ';
+    number = 0;
+    if (line.size() > 22) {
+        // As parseIntPrefix reads the field, without copying it: every
+        // residue of every decoy passes here.
+        const std::string_view field = line.substr(22, 4);
+        std::size_t k = 0;
+        while (k < field.size() && std::isspace(static_cast<unsigned char>(field[k]))) ++k;
+        const bool negative = k < field.size() && field[k] == '-';
+        if (k < field.size() && (field[k] == '-' || field[k] == '+')) ++k;
+        for (; k < field.size() && field[k] >= '0' && field[k] <= '9'; ++k) number = number * 10 + (field[k] - '0');
+        if (negative) number = -number;
+    }
+    insertion = line.size() > 26 ? line[26] : ' ';
 }
 
 std::string residueLabel(const std::string& name, const std::string& number, char insertion, char chain) {
@@ -95,14 +89,4 @@ std::string residueLabel(const std::string& name, const std::string& number, cha
     if (insertion != ' ' && insertion != '\0') label += insertion;
     if (chain != ' ' && chain != '\0') label += std::string(" of chain ") + chain;
     return label;
-}
-
-void parseAtomRecord(const std::string& line, AtomRecord& record) {
-    record.atomName = trimmedField(line, 13, 4);
-    record.altLoc = columnChar(line, 17);
-    record.residueName = trimmedField(line, 18, 3);
-    atomRecordResidue(line, record.chain, record.number, record.insertion);
-    record.x = coordinateField(line, 31);
-    record.y = coordinateField(line, 39);
-    record.z = coordinateField(line, 47);
 }

@@ -5,6 +5,8 @@
 // the same atoms from the same file.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <string>
@@ -76,64 +78,71 @@ private:
     std::set<std::tuple<char, int, char, std::string>> seen_;
 };
 
-// The fields of an ATOM or HETATM record, by the PDB format's columns:
-// atom name 13-16 (the alternate-location letter in column 17 is not part
-// of it), residue name 18-20, chain 22, residue number 23-26 (read like
-// strtol), insertion code 27, x, y and z in 31-38, 39-46 and 47-54.
-struct AtomRecord {
-    std::string atomName;    // trimmed
-    char altLoc = ' ';
-    std::string residueName; // trimmed
-    char chain = ' ';
-    int number = 0;
-    char insertion = ' ';
-    double x = 0, y = 0, z = 0;
-};
-
-// Fills `record` from `line` (which must be an ATOM or HETATM record).  A
-// coordinate field that is not a number as a whole (blank, "********" as
-// writers print an overflow, a word, or cut short by the end of the line)
-// is read as NaN, so that the readers treat the atom as absent with the same
-// warning as a coordinate written "nan", instead of placing it at the
-// origin.  Fields past the end of the line read as blank.
-void parseAtomRecord(const std::string& line, AtomRecord& record);
-
-// The residue fields of an ATOM or HETATM record alone, as parseAtomRecord
-// reads them: chain (column 22), number (23-26) and insertion code (27).
-// For readers that meet most records only to see whether a new residue
-// starts.
-void atomRecordResidue(const std::string& line, char& chain, int& number, char& insertion);
+// The residue fields of an ATOM or HETATM record, by the PDB format's
+// columns: chain (column 22), number (23-26, read as strtol reads it:
+// blanks, a sign, digits up to the first other character; no digit is 0)
+// and insertion code (27).  Columns past the end of the line read as blank.
+void residueKeyOf(std::string_view line, char& chain, int& number, char& insertion);
 
 // A residue as the readers' messages name it: "ALA 30", "ALA 30A of chain
 // B" (a blank or NUL insertion code or chain is left out).
 std::string residueLabel(const std::string& name, const std::string& number, char insertion, char chain);
 
-// One coordinate field as parseAtomRecord reads it: the 8 columns from
-// 1-based column `firstColumn`; NaN when they are not a number as a whole.
+// One coordinate field of an ATOM or HETATM record (x, y and z from columns
+// 31, 39 and 47): the 8 columns from 1-based column `firstColumn`; NaN when
+// they are not a number as a whole (blank, "********" as writers print an
+// overflow, a word, or cut short by the end of the line), so that the
+// readers treat the atom as absent with the same warning as a coordinate
+// written "nan", instead of placing it at the origin.
 double coordinateField(const std::string& line, std::size_t firstColumn);
 
-// False when coordinateField reads NaN from the field, converting it.
+// False when coordinateField reads NaN from the field: the PDB reader's
+// check on the fields BALL reads (it reads every such field as 0).  Every
+// coordinate of every kept atom of every decoy goes through it, so the
+// common field, as PDB writers print coordinates ("%8.3f": "  11.000",
+// "-123.456"), is told here without converting it (converting every field
+// of every atom cost the bare read 15% more instructions); any other field
+// is read.
 bool coordinateFieldIsNumber(std::string_view line, std::size_t firstColumn);
 
-// The same answer, for the PDB reader's check on the fields BALL reads (it
-// reads every such field as 0).  Every coordinate of every kept atom of
-// every decoy goes through it, so the common field, as PDB writers print
-// coordinates ("%8.3f": "  11.000", "-123.456"), is told here without
-// converting it (converting every field of every atom cost the bare read
-// 15% more instructions); any other field is converted.
+namespace pdb_records_detail {
+// Class of a character in the first three columns of a "%8.3f" field: 0
+// blank, 1 minus, 2 digit, 3 other.
+constexpr unsigned char classOf(int c) { return c == ' ' ? 0 : c == '-' ? 1 : (c >= '0' && c <= '9') ? 2 : 3; }
+struct ClassTable {
+    unsigned char of[256];
+    constexpr ClassTable() : of() {
+        for (int c = 0; c < 256; ++c) of[c] = classOf(c);
+    }
+};
+inline constexpr ClassTable kClasses;
+// Those columns by their classes (4 * 4 * 4 codes): blanks, then at most one
+// minus, then digits.
+constexpr std::uint64_t leadBit(int a, int b, int c) { return std::uint64_t{1} << (a << 4 | b << 2 | c); }
+inline constexpr std::uint64_t kNumberLeads = leadBit(0, 0, 0) | leadBit(0, 0, 1) | leadBit(0, 0, 2) |
+                                              leadBit(0, 1, 2) | leadBit(0, 2, 2) | leadBit(1, 2, 2) |
+                                              leadBit(2, 2, 2);
+}  // namespace pdb_records_detail
+
 inline bool coordinateIsNumber(std::string_view line, std::size_t firstColumn) {
+    using namespace pdb_records_detail;
     if (line.size() >= firstColumn + 7) {
-        const char* f = line.data() + firstColumn - 1;
-        const auto digit = [](char c) { return c >= '0' && c <= '9'; };
-        // "%8.3f": blanks, at most one minus and digits in the first three
-        // columns, then a digit, the point and three digits.
-        if (digit(f[3]) && f[4] == '.' && digit(f[5]) && digit(f[6]) && digit(f[7])) {
-            std::size_t k = 0;
-            while (k < 3 && f[k] == ' ') ++k;
-            if (k < 3 && f[k] == '-') ++k;
-            while (k < 3 && digit(f[k])) ++k;
-            if (k == 3) return true;
-        }
+        const unsigned char* f = reinterpret_cast<const unsigned char*>(line.data()) + firstColumn - 1;
+        // Columns 4 to 8 of the field as one word (column k in byte k - 1):
+        // a digit, the point, three digits.  Each byte less '0' must be
+        // below 10 (bit 7 stays clear when 0x76 is added); a byte that
+        // carries into the next only marks that one too, and the field is
+        // then read.
+        std::uint64_t v = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+        std::memcpy(&v, f, sizeof v);
+#else
+        for (int k = 7; k >= 0; --k) v = v << 8 | f[k];
+#endif
+        const std::uint64_t x = v ^ 0x3030303030303030u;
+        const bool tail = f[4] == '.' && (((x + 0x7676767676767676u) | x) & 0x8080800080000000u) == 0;
+        const unsigned char* of = kClasses.of;
+        if (tail && (kNumberLeads >> (of[f[0]] << 4 | of[f[1]] << 2 | of[f[2]]) & 1)) return true;
     }
     return coordinateFieldIsNumber(line, firstColumn);
 }

@@ -18,6 +18,15 @@ std::istream& getTextLine(std::istream& in, std::string& line);
 // readers ask first.
 bool isDirectory(const std::string& path);
 
+// "1 residue", "0 residues", "3 residues": a count with its noun, singular
+// for one ("over 1 residues" read as a fault of its own); `plural` when
+// the noun does not take an "s".
+std::string countOf(long long count, const std::string& noun, const std::string& plural = std::string());
+
+// True when the file at `path` starts with the gzip signature (bytes 1f
+// 8b): a compressed decoy, which no reader here decompresses.
+bool isGzipFile(const std::string& path);
+
 // Appends every line of the text file at `path` to `lines`, read with
 // getTextLine (a last line without a line end counts; no empty line after a
 // final line end).  False when the file cannot be opened or read to its

@@ -100,12 +100,13 @@ int scoringRun(const Options& options) {
         // as "Empty Protein file" alone, as if it held no residue.
         if (isUnreadableDecoy(path)) {
             const int error = errno;
-            std::cerr << "ERROR: " << path << ": cannot be read: " << std::strerror(error) << std::endl;
+            std::cerr << "ERROR: " << decoyLabel(name, path) << ": cannot be read: " << std::strerror(error)
+                      << std::endl;
         } else {
-            first = GetConformation(path, residues);
+            first = GetConformation(path, residues, decoyLabel(name, path));
         }
         if (residues.empty()) {
-            std::cerr << "Empty Protein file: " << path << std::endl;
+            std::cerr << "Empty Protein file: " << decoyLabel(name, path) << std::endl;
             continue;
         }
         scoreDecoy(name, residues, first);

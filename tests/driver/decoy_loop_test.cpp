@@ -176,9 +176,10 @@ TEST_F(DecoyLoopTest, SkipsBakEmptyAndMissing) {
     add("t", 1, 2);
     EXPECT_EQ(run(), "bak Energy= 1 \nmodel.bak1 Energy= 1 \n");
     EXPECT_EQ(err.find("Protein file: a.bak"), std::string::npos);
-    EXPECT_NE(err.find("Empty Protein file: " + dir.path() + "/empty.pdb\n"), std::string::npos);
-    EXPECT_NE(err.find("Can not find protein file " + dir.path() + "/missing.pdb\n"), std::string::npos);
-    EXPECT_NE(err.find("Empty Protein file: " + dir.path() + "/missing.pdb\n"), std::string::npos);
+    // Named as their result lines would name them.
+    EXPECT_NE(err.find("Empty Protein file: empty.pdb\n"), std::string::npos);
+    EXPECT_NE(err.find("Can not find protein file missing.pdb\n"), std::string::npos);
+    EXPECT_NE(err.find("Empty Protein file: missing.pdb\n"), std::string::npos);
 }
 
 TEST_F(DecoyLoopTest, NoTermsStillPrintsALine) {

@@ -159,7 +159,7 @@ TEST(HugeCoordinates, AnAtomAt1e30ScoresAsTheDecoyWithoutItsLineInEveryFormat) {
                 std::string residue = c.firstResidue;
                 if (format != "plain") residue += " " + std::to_string(atoms[first].number);
                 if (format == "pdb") residue += " of chain A";
-                const std::string warning = "WARNING: .//./huge." + format + ": line " + std::to_string(lineOf[first]) +
+                const std::string warning = "WARNING: ./huge." + format + ": line " + std::to_string(lineOf[first]) +
                                             ": atom " + c.firstAtom + " of residue " + residue +
                                             " has a coordinate of magnitude 100000 or more; treated as absent\n";
                 EXPECT_NE(h.err.find(warning), std::string::npos) << warning << h.err.substr(0, 3000);

@@ -73,9 +73,9 @@ TEST_F(MalformedDecoys, AnExceptionInBallCostsOnlyItsDecoy) {
         RunResult r = runWith(c.file);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, goodLine());
-        EXPECT_NE(r.err.find(std::string("ERROR: .//bad.pdb: ") + c.line +
+        EXPECT_NE(r.err.find(std::string("ERROR: bad.pdb: ") + c.line +
                              ": BALL cannot read this file: IndexOverflow: the given index was too "
-                             "large: 1 (size = 1)\nEmpty Protein file: .//bad.pdb\n"),
+                             "large: 1 (size = 1)\nEmpty Protein file: bad.pdb\n"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(r.err.find("FATAL"), std::string::npos) << r.err;
@@ -92,15 +92,16 @@ TEST_F(MalformedDecoys, PlaceholdersBeyondTheBoundRefuseTheDecoy) {
     RunResult r = runWith(bad);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, goodLine());
-    EXPECT_NE(r.err.find("ERROR: .//bad.pdb: residue ALA 9999 of chain T would bring the empty placeholders for "
-                         "numbering gaps past 99990; decoy skipped\nEmpty Protein file: .//bad.pdb\n"),
+    EXPECT_NE(r.err.find("ERROR: bad.pdb: residue ALA 9999 of chain T would bring the empty placeholders for "
+                         "numbering gaps past 99990; decoy skipped\nEmpty Protein file: bad.pdb\n"),
               std::string::npos)
         << r.err;
 }
 
-// Reading stops at the first residue without CA after the chain; the decoy
-// is scored over what came before, and now says so.
-TEST_F(MalformedDecoys, ADecoyCutShortSaysWhereAndHowManyResiduesItKept) {
+// A residue of the chain without CA is read as a numbering gap, and the
+// chain goes on after it: no word, as for a number the file skips.
+// Reading stopped there, and the decoy was scored over what came before.
+TEST_F(MalformedDecoys, AResidueWithoutCAIsAGapAndTheChainGoesOn) {
     std::string noca30;
     int serial = 0;
     for (int number = 1; number <= 31; ++number)
@@ -112,12 +113,8 @@ TEST_F(MalformedDecoys, ADecoyCutShortSaysWhereAndHowManyResiduesItKept) {
     RunResult r = runStrucscore({"-L", "decoys.list"}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "noca30.pdb Energy= 0 \n" + goodLine());
-    EXPECT_NE(r.err.find("WARNING: .//noca30.pdb: residue GLY 30 of chain A has no CA: reading stops there, 29 "
-                         "residues kept\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_NE(r.err.find("Calculating...29:29\n"), std::string::npos) << r.err;
-    EXPECT_EQ(countOccurrences(r.err, "WARNING"), 1u) << r.err;
+    EXPECT_NE(r.err.find("Calculating...31:31\n"), std::string::npos) << r.err;
+    EXPECT_EQ(countOccurrences(r.err, "WARNING"), 0u) << r.err;
 }
 
 // A CRYST1 record naming a space group BALL does not know made BALL print
@@ -127,7 +124,7 @@ TEST_F(MalformedDecoys, WhatBallPrintsLeavesStandardOutputToResults) {
     RunResult r = runWith("CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 Q 99 99 99     1\n" + threeAlaDecoy());
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, std::string("bad.pdb Energy= ") + testing_support::kThreeAlaRampEnergy + " \n" + goodLine());
-    EXPECT_NE(r.err.find("WARNING: .//bad.pdb: BALL: Space Group \"Q 99 99 99 \" unknown\n"), std::string::npos)
+    EXPECT_NE(r.err.find("WARNING: bad.pdb: BALL: Space Group \"Q 99 99 99 \" unknown\n"), std::string::npos)
         << r.err;
 }
 
@@ -143,7 +140,7 @@ TEST_F(MalformedDecoys, AnAtomWithANonFiniteCoordinateIsAbsent) {
     RunResult r = runWith(bad);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "bad.pdb Energy= 2.646 \n" + goodLine());
-    EXPECT_NE(r.err.find("WARNING: .//bad.pdb: line 7: atom CA of residue ALA 2 of chain A has a non-finite "
+    EXPECT_NE(r.err.find("WARNING: bad.pdb: line 7: atom CA of residue ALA 2 of chain A has a non-finite "
                          "coordinate; treated as absent\n"),
               std::string::npos)
         << r.err;

@@ -243,7 +243,7 @@ TEST_F(RmsdListsTest, ResiduesPairByNumberInsertionCodeAndSegment) {
         {"the inserted residue left out of the first", leaveOut(a, {3}), b, 13, ""},
         {"residues of the first chain left out of the second", a, leaveOut(b, {2, 3, 5}), 11, ""},
         {"the second chain's first residue left out of the first", leaveOut(a, {7}), b, 13,
-         "Warning: RMSD of d over 13 residues only: 1 residues of the first structure lie beyond the ends of the "
+         "Warning: RMSD of d over 13 residues only: 1 residue of the first structure lies beyond the ends of the "
          "second\n"},
         {"numbered from -20 instead", a, b, 14, ""},
     };

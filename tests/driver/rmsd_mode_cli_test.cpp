@@ -239,10 +239,10 @@ TEST(RmsdModeCli, EveryListedDecoyGetsALineOrAReason) {
         const char* name;
         const char* reason;
     } reasons[] = {
-        {"missing.pdb", "missing.pdb: the file cannot be opened"},
+        {"missing.pdb", "no residue read: the file cannot be opened"},
         {"elsewhere.pdb", "no residue with a CA in both the decoy and the native native.pdb"},
-        {"empty.pdb", "empty.pdb: the file is empty"},
-        {"remarks.pdb", "remarks.pdb: no ATOM or HETATM record"},
+        {"empty.pdb", "no residue read: the file is empty"},
+        {"remarks.pdb", "no residue read: no ATOM or HETATM record"},
     };
     for (const auto& expected : reasons) {
         const std::string line = lineStarting(r.err, std::string("No RMSD for ") + expected.name + ": ");

@@ -54,22 +54,22 @@ TEST(SkippedDecoys, TheSecondaryStructureRuleNamesTheDecoyItSkips) {
     const std::string prediction = "Pred: " + std::string(100, 'H') + "\n";
     const std::vector<SkipCase> cases = {
         {"PDB decoy of one residue", {}, bptiResidues(1, 1, 0),
-         "WARNING: .//odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
+         "WARNING: odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
         // Numbered from 5, the placeholders before it make five entries.
         {"PDB decoy of one residue numbered from 5", {}, bptiResidues(1, 1, 4), ""},
         {"simple decoy past the -s prediction", {"-p", "simple", "-s", "pred.ss2"}, bptiResidues(1, 58, 199),
-         "WARNING: .//odd.pdb: decoy skipped: its first residue is numbered 200, and the secondary-structure "
+         "WARNING: odd.pdb: decoy skipped: its first residue is numbered 200, and the secondary-structure "
          "string (100 letters: the -s prediction padded to the decoy's 58 residues) holds no letter past that "
          "number\n"},
         {"simple decoy inside the -s prediction", {"-p", "simple", "-s", "pred.ss2"}, bptiResidues(1, 58, 49), ""},
         {"simple decoy numbered from 200 without -s", {"-p", "simple"}, bptiResidues(1, 58, 199), ""},
         // Numbered 0 or below, a single residue was scored (Energy= 0).
         {"simple decoy of one residue numbered 1", {"-p", "simple"}, oneSimpleResidue(1),
-         "WARNING: .//odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
+         "WARNING: odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
         {"simple decoy of one residue numbered 0", {"-p", "simple"}, oneSimpleResidue(0),
-         "WARNING: .//odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
+         "WARNING: odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
         {"simple decoy of one residue numbered -4", {"-p", "simple"}, oneSimpleResidue(-4),
-         "WARNING: .//odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
+         "WARNING: odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
     };
     for (const SkipCase& c : cases) {
         SCOPED_TRACE(c.label);

@@ -152,7 +152,7 @@ TEST_F(StrucscoreCli, ADecoyThatIsADirectoryIsNamedAsOne) {
         const std::string label = c.format.empty() ? "pdb" : c.format[1];
         EXPECT_EQ(r.status, 0) << label << r.err;
         EXPECT_EQ(r.out, c.good + " Energy= 0 \n") << label << r.err;
-        EXPECT_NE(r.err.find("Protein file: sub\nERROR: .//sub: is a directory, not a decoy file\n"),
+        EXPECT_NE(r.err.find("Protein file: sub\nERROR: sub: is a directory, not a decoy file\n"),
                   std::string::npos)
             << label << r.err;
         EXPECT_NE(r.err.find("Protein file: \nERROR: .//: is a directory, not a decoy file\n"), std::string::npos)
@@ -176,8 +176,8 @@ TEST_F(StrucscoreCli, EmptyAndMissingDecoysGiveNoResultLine) {
     RunResult r = runStrucscore({"-L", "list"}, dir.path());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "decoy.pdb Energy= 0 \n");
-    EXPECT_NE(r.err.find("Empty Protein file: .//empty.pdb\n"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("Can not find protein file .//missing.pdb\n"), std::string::npos);
+    EXPECT_NE(r.err.find("Empty Protein file: empty.pdb\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("Can not find protein file missing.pdb\n"), std::string::npos);
 }
 
 }  // namespace

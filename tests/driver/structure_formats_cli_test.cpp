@@ -96,9 +96,9 @@ TEST(FormatsCli, DecoysLeftUnscoredAreNamedWithTheReason) {
     EXPECT_EQ(0, simple.status) << simple.err;
     EXPECT_EQ("big Energy= 0 \n", simple.out);
     for (const char* expected :
-         {"/small: decoy skipped: 9 lines name N, C, O or CB; a \"simple\" decoy needs 10 or more\n",
-          "/missing: no residue read: the file cannot be opened\n",
-          "/remarks: no residue read: the file holds no ATOM record\n"})
+         {"WARNING: small: decoy skipped: 9 lines name N, C, O or CB; a \"simple\" decoy needs 10 or more\n",
+          "WARNING: missing: no residue read: the file cannot be opened\n",
+          "WARNING: remarks: no residue read: the file holds no ATOM or HETATM record\n"})
         EXPECT_EQ(1u, testing_support::countOccurrences(simple.err, expected)) << expected << "\n" << simple.err;
 
     dir.write("plain_big", plainDecoy(2));
@@ -108,8 +108,8 @@ TEST(FormatsCli, DecoysLeftUnscoredAreNamedWithTheReason) {
     EXPECT_EQ(0, plain.status) << plain.err;
     EXPECT_EQ("plain_big Energy= 0 \n", plain.out);
     EXPECT_NE(std::string::npos,
-              plain.err.find("/plain_short: no residue read: no residue has five atom lines (name x y z) after its "
-                             "name line\nEmpty Protein file: "))
+              plain.err.find("WARNING: plain_short: no residue read: no residue has five atom lines (name x y z) after "
+                             "its name line\nEmpty Protein file: plain_short\n"))
         << plain.err;
 }
 
@@ -169,7 +169,7 @@ TEST(FormatsCli, SequenceFilesAreWrittenUnderTheListedName) {
     EXPECT_NE(std::string::npos, r.err.find("W--TRP\nA--ALA\n")) << r.err;
 
     auto empty = runStrucscore(args({"-p", "plain", "-x", "1", "-d", "decoys", "m2_"}), dir.path());
-    EXPECT_NE(std::string::npos, empty.err.find("Empty Protein file: decoys/m2_b")) << empty.err;
+    EXPECT_NE(std::string::npos, empty.err.find("Empty Protein file: m2_b")) << empty.err;
     EXPECT_FALSE(std::ifstream(dir.file("m2_b.seq")).good());
 }
 

@@ -202,6 +202,7 @@ TEST(SimpleFormat, MalformedFieldsReadAsZeroOrNaN) {
     garbage.replace(0, 4, "ATOM");
     garbage.replace(13, 2, "CA");
     garbage.replace(17, 3, "ALA");
+    garbage[21] = 'A';
     garbage.replace(22, 4, "xx12");  // residue number without leading digits
     garbage.replace(30, 8, "  -1.5zz");  // x: a number run into a word
     garbage.replace(46, 8, "   .2e1");   // z: a number as a whole
@@ -300,12 +301,13 @@ TEST(SimpleFormat, WhyNothingWasRead) {
     } cases[] = {
         {"", "the file is empty"},
         {"REMARK 470 MISSING ATOM                                                         \nHEADER ATOM\n",
-         "the file holds no ATOM record"},
-        // A HETATM record is an atom of the first model, though not one the
-        // reader takes.
+         "the file holds no ATOM or HETATM record"},
+        {"HEADER    NOTHING\nEND\n" + simpleResidue("ALA", 1, {"CA"}),
+         "the first model, which ends at line 2, holds no ATOM or HETATM record"},
+        // A water is a residue of the first model, though not one of the chain.
         {"MODEL        1\n" + pdbAtom(1, "O", "HOH", 'A', 1, 9, 9, 9, ' ', "HETATM") + "ENDMDL\nMODEL        2\n" +
              simpleResidue("ALA", 1, {"CA"}),
-         "the first model, which ends at line 3, holds no ATOM record"},
+         "no residue belongs to a protein chain (1 residue read: waters, ions, ligands or nucleotides only?)"},
     };
     for (const auto& c : cases) {
         TempDir dir;

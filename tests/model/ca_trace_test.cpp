@@ -142,7 +142,9 @@ TEST(CATraceReader, TakesTheCAOfEveryResidueOfTheFirstModel) {
           {'E', 0, 2, ' ', 5.0},
           {'E', 0, 184, 'A', 6.0},
           {'E', 0, 184, ' ', 7.0}}},
-        {"a fall in numbering or a repeated residue starts a chain of the same identifier",
+        // Only a key that repeats under its identifier starts a new chain of
+        // it; a fall in numbering does not, and chain A goes on after B.
+        {"a repeated residue starts a chain of the same identifier, a fall does not",
          residue("ALA", 'A', 5, 1.0) + residue("ALA", 'A', 5, 2.0, 'A') + residue("ALA", 'A', 5, 3.0) +
              residue("ALA", 'A', 6, 4.0) + residue("ALA", 'A', 1, 5.0) + residue("ALA", 'B', 1, 6.0) +
              residue("ALA", 'A', 2, 7.0),
@@ -150,12 +152,15 @@ TEST(CATraceReader, TakesTheCAOfEveryResidueOfTheFirstModel) {
           {'A', 0, 5, 'A', 2.0},
           {'A', 1, 5, ' ', 3.0},
           {'A', 1, 6, ' ', 4.0},
-          {'A', 2, 1, ' ', 5.0},
+          {'A', 1, 1, ' ', 5.0},
           {'B', 0, 1, ' ', 6.0},
-          {'A', 3, 2, ' ', 7.0}}},
+          {'A', 1, 2, ' ', 7.0}}},
         {"a chain without any CA is no chain to pair",
-         atom("P", "DA", 'B', 1, 9.0) + atom("P", "DT", 'B', 2, 9.0) + residue("ALA", 'A', 1, 1.0),
+         atom("N", "ALA", 'B', 1, 9.0) + atom("N", "ALA", 'B', 2, 9.0) + residue("ALA", 'A', 1, 1.0),
          {{'-', 0, 1, ' ', -1.0}, {'-', 0, 2, ' ', -1.0}, {'A', 0, 1, ' ', 1.0}}},
+        {"a nucleic acid takes no place",
+         atom("P", "DA", 'B', 1, 9.0) + atom("P", "DT", 'B', 2, 9.0) + residue("ALA", 'A', 1, 1.0),
+         {{'A', 0, 1, ' ', 1.0}}},
         {"the first model: atoms before the first MODEL record",
          residue("ALA", 'A', 1, 1.0) + "MODEL        2\n" + residue("ALA", 'A', 2, 2.0) + "ENDMDL\n",
          {{'A', 0, 1, ' ', 1.0}}},
@@ -185,12 +190,12 @@ TEST(CATraceReader, ChainsListTheirResiduesInKeyOrder) {
                                atom("N", "ALA", 'A', 3, 9.0) + residue("ALA", 'B', 7, 5.0) +
                                residue("ALA", 'B', 9, 6.0));
     ASSERT_EQ(trace.chains.size(), 2u);
-    EXPECT_EQ(trace.chains[0].firstNumber, 1);
-    EXPECT_EQ(trace.chains[0].lastNumber, 3);  // the residue without CA ends it
+    EXPECT_EQ(trace.chains[0].lowestNumber, 1);
+    EXPECT_EQ(trace.chains[0].highestNumber, 3);  // ALA 3, without CA, still lies inside it
     EXPECT_EQ(trace.chains[0].begin, 0u);
     EXPECT_EQ(trace.chains[0].end, 4u);
-    EXPECT_EQ(trace.chains[1].firstNumber, 7);
-    EXPECT_EQ(trace.chains[1].lastNumber, 9);
+    EXPECT_EQ(trace.chains[1].lowestNumber, 7);
+    EXPECT_EQ(trace.chains[1].highestNumber, 9);
     EXPECT_EQ(trace.chains[1].begin, 4u);
     EXPECT_EQ(trace.chains[1].end, 6u);
     EXPECT_EQ(trace.byKey, (std::vector<int>{3, 2, 1, 0, 5, 6}));

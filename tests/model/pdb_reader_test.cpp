@@ -160,7 +160,10 @@ TEST(PdbReaderTest, SecondChainIsAppendedWithoutPlaceholders) {
     EXPECT_EQ(r.residues[3].seq, 3);
 }
 
-TEST(PdbReaderTest, StopsAtResidueWithoutCaOrShortName) {
+// Waters, ions, ligands and nucleotides are passed over and end nothing; a
+// residue of the chain without CA is a numbering gap.  Residue r still sits
+// at index r - 1.
+TEST(PdbReaderTest, ResiduesOutsideTheChainArePassedOver) {
     struct Case {
         const char* what;
         PdbBuilder pdb;
@@ -170,22 +173,40 @@ TEST(PdbReaderTest, StopsAtResidueWithoutCaOrShortName) {
         {"trailing water", PdbBuilder().residue("ALA", 1, kBackbone).residue("HOH", 2, {"O"}, 'A', ' ', "HETATM"),
          {"ALA"}},
         {"ion", PdbBuilder().residue("ALA", 1, kBackbone).residue("ZN", 2, {"ZN"}, 'A', ' ', "HETATM").residue("ALA", 3, kBackbone),
-         {"ALA"}},
+         {"ALA", "", "ALA"}},
         {"no CA mid-chain",
          PdbBuilder().residue("ALA", 1, kBackbone).residue("SER", 2, {"N", "C", "O"}).residue("ALA", 3, kBackbone),
-         {"ALA"}},
-        // The gap up to a far-numbered water or ligand gets no placeholders:
-        // nothing after it is stored.
+         {"ALA", "", "ALA"}},
+        // The gap up to a far-numbered water or ligand gets no placeholders.
         {"far-numbered water", PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone).hetero("HOH", 2001, {"O"}),
          {"ALA", "GLY"}},
         {"ligand after a gap", PdbBuilder().residue("ALA", 1, kBackbone).hetero("NAD", 5, {"PA", "O1A"}).residue("ALA", 6, kBackbone),
-         {"ALA"}},
+         {"ALA", "", "", "", "", "ALA"}},
         {"no CA after a gap", PdbBuilder().residue("ALA", 1, kBackbone).residue("SER", 4, {"N", "C", "O"}),
+         {"ALA"}},
+        {"a nucleic acid before the protein",
+         PdbBuilder().residue(" DA", 1, {"P", "C1'", "N9"}, 'X').residue(" DT", 2, {"P", "C1'", "N1"}, 'X').line("TER").residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone),
+         {"ALA", "GLY"}},
+        {"a chain after the waters of the one before",
+         PdbBuilder().residue("ALA", 1, kBackbone).hetero("HOH", 2, {"O"}).residue("GLY", 1, kBackbone, 'B'),
+         {"ALA", "GLY"}},
+        {"a ligand with N, CA and C after the chain's TER",
+         PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone).line("TER").hetero("SAH", 3, {"N", "CA", "C", "SD"}),
+         {"ALA", "GLY"}},
+        {"a modified residue inside the chain",
+         PdbBuilder().residue("ALA", 1, kBackbone).hetero("MSE", 2, {"N", "CA", "C", "O", "SE"}).residue("ALA", 3, kBackbone),
+         {"ALA", "MSE", "ALA"}},
+        {"a modified residue that the chain's TER follows",
+         PdbBuilder().residue("ALA", 1, kBackbone).hetero("MSE", 2, {"N", "CA", "C", "O"}).hetero("NH2", 3, {"N"}).line("TER"),
+         {"ALA", "MSE"}},
+        {"a free amino acid after the chain, no TER",
+         PdbBuilder().residue("ALA", 1, kBackbone).hetero("HIS", 2, {"N", "CA", "C", "O"}).hetero("HOH", 3, {"O"}).line("TER"),
          {"ALA"}},
     };
     for (const Case& c : cases) {
         Read r = readPdb(c.pdb.text());
         EXPECT_EQ(names(r.residues), c.kept) << c.what;
+        EXPECT_EQ(r.err.find("WARNING"), std::string::npos) << c.what << "\n" << r.err;
     }
 }
 
@@ -299,9 +320,9 @@ TEST(PdbReaderTest, ResiduesWithoutCaBeforeTheChainAreSkipped) {
          5, {"", "", "", "", "THR"}},
         {"water and cap first", PdbBuilder().hetero("HOH", 900, {"O"}).hetero("ACE", 0, {"C", "O"}).residue("THR", 1, kBackbone),
          1, {"THR"}},
-        // Once the chain has started, a residue without CA still ends it.
+        // Inside the chain, a residue without CA is a gap.
         {"cap, chain, no CA", PdbBuilder().hetero("ACE", 0, {"C", "O"}).residue("THR", 1, kBackbone).residue("SER", 2, {"N", "C"}).residue("ALA", 3, kBackbone),
-         1, {"THR"}},
+         1, {"THR", "", "ALA"}},
     };
     for (const Case& c : cases) {
         Read r = readPdb(c.pdb.text());
@@ -648,20 +669,19 @@ TEST(PdbReaderTest, AFileWithNothingKeptSaysWhy) {
          PdbBuilder().residue("ALA", 1, {"n", "ca", "c", "o"}).residue("GLY", 2, {"n", "ca", "c", "o"}).text(),
          "no atom is named \"CA\" (atom names are read as written: \"ca\" is not \"CA\"); 2 residues read: ALA, "
          "GLY"},
-        {"blank residue names", PdbBuilder().residue("   ", 1, kBackbone).residue("   ", 2, kBackbone).text(),
-         "residue \"\" 1 of chain A has a name of fewer than three letters (ions, nucleotides and blank names end "
-         "the chain)"},
+        {"a ligand holding N, CA and C",
+         PdbBuilder().hetero("SAH", 1, {"N", "CA", "C", "SD"}).hetero("HOH", 2, {"O"}).text(),
+         "no residue with a CA belongs to a protein chain (residues of HETATM records only count inside a chain "
+         "of ATOM records); 2 residues read: SAH, HOH"},
         {"nucleic acid",
          PdbBuilder().residue(" DA", 1, {"P", "OP1", "C1'", "N9"}).residue(" DT", 2, {"P", "OP1", "C1'", "N1"}).text(),
-         "residue \"DA\" 1 of chain A has a name of fewer than three letters (ions, nucleotides and blank names end "
-         "the chain)"},
+         "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 2 residues read: DA, DT"},
         {"a ligand", PdbBuilder().hetero("HEM", 1, {"FE", "NA", "NB", "C1A"}).text(),
          "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 1 residue read: HEM"},
         {"waters", PdbBuilder().hetero("HOH", 1, {"O"}).hetero("HOH", 2, {"O"}).hetero("HOH", 3, {"O"}).text(),
          "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 3 residues read: HOH"},
         {"a cap, then an ion", PdbBuilder().hetero("ACE", 0, {"C", "O", "CH3"}).hetero("NA", 1, {"NA"}).text(),
-         "residue \"NA\" 1 of chain A has a name of fewer than three letters (ions, nucleotides and blank names end "
-         "the chain), and the 1 before it have no CA"},
+         "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 2 residues read: ACE, NA"},
         {"atoms after the end of the file",
          "HEADER    A HEADER\nEND\n" + PdbBuilder().residue("ALA", 1, kBackbone).text(),
          "its 5 ATOM and HETATM records all lie outside the first model"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pdb_records.h"
+#include "tokenizer.h"
 #include "text_lines.h"
 
 namespace {
@@ -84,24 +85,37 @@ TEST(PdbRecords, RecordKinds) {
     }
 }
 
-TEST(PdbRecords, AtomRecordFieldsByColumn) {
-    AtomRecord r;
-    parseAtomRecord("ATOM     17  CA BSER B  52A     -1.250  22.500-333.125  0.50 10.00           C", r);
-    EXPECT_EQ(r.atomName, "CA");
-    EXPECT_EQ(r.altLoc, 'B');
-    EXPECT_EQ(r.residueName, "SER");
-    EXPECT_EQ(r.chain, 'B');
-    EXPECT_EQ(r.number, 52);
-    EXPECT_EQ(r.insertion, 'A');
-    EXPECT_DOUBLE_EQ(r.x, -1.25);
-    EXPECT_DOUBLE_EQ(r.y, 22.5);
-    EXPECT_DOUBLE_EQ(r.z, -333.125);
-
-    // Calcium: its name starts in column 13, so it is not the C-alpha " CA ".
-    parseAtomRecord("HETATM 2001 CA    CA A 301      10.000  10.000  10.000  1.00  0.00          CA", r);
-    EXPECT_EQ(r.atomName, "CA");
-    EXPECT_EQ(r.residueName, "CA");
-    EXPECT_EQ(r.number, 301);
+TEST(PdbRecords, ResidueAndCoordinateFieldsByColumn) {
+    const std::string line = "ATOM     17  CA BSER B  52A     -1.250  22.500-333.125  0.50 10.00           C";
+    char chain = 0, insertion = 0;
+    int number = 0;
+    residueKeyOf(line, chain, number, insertion);
+    EXPECT_EQ(chain, 'B');
+    EXPECT_EQ(number, 52);
+    EXPECT_EQ(insertion, 'A');
+    EXPECT_DOUBLE_EQ(coordinateField(line, 31), -1.25);
+    EXPECT_DOUBLE_EQ(coordinateField(line, 39), 22.5);
+    EXPECT_DOUBLE_EQ(coordinateField(line, 47), -333.125);
+    // The number as strtol reads it (parseIntPrefix), the columns past the
+    // end of the line as blanks.
+    const struct {
+        const char* columns;  // from column 22 on
+        char chain;
+        int number;
+        char insertion;
+    } cases[] = {
+        {"A-999 ", 'A', -999, ' '}, {"A 12x ", 'A', 12, ' '}, {"A  +7B", 'A', 7, 'B'}, {"A - 12", 'A', 0, '2'},
+        {"Axx12 ", 'A', 0, ' '},    {"A9999", 'A', 9999, ' '}, {"A", 'A', 0, ' '},      {"", ' ', 0, ' '},
+        {"A\t\t 5 ", 'A', 5, ' '},
+    };
+    for (const auto& c : cases) {
+        const std::string record = std::string("ATOM      1  CA  ALA ") + c.columns;
+        residueKeyOf(record, chain, number, insertion);
+        EXPECT_EQ(chain, c.chain) << record;
+        EXPECT_EQ(number, c.number) << record;
+        EXPECT_EQ(number, record.size() > 22 ? parseIntPrefix(record.substr(22, 4)) : 0) << record;
+        EXPECT_EQ(insertion, c.insertion) << record;
+    }
 }
 
 // Every field a writer can leave unreadable reads as NaN; numbers, and the
@@ -123,11 +137,9 @@ TEST(PdbRecords, CoordinateFieldsThatAreNotNumbersReadAsNaN) {
         {"cut before y", head + "  11.000", true, false, false},
     };
     for (const auto& c : cases) {
-        AtomRecord r;
-        parseAtomRecord(c.line, r);
-        EXPECT_EQ(!std::isnan(r.x), c.xNumber) << c.what;
-        EXPECT_EQ(!std::isnan(r.y), c.yNumber) << c.what;
-        EXPECT_EQ(!std::isnan(r.z), c.zNumber) << c.what;
+        EXPECT_EQ(!std::isnan(coordinateField(c.line, 31)), c.xNumber) << c.what;
+        EXPECT_EQ(!std::isnan(coordinateField(c.line, 39)), c.yNumber) << c.what;
+        EXPECT_EQ(!std::isnan(coordinateField(c.line, 47)), c.zNumber) << c.what;
     }
     // The quick check in front of BALL tells the same fields apart as the
     // reading does, for the usual shapes and for near misses of them.

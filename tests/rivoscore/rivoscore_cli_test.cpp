@@ -96,10 +96,10 @@ TEST_F(RivoscoreCli, ListLinesInOrderWithEmptyDirectoryAndMissingEntries) {
         "Protein file: \nERROR: decoys/: is a directory, not a decoy file\nEmpty Protein file: decoys/\n");
     const std::size_t b = err.find("Protein file: b.pdb\n");
     const std::size_t sub = err.find(
-        "Protein file: sub\nERROR: decoys/sub: is a directory, not a decoy file\nEmpty Protein file: decoys/sub\n");
+        "Protein file: sub\nERROR: sub: is a directory, not a decoy file\nEmpty Protein file: sub\n");
     const std::size_t missing =
-        err.find("Protein file: missing.pdb\nCan not find protein file decoys/missing.pdb\nEmpty Protein file: "
-                 "decoys/missing.pdb\n");
+        err.find("Protein file: missing.pdb\nCan not find protein file missing.pdb\nEmpty Protein file: "
+                 "missing.pdb\n");
     ASSERT_NE(a, std::string::npos) << err;
     ASSERT_NE(empty, std::string::npos) << err;
     ASSERT_NE(b, std::string::npos) << err;
@@ -125,8 +125,8 @@ TEST_F(RivoscoreCli, UnreadableDecoyIsReportedEmpty) {
     files.dir.write("list3", "locked.pdb\n");
     RunResult r = run({"-d", "decoys", "-L", "list3", "-A", "f.pretag"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.err.find("Protein file: locked.pdb\nERROR: decoys/locked.pdb: cannot be read: Permission denied\n"
-                         "Empty Protein file: decoys/locked.pdb\n"),
+    EXPECT_NE(r.err.find("Protein file: locked.pdb\nERROR: locked.pdb: cannot be read: Permission denied\n"
+                         "Empty Protein file: locked.pdb\n"),
               std::string::npos)
         << r.err;
 }
@@ -145,7 +145,7 @@ TEST_F(RivoscoreCli, WhatBallPrintsLeavesStandardOutputToResults) {
     ASSERT_EQ(first.compare(0, 10, "cryst.pdb "), 0) << r.out;
     ASSERT_EQ(second.compare(0, 6, "a.pdb "), 0) << r.out;
     EXPECT_EQ(first.substr(10), second.substr(6)) << r.out;
-    EXPECT_NE(r.err.find("WARNING: decoys/cryst.pdb: BALL: Space Group \"Q 99 99 99 \" unknown\n"), std::string::npos)
+    EXPECT_NE(r.err.find("WARNING: cryst.pdb: BALL: Space Group \"Q 99 99 99 \" unknown\n"), std::string::npos)
         << r.err;
 }
 

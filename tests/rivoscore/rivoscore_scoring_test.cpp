@@ -45,7 +45,7 @@ TEST(RivoscoreScoring, GoldenResultLines) {
         EXPECT_NE(r.err.find("Protein file: \nERROR: decoys/: is a directory, not a decoy file\n"
                              "Empty Protein file: decoys/\n"),
                   std::string::npos);
-        EXPECT_NE(r.err.find("Empty Protein file: decoys/missing.pdb\n"), std::string::npos);
+        EXPECT_NE(r.err.find("Empty Protein file: missing.pdb\n"), std::string::npos);
         EXPECT_EQ(r.err.find("Confusion Matrix"), std::string::npos);
         EXPECT_EQ(r.err.find(" DPN energy=") == std::string::npos, modelType == kModelTypeUnset);
         EXPECT_NE(r.err.find("\n4::::::::::::::::: 6 start=0;  end=60 structure length=60\n"), std::string::npos)

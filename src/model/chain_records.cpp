@@ -1,0 +1,217 @@
+#include "chain_records.h"
+
+#include <cctype>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <sstream>
+
+#include "records.h"
+
+namespace {
+
+// A three-letter name as one number, for a switch over names.
+constexpr std::uint32_t packedName(char a, char b, char c) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 | static_cast<unsigned char>(c);
+}
+constexpr std::uint32_t packedName(const char (&name)[4]) { return packedName(name[0], name[1], name[2]); }
+
+// Column `column` (1-based) of a record; a blank past its end.
+char columnOf(std::string_view line, std::size_t column) { return column - 1 < line.size() ? line[column - 1] : ' '; }
+
+// Columns from..from+width-1 of a record, cut short by its end, trimmed of
+// blanks.
+std::string_view trimmedColumns(std::string_view line, std::size_t from, std::size_t width) {
+    if (from - 1 >= line.size()) return std::string_view();
+    std::string_view field = line.substr(from - 1, width);
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    return field;
+}
+
+bool isHetatm(std::string_view line) { return !line.empty() && line[0] == 'H'; }
+
+// A record named CA that is a C-alpha, not a calcium ion (also named CA):
+// calcium is a residue named CA, or an atom whose element (columns 77-78)
+// is CA, or, in a HETATM record without element, a name written from
+// column 13 ("CA  ", where a carbon's name starts in column 14).
+bool isCAlphaRecord(std::string_view line) {
+    if (trimmedColumns(line, 18, 3) == "CA") return false;
+    const std::string_view element = trimmedColumns(line, 77, 2);
+    if (!element.empty())
+        return !(element.size() == 2 && std::toupper(static_cast<unsigned char>(element[0])) == 'C' &&
+                 std::toupper(static_cast<unsigned char>(element[1])) == 'A');
+    return !(isHetatm(line) && columnOf(line, 13) == 'C');
+}
+
+}  // namespace
+
+std::string standardResidueName(const std::string& name) {
+    if (name.size() != 3) return name;
+    // Protonation states as force fields name them (AMBER, CHARMM, GROMACS).
+    switch (packedName(name[0], name[1], name[2])) {
+        case packedName("HID"):
+        case packedName("HIE"):
+        case packedName("HIP"):
+        case packedName("HSD"):
+        case packedName("HSE"):
+        case packedName("HSP"):
+            return "HIS";
+        case packedName("CYX"):
+        case packedName("CYM"):
+            return "CYS";
+        case packedName("ASH"):
+            return "ASP";
+        case packedName("GLH"):
+            return "GLU";
+        case packedName("LYN"):
+            return "LYS";
+        default:
+            return name;
+    }
+}
+
+bool isAminoAcidName(const std::string& standardName) {
+    return residueTypeIndex(standardName) >= 0 || standardName == "MSE";
+}
+
+std::uint32_t residueNameCode(const std::string& name) {
+    std::string standard = standardResidueName(name);
+    if (standard == "MSE") standard = "MET";
+    if (standard.empty() || standard == "UNK") return 0;
+    // Names of up to four characters are their own code; a longer one (a
+    // "plain" file may name residues as it likes) is hashed, never to 0.
+    if (standard.size() <= 4) {
+        std::uint32_t code = 0;
+        for (char c : standard) code = code << 8 | static_cast<unsigned char>(c);
+        return code;
+    }
+    return static_cast<std::uint32_t>(std::hash<std::string>()(standard)) | 0x80000000u;
+}
+
+void warnResiduesOfNoKnownType(const std::string& label, const std::vector<RESIDUE>& residues) {
+    std::vector<std::pair<std::string, long>> counts;
+    long total = 0;
+    for (const RESIDUE& residue : residues) {
+        if (residue.name_idx >= 0 || residue.isPlaceholder() || residue.name == "MSE") continue;
+        const std::string& name = residue.name;
+        ++total;
+        bool found = false;
+        for (auto& entry : counts)
+            if (entry.first == name) {
+                ++entry.second;
+                found = true;
+                break;
+            }
+        if (!found) counts.emplace_back(name, 1);
+    }
+    if (total == 0) return;
+    std::ostringstream out;
+    out << "WARNING: " << label << ": " << total << (total == 1 ? " residue of the chain is" : " residues of the chain are")
+        << " no amino acid and " << (total == 1 ? "is" : "are") << " scored as of no known type: ";
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        out << (k ? ", " : "") << (counts[k].first.empty() ? std::string("\"\"") : counts[k].first) << " ("
+            << counts[k].second << ")";
+    out << "\n";
+    std::cerr << out.str() << std::flush;
+}
+
+int ChainRecords::next(std::string_view line) {
+    lastCAlpha_ = false;
+    if (!isAtomRecord(line)) {
+        if (line.compare(0, 3, "TER") == 0) {
+            if (current_ >= 0) settle(current_);
+            current_ = -1;
+            closeChain();
+        }
+        return -1;
+    }
+    const char altLoc = columnOf(line, 17);
+    if (altLoc != ' ' && altLoc != '\0') {
+        char chain, insertion;
+        int number;
+        residueKeyOf(line, chain, number, insertion);
+        if (!alternates_.accept(altLoc, chain, number, insertion, std::string(trimmedColumns(line, 18, 3)),
+                                std::string(trimmedColumns(line, 13, 4))))
+            return -1;
+    }
+    // Most records are further atoms of the residue before: their chain,
+    // number and code columns (22-27) read as before.
+    const bool sameColumns = current_ >= 0 && line.size() >= 27 && std::memcmp(line.data() + 21, keyColumns_, 6) == 0;
+    if (!sameColumns) {
+        char chain, insertion;
+        int number;
+        residueKeyOf(line, chain, number, insertion);
+        const Residue* last = current_ >= 0 ? &residues_[static_cast<std::size_t>(current_)] : nullptr;
+        if (!last || chain != last->chain || number != last->number || insertion != last->insertion) {
+            if (current_ >= 0) settle(current_);
+            Residue residue;
+            residue.chain = chain;
+            residue.number = number;
+            residue.insertion = insertion;
+            residue.name = std::string(trimmedColumns(line, 18, 3));
+            residues_.push_back(std::move(residue));
+            current_ = static_cast<int>(residues_.size()) - 1;
+        }
+        // Columns past the end of a short record read as blanks.
+        for (std::size_t k = 0; k < 6; ++k) keyColumns_[k] = columnOf(line, 22 + k);
+    }
+    Residue& residue = residues_[static_cast<std::size_t>(current_)];
+    if (line[0] == 'A') residue.atomRecords = true;
+    const std::string_view atomName = trimmedColumns(line, 13, 4);
+    if (atomName.size() == 2 && atomName[0] == 'C' && atomName[1] == 'A') {
+        lastCAlpha_ = isCAlphaRecord(line);
+        residue.hasCA = residue.hasCA || lastCAlpha_;
+    } else if (atomName.size() == 1) {
+        residue.hasN = residue.hasN || atomName[0] == 'N';
+        residue.hasC = residue.hasC || atomName[0] == 'C';
+    }
+    return current_;
+}
+
+void ChainRecords::finish() {
+    if (current_ >= 0) settle(current_);
+    current_ = -1;
+    settlePending(false);
+}
+
+void ChainRecords::settlePending(bool inChain) {
+    for (int index : pending_)
+        residues_[static_cast<std::size_t>(index)].state = inChain ? Residue::InChain : Residue::PassedOver;
+    pending_.clear();
+}
+
+void ChainRecords::closeChain() {
+    // Pending residues followed directly by their chain's TER end it.
+    settlePending(!pending_.empty() && pendingDirect_ && !pendingAfterTer_);
+    if (!residues_.empty()) closed_[static_cast<unsigned char>(residues_.back().chain)] = true;
+}
+
+void ChainRecords::settle(int index) {
+    Residue& residue = residues_[static_cast<std::size_t>(index)];
+    const unsigned char chain = static_cast<unsigned char>(residue.chain);
+    const bool samePendingChain = !pending_.empty() && pendingChain_ == residue.chain;
+    if (!pending_.empty() && !samePendingChain) settlePending(false);
+    if (residue.atomRecords && (residue.hasCA || isAminoAcidName(standardResidueName(residue.name)))) {
+        // It confirms the HETATM residues before it of its chain.
+        settlePending(true);
+        residue.state = Residue::InChain;
+        closed_[chain] = false;
+        return;
+    }
+    if (!residue.atomRecords && residue.hasN && residue.hasCA && residue.hasC) {
+        if (pending_.empty()) {
+            pendingChain_ = residue.chain;
+            pendingDirect_ = true;
+            pendingAfterTer_ = closed_[chain];
+        }
+        pending_.push_back(index);
+        residue.state = Residue::Pending;
+        return;
+    }
+    residue.state = Residue::PassedOver;
+    // A water or a ligand between them and the TER: the TER no longer
+    // follows them directly.  A C-terminal cap (N, no CA) does not count.
+    if (!pending_.empty() && !(residue.hasN && !residue.hasCA)) pendingDirect_ = false;
+}

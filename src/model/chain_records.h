@@ -1,0 +1,118 @@
+// Which records of a coordinate file are residues of its protein chain.
+//
+// Every structure reader asks here (the PDB reader through BALL, the
+// "simple" reader and the CA traces of the RMSD modes), so that the three
+// take the same residues from the same file.  When each decided on its own,
+// one file read as different chains: a residue without CA ended the chain
+// in one reader and not in another, a ligand after the chain became a
+// residue of it, waters written as ATOM records became residues, a nucleic
+// acid before the protein left nothing at all.
+//
+// The rule, residue by residue (a residue is a run of ATOM or HETATM
+// records of one chain identifier, number and insertion code):
+// - A residue with an ATOM record belongs to the chain when it holds a
+//   C-alpha, or when its name is an amino acid (isAminoAcidName).  An amino
+//   acid without CA belongs, with its CA absent, and the chain goes on after
+//   it.
+// - A residue of HETATM records only belongs to the chain when it holds N,
+//   a C-alpha and C and lies inside the chain: a residue of ATOM records of
+//   the same chain follows it (a selenomethionine between two residues), or
+//   the chain's TER record follows it directly (the last residue of a
+//   chain), with nothing but such residues and C-terminal caps (a residue
+//   holding N and no CA: NH2, NME) between.  One that first appears after
+//   its chain's TER is a ligand, whatever its atoms are named (SAH and free
+//   amino acids hold N, CA and C), unless a residue of ATOM records of that
+//   chain still follows it.
+// - Everything else (waters, ions, caps such as ACE and NME, ligands,
+//   nucleotides) is passed over.  It ends nothing: a chain after it is
+//   still read.
+// - Of the alternate locations of an atom only the first is read, and of
+//   alternate residue types at one position only the first type
+//   (FirstAlternates): later ones are no records of the residue.
+// The caller passes only the records of the model it reads
+// (FirstModelFilter); which residue a record belongs to is known at once,
+// whether that residue is in the chain once what follows it has been read.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pdb_records.h"
+#include "records.h"
+
+// The amino-acid name of a residue written with a force-field name of its
+// protonation state (HID, HIE, HIP, HSD, HSE, HSP as HIS; CYX and CYM as
+// CYS; ASH as ASP; GLH as GLU; LYN as LYS), as molecular-dynamics and
+// refinement programs write them; any other name as it is.  Every reader
+// stores residues under this name: as HIE, a histidine was a residue of no
+// known type to every energy.
+std::string standardResidueName(const std::string& name);
+
+// One of the 20 amino acids (by its standard name), or selenomethionine.
+bool isAminoAcidName(const std::string& standardName);
+
+// A name for comparing the residues of two structures that pair in an RMSD:
+// equal for residues of the same amino acid (force-field names as theirs,
+// MSE as MET), 0 for a residue of unknown type (UNK, no name), which
+// compares with anything.
+std::uint32_t residueNameCode(const std::string& name);
+
+// The one warning of a decoy whose chain holds residues of names outside
+// the amino acids (UNK, SEP, a ligand written as ATOM records with a CA):
+// "WARNING: <label>: 4 residues of the chain are no amino acid and are
+// scored as of no known type: UNK (3), SEP (1)", names in order of first
+// appearance.  Nothing for a chain of amino acids (the 20, by their type
+// index, and MSE); placeholders are no residues.
+void warnResiduesOfNoKnownType(const std::string& label, const std::vector<RESIDUE>& residues);
+
+class ChainRecords {
+public:
+    struct Residue {
+        char chain = ' ';
+        int number = 0;
+        char insertion = ' ';
+        std::string name;          // as written, trimmed
+        bool atomRecords = false;  // one of its records is ATOM (not HETATM)
+        bool hasN = false, hasCA = false, hasC = false;
+        enum State : unsigned char { Reading, Pending, InChain, PassedOver } state = Reading;
+    };
+
+    // The index of the residue an ATOM or HETATM record belongs to (0, 1,
+    // ... in file order), or -1 when the record is no record of a residue:
+    // another record type, or a later alternate location.  A TER record
+    // closes the chain.
+    int next(std::string_view line);
+
+    // The end of the model: the last residue is settled, and HETATM
+    // residues still waiting for what follows them are not in the chain.
+    void finish();
+
+    // True for a C-alpha: the record last passed to next() is named CA
+    // and is no calcium (also named CA).
+    bool lastIsCAlpha() const { return lastCAlpha_; }
+
+    int residueCount() const { return static_cast<int>(residues_.size()); }
+    const Residue& residue(int index) const { return residues_[static_cast<std::size_t>(index)]; }
+    // After finish(): whether the residue belongs to the chain.
+    bool inChain(int index) const { return residues_[static_cast<std::size_t>(index)].state == Residue::InChain; }
+
+private:
+    void startResidue(std::string_view line, bool atom);
+    void settle(int index);
+    void settlePending(bool inChain);
+    void closeChain();
+
+    std::vector<Residue> residues_;
+    FirstAlternates alternates_;
+    char keyColumns_[6] = {};  // columns 22-27 (chain, number, code) of the current residue's latest record
+    int current_ = -1;
+    bool lastCAlpha_ = false;
+    // HETATM residues that hold N, CA and C, waiting for what follows them.
+    std::vector<int> pending_;
+    char pendingChain_ = ' ';
+    bool pendingDirect_ = true;     // nothing but such residues and caps since the first of them
+    bool pendingAfterTer_ = false;  // the first of them came after its chain's TER
+    bool closed_[256] = {};         // chain identifiers whose TER has been read
+};
