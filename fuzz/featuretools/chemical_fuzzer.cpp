@@ -20,6 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (table.lines[k].size() >= 100) full.push_back(table.lines[k]);
     }
     if (full != chem) __builtin_trap();
+    // The table the tools use has one line per letter, or none.
+    const bool usable = oneLinePerLetter(path, table);
+    if (table.lines.size() != (usable ? amino_seq.size() : 0) || table.faults.size() != table.lines.size())
+        __builtin_trap();
     get_files_from_list(names, path);
     if (names.empty()) __builtin_trap();
     // Rows of every letter against this table.

@@ -2,7 +2,6 @@
 #include "featuretools_fuzz.h"
 #include "fuzz_support.h"
 #include "sequence_files.h"
-#include "tokenizer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     featuretools_fuzz::QuietErr quiet;
@@ -11,10 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         STR_VEC labels;
         const int ok = seqfeat::ReadTorFile(path, labels, column);
         if (ok && (column < 0 || column == 100) && !labels.empty()) __builtin_trap();
-        // No label the trainer would read as nan or inf.
+        // Every label a finite decimal number, as the trainer reads it.
         double value = 0.0;
         for (const std::string& label : labels)
-            if (readsAsNumber(label) && !parseFiniteDouble(label, value)) __builtin_trap();
+            if (!parseDecimal(label, value)) __builtin_trap();
     }
     return 0;
 }

@@ -93,7 +93,10 @@ bool appendRow(const std::string& name, const ProteinInputs& inputs, const RowLa
     if (psp.length() <= 43) return false;
     strtokenizer fields(psp, " ");
     const int count = fields.count_tokens();
-    if (count <= 43) {
+    // A PSI-BLAST row holds 44 fields.  With fewer the matrix values are
+    // not all there; with more the percentages run on into the extra
+    // fields, and the row would come out longer than the others.
+    if (count != 44) {
         std::cerr << pspPlace << "Invalid " << name << ".psp with " << count << " Columns! at row " << j
                   << "(total)\n";
         return false;
@@ -165,7 +168,7 @@ int mergeRecords(const STR_VEC& input, std::ostream* training, int start, int en
                  const GatherInputs& gather, const std::function<void()>& beforeLoop) {
     const bool perSequence = settings.nLabelCol < 0;
     ChemicalTable chem;
-    if (settings.layout.chemical) readChemical(kChemicalTable, chem);
+    if (settings.layout.chemical && readChemical(kChemicalTable, chem)) oneLinePerLetter(kChemicalTable, chem);
     if (training) *training << countLineValue(input.size(), settings.nLabelCol) << "\n";
     if (beforeLoop) beforeLoop();
 

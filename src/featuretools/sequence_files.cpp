@@ -85,10 +85,8 @@ int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol) {
     std::ifstream in(path.c_str());
     LineReader reader(in, path);
     std::string line;
-    int lineNumber = 0;
     while (reader.next(line)) {
         if (line.empty() || line[0] == '#') continue;
-        ++lineNumber;
         strtokenizer fields(line, " \t");
         if (fields.count_tokens() < 2) {
             std::cerr << "Bad TRN file: " << path << ".trn" << std::endl;
@@ -97,19 +95,21 @@ int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol) {
         // The label column must be there too: without it the line has no
         // label, and a made-up one would shift every later label.
         if (fields.count_tokens() < 5 || column >= fields.count_tokens()) {
-            std::cerr << "Bad TRN file: " << path << " at line #" << lineNumber << std::endl;
+            std::cerr << "Bad TRN file: " << path << " at line #" << reader.line() << std::endl;
             return 0;
         }
-        std::string label = fields.token(static_cast<int>(column));
-        if (label == "d0" || label == "-1")
-            label = "100";
-        else if (!std::isdigit(static_cast<unsigned char>(label[0])))
-            label.erase(0, 1);
-        // "-inf" or "xnan" would reach the training file as inf or nan.
+        const std::string field = fields.token(static_cast<int>(column));
+        const bool unlabelled = field == "d0" || field == "-1";
+        const bool dropFirst = !unlabelled && !std::isdigit(static_cast<unsigned char>(field[0]));
+        const std::string label = unlabelled ? "100" : dropFirst ? field.substr(1) : field;
+        // The trainer reads every label as a number: "xinf" would reach it
+        // as inf, and "inf" or "NA" (written as "nf" or "A") as no number
+        // at all.
         double value = 0.0;
-        if (readsAsNumber(label) && !parseFiniteDouble(label, value)) {
-            std::cerr << reader.where() << "label '" << label << "' (field " << column + 1
-                      << ") is not a finite number" << std::endl;
+        if (!parseDecimal(label, value)) {
+            std::cerr << reader.where() << "label '" << field << "' (field " << column + 1 << ")"
+                      << (dropFirst ? ": '" + label + "' after its first character" : std::string())
+                      << " is not a finite number" << std::endl;
             return 0;
         }
         labels.push_back(label);

@@ -25,9 +25,11 @@ int readPSPFile(const std::string& path, STR_VEC& psp_vec, std::vector<int>* lin
 int readSSFile(const std::string& path, STR_VEC& ss_vec, int type, std::vector<int>* lines = nullptr,
                std::string* opened = nullptr);
 
-// ".tor" labels: field 13 + nLabelCol of every residue line.  A negative
-// nLabelCol or 100 reads nothing and returns 1.  A label that reads as
-// nan or inf gives 0 with "<path>: line N: ...".
+// ".tor" labels: field 13 + nLabelCol of every residue line ("d0" and "-1"
+// become "100", a leading character that is not a digit is dropped).  A
+// negative nLabelCol or 100 reads nothing and returns 1.  A label that is
+// then not a finite decimal number (parseDecimal) gives 0 with
+// "<path>: line N: ...".  Line numbers count every line of the file.
 int ReadTorFile(const std::string& path, STR_VEC& labels, int nLabelCol);
 
 // ".pdb.dst" distances: "#seqLen=" gives the length, other "#" lines are

@@ -113,21 +113,25 @@ int ReadDistance(LineReader& idata_f, STR_VEC& labels, std::string* fault) {
 
 bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::string& fault) {
     inputs.pspSource = inputs.ssSource = inputs.labelSource = in.source();
-    // The line that ended the PSP block, until the next section line.  A
-    // blank line is how the block ends, but a stray one inside the matrix
-    // ends it too: a matrix row after it means rows would be lost.
-    int pspEnd = 0;
+    // The line that ended the PSP block, or the Features block when its
+    // rows are read, until the next section line.  A blank line is how
+    // these blocks end, but a stray one inside them ends them too: a row
+    // after it (a residue number and a one-letter name, in both) means rows
+    // would be lost.
+    int blockEnd = 0;
+    const char* block = "";   // "PSP", "Features"
+    const char* rowKind = "";  // "PSSM", "Features"
     std::string line;
     while (in.next(line)) {
         if (line.empty() || line[0] != '/') {
-            if (pspEnd != 0 && startsLikePssmRow(line)) {
-                fault = in.where() + "PSSM row after the end of the PSP block at line " + std::to_string(pspEnd) +
-                        " (the rows from here on would be lost)";
+            if (blockEnd != 0 && startsLikePssmRow(line)) {
+                fault = in.where() + rowKind + " row after the end of the " + block + " block at line " +
+                        std::to_string(blockEnd) + " (the rows from here on would be lost)";
                 return false;
             }
             continue;
         }
-        pspEnd = 0;
+        blockEnd = 0;
         strtokenizer fields(line, " ,\t");
         if (fields.token(1) == "Features") {
             const int section = in.line();
@@ -141,9 +145,13 @@ bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::s
             if (residues == 0)
                 std::cerr << in.where(section) << "the Features block of protein " << inputs.name
                           << " gives no distance label" << std::endl;
+            blockEnd = in.line();
+            block = rowKind = "Features";
         } else if (fields.token(2) == "PSP") {
             if (!readPSP(in, inputs.psp_vec, &inputs.pspLines, &fault)) return false;
-            pspEnd = in.line();
+            blockEnd = in.line();
+            block = "PSP";
+            rowKind = "PSSM";
         } else if (fields.token(2) == "HHM") {
             std::string hhmFault;
             readHHM_neff(in, inputs.neff_vec, &hhmFault);

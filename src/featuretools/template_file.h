@@ -46,7 +46,8 @@ int ReadDistance(LineReader& idata_f, STR_VEC& labels, std::string* fault = null
 // (merged mode).  False for a PSSM block cut short, a matrix row between
 // the end of the PSP block and the next section line (a blank line inside
 // the matrix), or, in merged mode, a structure row whose CA coordinates are
-// not numbers, `fault` then holding the message.
+// not numbers or a structure row after the end of the Features block (a
+// blank line inside it), `fault` then holding the message.
 bool readTemplate(LineReader& in, bool withLabels, ProteinInputs& inputs, std::string& fault);
 
 }  // namespace tmplfeat

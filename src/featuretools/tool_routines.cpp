@@ -115,12 +115,18 @@ void LineReader::skip(int count) {
 
 std::string LineReader::where(int line) const { return source_ + ": line " + std::to_string(line) + ": "; }
 
+bool parseDecimal(const std::string& text, double& value) {
+    // Of what strtod reads, the finite numbers are decimal or hexadecimal,
+    // and only the hexadecimal ones hold an x.
+    return text.find_first_of("xX") == std::string::npos && parseFiniteDouble(text, value);
+}
+
 std::string numericFault(const std::vector<std::string>& fields, int first, int last, bool whole) {
     for (int k = first; k <= last && k < static_cast<int>(fields.size()); ++k) {
         const std::string& field = fields[static_cast<std::size_t>(k)];
         int i = 0;
         double d = 0.0;
-        if (whole ? !parseWholeInt(field, i) : !parseFiniteDouble(field, d))
+        if (whole ? !parseWholeInt(field, i) : !parseDecimal(field, d))
             return "field " + std::to_string(k + 1) + " '" + field + "' is not " +
                    (whole ? "a whole number" : "a finite number");
     }
@@ -156,6 +162,15 @@ int readChemical(const std::string& fname, ChemicalTable& table) {
         table.faults.push_back(fault.empty() ? "" : reader.where() + fault);
     }
     return 1;
+}
+
+bool oneLinePerLetter(const std::string& fname, ChemicalTable& table) {
+    if (table.lines.size() == amino_seq.size()) return true;
+    std::cerr << fname << ": " << table.lines.size() << " chemical-property lines for the " << amino_seq.size()
+              << " letters " << amino_seq << " (the table is not used: a missing or extra line cannot be placed)"
+              << std::endl;
+    table = ChemicalTable();
+    return false;
 }
 
 int readChemical(const std::string& fname, STR_VEC& lines) {
@@ -218,7 +233,7 @@ bool convertHHMResidues(LineReader& in, STR_VEC& neff_vec, std::string& fault) {
         }
         const std::string neffField = transition.token(7);
         double neff = 0.0;
-        if (!parseFiniteDouble(neffField, neff)) {
+        if (!parseDecimal(neffField, neff)) {
             fault = in.where() + "HHM NEFF '" + neffField + "' is not a finite number";
             return false;
         }

@@ -59,11 +59,18 @@ private:
     int line_ = 0;
 };
 
+// The one rule for the numbers of the tools' input files that are not
+// whole: the whole text is a finite number written in decimal.  "nan" and
+// "inf" are refused (copied into a feature file they would poison every
+// energy that reads it), and so are strtod's hexadecimal numbers ("0x10"):
+// copied as text into a feature row, they are no number to its readers.
+// `value` is left alone when the text is refused.
+bool parseDecimal(const std::string& text, double& value);
+
 // Checks that fields first..last of `fields` are numbers: whole numbers
-// when `whole`, else finite decimals ("nan" and "inf" are refused: copied
-// into a feature file they would poison every energy that reads it).
-// Returns "" when they are, else what is wrong with the first that is not
-// ("field 5 'x' is not a whole number").
+// when `whole`, else parseDecimal numbers.  Returns "" when they are, else
+// what is wrong with the first that is not ("field 5 'x' is not a whole
+// number").
 std::string numericFault(const std::vector<std::string>& fields, int first, int last, bool whole);
 
 // True when the whole text is a number to strtod, finite or not ("nan",
@@ -83,6 +90,13 @@ struct ChemicalTable {
     STR_VEC faults;
 };
 int readChemical(const std::string& fname, ChemicalTable& table);
+// A table gives each letter its line by place, so a table of more or fewer
+// lines than letters cannot be used: a missing line cannot be placed, and
+// every letter after it would take its neighbour's values.  Says so, with
+// the count, and empties the table, which is then used as one that cannot
+// be opened (every protein skipped, each with its message).  True when the
+// table has one line per letter.
+bool oneLinePerLetter(const std::string& fname, ChemicalTable& table);
 // Appends the lines of at least 100 characters of the chemical-property
 // table (a line cut short is left out).  0 when the file cannot be opened.
 int readChemical(const std::string& fname, STR_VEC& lines);

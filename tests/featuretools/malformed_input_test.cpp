@@ -56,6 +56,10 @@ std::string binaryBytes() {
     return bytes;
 }
 
+// PSSM row j with eight more percentages before its last two fields: 52
+// fields, every matrix value a whole number.
+std::string extraPercentages(int j) { return replaced(pssmRow(j), "  0.52 0.33", " 1 2 3 4 5 6 7 8  0.52 0.33"); }
+
 // PSSM row j with the blank-separated field k replaced.
 std::string pssmRowWith(int j, int k, const std::string& value) { return withField(pssmRow(j), k, value); }
 
@@ -90,6 +94,9 @@ struct Case {
     std::function<void(TempDir&)> write;
     std::string message;  // found on standard error
     std::string absent = "";  // a misleading message that must not be given
+    // False where the fault is in a file all proteins share (the chemical
+    // table): the good protein is skipped too.
+    bool goodWritten = true;
 };
 
 // HHM values that pass the numeric checks but give no finite result, as
@@ -186,21 +193,32 @@ protected:
             std::remove(dir.file(file).c_str());
     }
     // One run over the bad protein and a good one: the bad one skipped with
-    // its message naming it, no feature file, no record and no "Output to"
-    // line; the good one written; nothing written holds nan, inf or a row
-    // of another length.
+    // its message naming it (a row's "Invalid <name>.psp" names it too), no
+    // feature file, no record and no "Output to" line; the good one written
+    // (or, where the case says so, skipped as well); nothing written holds
+    // nan, inf or a row of another length.
     void expectOnlyGoodWritten(const RunResult& r, const Case& c, bool seqfeat) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.out, "Total sequence added: 1\n");
+        EXPECT_EQ(r.out, c.goodWritten ? "Total sequence added: 1\n" : "Total sequence added: 0\n");
         EXPECT_CONTAINS(r.err, c.message);
-        EXPECT_CONTAINS(r.err, "protein 1badA skipped");
+        if (c.message.find("Invalid 1badA.") == std::string::npos) {
+            EXPECT_CONTAINS(r.err, "protein 1badA skipped");
+        }
         if (!c.absent.empty()) {
             EXPECT_NOT_CONTAINS(r.err, c.absent);
         }
         EXPECT_FALSE(fileExists(dir.file("data/seqfeat/1badA.pretag")));
         EXPECT_NOT_CONTAINS(r.err, "Output to data/seqfeat/1badA");
         const bool merged = std::find(c.options.begin(), c.options.end(), "-l") != c.options.end();
+        if (!c.goodWritten) {
+            EXPECT_CONTAINS(r.err, "protein 1abcA skipped");
+            EXPECT_FALSE(fileExists(dir.file("data/seqfeat/1abcA.pretag")));
+            if (merged) {
+                EXPECT_EQ(readFile(dir.file("data/Merge/qvx_train.dat")), "3\n");
+            }
+            return;
+        }
         const std::string written = dir.file(merged ? "data/Merge/qvx_train.dat" : "data/seqfeat/1abcA.pretag");
         const std::string text = readFile(written);
         // Its header, after the count line in the training file: 30 rows.
@@ -294,7 +312,33 @@ TEST_F(MalformedInput, Seqfeat) {
          dstPath + ": line 6: malformed distance row: field 5 'x10' is not a whole number"},
         {".tor label reading as inf", {"-l", "0", "-m", "1"},
          [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(3, {"3"}), torLine(3, {"xinf"}))); },
-         torPath + ": line 5: label 'inf' (field 14) is not a finite number\n" + torPath + ": protein 1badA skipped\n"},
+         torPath + ": line 5: label 'xinf' (field 14): 'inf' after its first character is not a finite number\n" +
+             torPath + ": protein 1badA skipped\n"},
+        // What follows the first character must be a number: "inf" and "NA"
+        // were written as "nf" and "A".
+        {".tor label inf", {"-l", "0", "-m", "1"},
+         [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(3, {"3"}), torLine(3, {"inf"}))); },
+         torPath + ": line 5: label 'inf' (field 14): 'nf' after its first character is not a finite number\n" +
+             torPath + ": protein 1badA skipped\n"},
+        {".tor label NA", {"-l", "0", "-m", "1"},
+         [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(29, {"1"}), torLine(29, {"NA"}))); },
+         torPath + ": line 31: label 'NA' (field 14): 'A' after its first character is not a finite number"},
+        // A row with more fields than a PSI-BLAST row gave a longer
+        // feature row: here 28 percentages.
+        {"PSSM row of 52 fields", {"-m", "0"},
+         [&](TempDir& d) { d.write(pspPath, replaced(psp30, pssmRow(15), extraPercentages(15))); },
+         "data/PSP/1badA.psp: line " + line(psp30, pssmRow(15)) + ": Invalid 1badA.psp with 52 Columns! at row 15(total)"},
+        // Copied as text into the feature row.
+        {"Q3 value hexadecimal", {"-s", "1", "-m", "1"},
+         [&](TempDir& d) { d.write(ss2Path, replaced(ss2, ss2Row(7), withField(ss2Row(7), 4, "0x10"))); },
+         ss2Path + ": line " + line(ss2, ss2Row(7)) + ": malformed Q3 row: field 5 '0x10' is not a finite number"},
+        // One line too many cannot be placed any more than one too few: the
+        // table is not used, as one that cannot be opened.
+        {"chemical table with an extra line", {"-c", "1", "-m", "1"},
+         [&](TempDir& d) { d.write("p.p2.c.k.mat", chemicalTable() + chemicalLine(3) + "\n"); },
+         "p.p2.c.k.mat: 22 chemical-property lines for the 21 letters ARNDCQEGHILKMFPSTWYVX (the table is not "
+         "used: a missing or extra line cannot be placed)\n",
+         "", false},
         // Messages that name no protein get a line that does.
         {"HHM record cut short", {"-H", "1", "-m", "1"},
          [&](TempDir& d) { d.write(hhmPath, hhm.substr(0, hhm.find(hhmRecord(28)) + 12)); },
@@ -316,6 +360,11 @@ TEST_F(MalformedInput, Seqfeat) {
         {".tor line without field 4", {"-l", "0", "-m", "1"},
          [&](TempDir& d) { d.write(torPath, "1 A 2 3\n"); },
          "Bad TRN file: " + torPath + " at line #1\n" + torPath + ": protein 1badA skipped\n"},
+        // Every line counts, comments and blank lines too: the heading is
+        // line 1, the short line line 7 (it was named line 4).
+        {".tor line without field 4 after comments", {"-l", "0", "-m", "1"},
+         [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(3, {"3"}), "\n# note\n1 A 2 3")); },
+         "Bad TRN file: " + torPath + " at line #7\n" + torPath + ": protein 1badA skipped\n"},
         {".tor line with one field", {"-l", "0", "-m", "1"}, [&](TempDir& d) { d.write(torPath, "1\n"); },
          "Bad TRN file: " + torPath + ".trn\n" + torPath + ": protein 1badA skipped\n"},
         // As before.
@@ -433,11 +482,41 @@ TEST_F(MalformedInput, Tmplfeat) {
     const std::string transition20 = hhmRecord(20).substr(hhmRecord(20).find('\n') + 1);
     const std::string chemXLine = line(chemicalTable(), chemX);
     const std::string tplX = replaced(tpl, pssmRow(3), replaced(pssmRow(3), "    4 D", "    4 X"));
+    // A stray blank line before residue 20 of the structure block.
+    const std::string blankInFeatures = replaced(tpl, structureLine(20, false), "\n" + structureLine(20, false));
+    // A heading whose first word starts with digits but is no number.
+    const std::string headedTable = "1st line: chemical properties\n" + table;
     std::vector<Case> cases = {
         // Rows lost or shifted.
         {"blank line inside the PSP block", {"-m", "1"}, [&](TempDir& d) { d.write(path, blankInside); },
          path + ": line " + line(blankInside, pssmRow(35)) + ": PSSM row after the end of the PSP block at line " +
              line(tpl40, pssmRow(35)) + " (the rows from here on would be lost) (protein 1badA skipped)"},
+        // The residues after it gave no labels: "30 56 1badA#" for "30 102".
+        {"blank line inside the Features block", {"-l", "0", "-m", "1"},
+         [&](TempDir& d) { d.write(path, blankInFeatures); },
+         path + ": line " + line(blankInFeatures, structureLine(20, false)) +
+             ": Features row after the end of the Features block at line " + line(tpl, structureLine(20, false)) +
+             " (the rows from here on would be lost) (protein 1badA skipped)"},
+        {"PSSM row of 52 fields", {"-m", "2"},
+         [&](TempDir& d) { d.write(path, replaced(tpl, pssmRow(16), extraPercentages(16))); },
+         path + ": line " + line(tpl, pssmRow(16)) + ": Invalid 1badA.psp with 52 Columns! at row 16(total)"},
+        // A line missing moved every later letter onto its neighbour's line.
+        {"chemical table with a line missing", {"-c", "1"},
+         [&](TempDir& d) { d.write("p.p2.c.k.mat", replaced(chemicalTable(), chemicalLine(3) + "\n", "")); },
+         "p.p2.c.k.mat: 20 chemical-property lines for the 21 letters ARNDCQEGHILKMFPSTWYVX (the table is not "
+         "used: a missing or extra line cannot be placed)\n",
+         "", false},
+        // Taken for a table line cut short, it would move every letter by one.
+        {"chemical heading starting with digits", {"-c", "1"},
+         [&](TempDir& d) {
+             d.write("p.p2.c.k.mat", headedTable);
+             d.write(path, tplX);
+         },
+         "p.p2.c.k.mat: line " + line(headedTable, withField(chemX, 2, "nan")) +
+             ": field 3 'nan' is not a finite number (protein 1badA skipped: the chemical-property line of X)"},
+        {"HHM NEFF hexadecimal", {"-H", "1"}, [&](TempDir& d) { d.write(path, withNeff(tpl, 6, "0x3E8")); },
+         path + ": line " + std::to_string(lineOf(tpl, hhmRecord(6)) + 1) +
+             ": HHM NEFF '0x3E8' is not a finite number (protein 1badA skipped)"},
         {"30 PSSM rows, one cut inside the block", {"-m", "2"},
          [&](TempDir& d) { d.write(path, cutRow(tpl, pssmRow(10), 60)); },
          path + ": line " + line(tpl, pssmRow(10)) + ": PSSM row cut short", "PSSM rows, 30 or more needed"},
@@ -542,7 +621,7 @@ TEST_F(MalformedInput, Tmplfeat) {
         const RunResult r =
             testing_support::runProgram(TMPLFEAT_BIN, withOptions({"-d", "data", "-L", "list"}, c.options), dir.path());
         expectOnlyGoodWritten(r, c, false);
-        if (c.options[0] != "-l") {
+        if (c.options[0] != "-l" && c.goodWritten) {
             EXPECT_CONTAINS(r.err, " Output to data/seqfeat/1abcA.pretag\n") << c.what;
         }
     }
@@ -562,6 +641,17 @@ TEST_F(MalformedInput, TemplateHhmFaultsCountOnlyWithNeff) {
                                     dir.path());
     EXPECT_EQ(r.out, "Total sequence added: 0\n");
     EXPECT_CONTAINS(r.err, "HHM NEFF '1e300' gives a neff beyond single precision (protein 1abcA skipped)");
+}
+
+// The Features block is read only for labels: without them a blank line
+// inside it loses nothing, and the feature file is written as before.
+TEST_F(MalformedInput, FeaturesBlockCountsOnlyWithLabels) {
+    const std::string tpl = templateFile(TemplateParts());
+    dir.write("data/PDB25_TEMPLATE/1abcA.tpl", replaced(tpl, structureLine(20, false), "\n" + structureLine(20, false)));
+    dir.write("list", "1abcA\n");
+    const RunResult r = testing_support::runProgram(TMPLFEAT_BIN, {"-d", "data", "-L", "list", "-m", "1"}, dir.path());
+    EXPECT_EQ(r.out, "Total sequence added: 1\n") << r.err;
+    EXPECT_EQ(readFile(dir.file("data/seqfeat/1abcA.pretag")), "30 0 1abcA#\n" + expectedRows(30, {0, 0, 1, false}));
 }
 
 // A chemical-property line cut short keeps its letter's place: the letters

@@ -170,7 +170,7 @@ TEST_F(Seqfeat, SkipRules) {
          "Bad TRN file: data/TRN/1abcA.tor.trn"},
         {"tor line without the label column", {"-l", "1"},
          [&tor](TempDir& d) { d.write("data/TRN/1abcA.tor", "#\n" + tor); },
-         "Bad TRN file: data/TRN/1abcA.tor at line #1"},
+         "Bad TRN file: data/TRN/1abcA.tor at line #2"},  // the "#" line counts
         {"too few labels", {"-l", "0"},
          [&tor](TempDir& d) { d.write("data/TRN/1abcA.tor", tor.substr(0, tor.rfind('\n', tor.size() - 2) + 1)); },
          ""},
