@@ -131,6 +131,11 @@ void runDecoyLoop(BBQ* bbq, RamaTypology* typology, std::ostream* traceOut) {
                               << " lines name N, C, O or CB; a \"simple\" decoy needs 10 or more" << std::endl;
                     continue;
                 }
+                // "Simple" decoys are scored as read, by design; -b 1 went
+                // on echoing "useBBQ: 1" while every result was -b 0's.
+                if (settings.useBBQ)
+                    std::cerr << "WARNING: " << path << ": -b 1 is switched off: \"simple\" decoys (-p simple) are "
+                                 "not rebuilt, this one and every later one scored as read" << std::endl;
                 settings.useBBQ = 0;
                 break;
             }
