@@ -107,6 +107,30 @@ def cond_all_atom_text(types=range(20), seed=3):
     return "\n".join(lines) + "\n"
 
 
+HYDROPHOBIC = {"ALA", "CYS", "ILE", "LEU", "MET", "PHE", "TRP", "TYR", "VAL"}
+
+
+def table14_text():
+    """config/table14: for every pair of residue types, the probabilities of
+    the 13 whole-angstrom CA-CA distance bins 3-4, 4-5, ..., 14-15 and 15 A
+    and more (the growing shell volume, with a contact shoulder near 6 A
+    that is higher for two hydrophobic residues), then the pair's share
+    within 8 A in percent."""
+    lines = []
+    for ia, a in enumerate(RESIDUES):
+        for b in RESIDUES[ia:]:
+            contact = 0.8 + 0.4 * ((a in HYDROPHOBIC) + (b in HYDROPHOBIC))
+            bins = [(d + 0.5) ** 2 / 100 + contact * math.exp(-((d + 0.5 - 6.0) / 1.5) ** 2)
+                    for d in range(4, 15)]
+            bins.insert(0, 0.005)  # two CA atoms closer than 4 A: next to never
+            bins.append(6.0)
+            total = sum(bins)
+            bins = [v / total for v in bins]
+            values = ["%.4f" % v for v in bins] + ["%.2f" % (100 * sum(bins[:5]))]
+            lines.append("%s %s %s" % (a, b, " ".join(values)))
+    return "\n".join(lines) + "\n"
+
+
 LOCAL_LABELS = 100
 
 
@@ -216,6 +240,11 @@ DESCRIPTION = [
     "  distributions, `-B` its contact numbers, and",
     "  `strucscore -e RIVO -A config/rivo-demo.pretag -d decoys _` scores the",
     "  example decoys (with `dCB-analysis.cfg` for its DopeBeta part).",
+    "- `table14` and `cond_all_atomCa1`: the RIVO model's residue-pair distance",
+    "  table (per pair of residue types, made-up probabilities of 13 CA-CA",
+    "  distance bins, read by `strucscore` and used only for a feature file",
+    "  whose neff is negative, which the demonstration one is not) and its",
+    "  conditional backbone-atom distance table (for ALA and LEU).",
     "- `modelQVXo1SS.dat`, `qvx_label_SS_1.dat`, `lib_100_z_5.txt` and",
     "  `rivo-demo.pretag_local`: the RIVO local model (100 fragment labels,",
     "  window 5, 3 values per position), its label names, a fragment library of",
@@ -234,6 +263,7 @@ def write_demo(config):
     write(os.path.join(config, "rivo-demo-model.dat"), model_text(4, 6, 5, 8))
     write(os.path.join(config, "rivo-demo.pretag"), feature_text(330, 8))
     write(os.path.join(config, "cond_all_atomCa1"), cond_all_atom_text(types=[0, 10]))
+    write(os.path.join(config, "table14"), table14_text())
     write_local(config, 4, 5, 4)
 
 
@@ -243,4 +273,5 @@ def write_full(config):
     write(os.path.join(config, "rivo-full-model.dat"), model_text(50, 100, 15, 45))
     write(os.path.join(config, "rivo-demo.pretag"), feature_text(330, 45))
     write(os.path.join(config, "cond_all_atomCa1"), cond_all_atom_text())
+    write(os.path.join(config, "table14"), table14_text())
     write_local(config, 100, 15, 21)

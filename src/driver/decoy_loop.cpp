@@ -195,6 +195,11 @@ bool readDecoy(const std::string& name, const std::string& path, int& ssFirst, i
                           << std::endl;
                 return false;
             }
+            // "Simple" decoys are scored as read, by design; -b 1 went on
+            // echoing "useBBQ: 1" while every result was -b 0's.
+            if (settings.useBBQ)
+                std::cerr << "WARNING: " << label << ": -b 1 is switched off: \"simple\" decoys (-p simple) are "
+                             "not rebuilt, this one and every later one scored as read" << std::endl;
             settings.useBBQ = 0;
             return true;
         }

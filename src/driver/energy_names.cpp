@@ -29,3 +29,9 @@ const char* energyNameOf(int number) {
         if (entry.number == number) return entry.name;
     return "";
 }
+
+std::string energyNameList() {
+    std::string list;
+    for (const EnergyName& entry : kEnergyNames) list += (list.empty() ? "" : ", ") + std::string(entry.name);
+    return list;
+}

@@ -38,3 +38,6 @@ int energyNumberOf(const std::string& name);
 
 // The accepted name of an energy number ("" for 0, 1 and numbers outside 1..26).
 const char* energyNameOf(int number);
+
+// Every accepted name, in table order, separated by ", ".
+std::string energyNameList();

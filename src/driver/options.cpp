@@ -146,6 +146,7 @@ void parseCommandLine(int argc, char** argv) {
     }
     std::fill(mSSConfidenceSeq, mSSConfidenceSeq + kConfidenceSize, 0);
     optind = 0;  // GNU getopt: start afresh, so a second parse (tests) works
+    std::string energyName;
     int c;
     while ((c = getopt(argc, argv, kOptionString)) != -1) {
         std::cerr << "<" << static_cast<char>(c) << ">";
@@ -185,6 +186,7 @@ void parseCommandLine(int argc, char** argv) {
                 std::cerr << "dir=" << arg << std::endl;
                 break;
             case 'e':
+                energyName = arg;
                 settings.energyNumber = energyNumberOf(arg);
                 std::cerr << "Energy Function: " << arg << "--" << settings.energyNumber << std::endl;
                 break;
@@ -216,6 +218,12 @@ void parseCommandLine(int argc, char** argv) {
     if (optind < argc)
         settings.protein = settings.directoryMode ? std::string(argv[optind]) : decoyPath(".", argv[optind]);
     std::cerr << "protein: '" << settings.protein << "' sub-Function=" << settings.subFunction << "\n";
+    // Any other name selects the combined energy, by design; a mistyped
+    // name did so without a word (-e dope_back scored BMK, DopeBeta and
+    // RIVO, or ended on RIVO's want of -A).  The -D job scores nothing.
+    if (settings.energyNumber == kCombinedEnergy && settings.subFunction != 11)
+        std::cerr << "WARNING: -e " << energyName << ": not one of the energy names (" << energyNameList()
+                  << "); the combined energy (BMK, DopeBeta, RIVO) is scored" << std::endl;
     // Only the first word counts, and none with -L; `strucscore a.pdb
     // b.pdb` scored a.pdb alone and said nothing of b.pdb.
     const int firstIgnored = settings.listFile.empty() ? optind + 1 : optind;
