@@ -479,6 +479,7 @@ TEST(RmsdPairingCli, AgreesWithAnIndependentSuperposition) {
         std::string what;
         std::string native, decoy;
         std::vector<P3> decoyPoints, nativePoints;
+        int beyond = 0;  // residues of the decoy beyond the ends of the native
     };
     std::vector<Case> cases;
     auto add = [&](const std::string& what, const std::string& native, const std::string& decoy,
@@ -508,6 +509,42 @@ TEST(RmsdPairingCli, AgreesWithAnIndependentSuperposition) {
         ASSERT_EQ(d.size(), 222u);
         add("1AN1_E against 1A0J_A", readFile(dataFile("trypsin_1a0j_A_backbone.pdb")),
             readFile(dataFile("trypsin_1an1_E_ca.pdb")), d, n);
+    }
+    // A fall in numbering inside one chain: the trypsin numbers 184, 1184,
+    // 185, ..., 188, 1188, 189.  Every residue the two share by number
+    // pairs, 220 of them; the residues before the first fall were all that
+    // was compared once (164).
+    {
+        const std::vector<CaRes> k9o = caResidues(dataFile("trypsin_1k9o_E_ca.pdb"));
+        ASSERT_EQ(k9o.size(), 223u);
+        std::vector<P3> d, n;
+        pairedByKey(renamed(k9o, 'A'), a0j, d, n);
+        ASSERT_EQ(d.size(), 220u);
+        add("1K9O_E against 1A0J_A", readFile(dataFile("trypsin_1a0j_A_backbone.pdb")),
+            readFile(dataFile("trypsin_1k9o_E_ca.pdb")), d, n);
+        cases.back().beyond = 3;
+    }
+    // A receptor with a fusion protein, numbered as wwPDB entries number
+    // them: -2..147, the fusion 1001..1080, the receptor again 219..305.
+    // The model is the receptor alone, its second part moved 4 A.
+    {
+        std::vector<CaRes> fused = bdm;
+        for (std::size_t k = 0; k < fused.size(); ++k)
+            fused[k].number = k < 150 ? static_cast<int>(k) - 2 : k < 230 ? 851 + static_cast<int>(k)
+                                                                           : static_cast<int>(k) - 11;
+        std::vector<CaRes> receptor = slice(fused, 0, 150) + slice(fused, 230, fused.size());
+        for (std::size_t k = 150; k < receptor.size(); ++k) receptor[k].ca[0] += 4.0;
+        const std::vector<CaRes> model = movedAndNoisy(receptor, 0.3);
+        add("a receptor numbered around its fusion protein", pdbOf(fused), pdbOf(model), pointsOf(model),
+            pointsOf(slice(fused, 0, 150) + slice(fused, 230, fused.size())));
+    }
+    // Chains under a blank identifier, each numbered from 1: the second
+    // pairs with the second.
+    {
+        const std::vector<CaRes> first = renamed(bpti, ' '), second = renamed(movedAndNoisy(bpti, 1.5), ' ');
+        const std::vector<CaRes> model = movedAndNoisy(first + second, 0.4);
+        add("two chains under a blank identifier", pdbOf(first + second), pdbOf(model), pointsOf(model),
+            pointsOf(first + second));
     }
     // Two chains: the native's chain B is another copy of the chain.
     {
@@ -603,10 +640,21 @@ TEST(RmsdPairingCli, AgreesWithAnIndependentSuperposition) {
         // The same traces and pairs: the same printed value.
         EXPECT_EQ(both.matrix, both.rmsdMode) << c.what << "\n" << both.matrixErr;
         EXPECT_NEAR(both.matrixFile, expected, 6e-5) << c.what;
-        EXPECT_EQ(countOccurrences(both.rmsdErr, "beyond the ends"), 0u) << c.what << "\n" << both.rmsdErr;
+        EXPECT_EQ(countOccurrences(both.rmsdErr, "beyond the ends"), c.beyond > 0 ? 1u : 0u)
+            << c.what << "\n" << both.rmsdErr;
+        if (c.beyond > 0) {
+            EXPECT_NE(both.rmsdErr.find(" over " + std::to_string(c.decoyPoints.size()) + " residues only: " +
+                                        std::to_string(c.beyond) + " residues of the decoy structure lie beyond"),
+                      std::string::npos)
+                << c.what << "\n" << both.rmsdErr;
+        }
+        // No word about residue names: the pairs are of the same residues.
         EXPECT_EQ(countOccurrences(both.rmsdErr, "WARNING"), 0u) << c.what << "\n" << both.rmsdErr;
         if (c.what == "1AN1_E against 1A0J_A") {
             EXPECT_NEAR(expected, 0.981, 5e-4);
+        }
+        if (c.what == "1K9O_E against 1A0J_A") {
+            EXPECT_NEAR(expected, 0.942, 5e-4);
         }
     }
 }
@@ -649,6 +697,71 @@ TEST(RmsdPairingCli, ResiduesBeyondTheEndsOfTheNativeAreCounted) {
             EXPECT_NE(both.matrixErr.find(matrixWarning), std::string::npos) << c.what << "\n" << both.matrixErr;
         }
     }
+    // A native whose first and last residues have no CA: both lie inside
+    // its chain, and the decoy's residues of those numbers, which pair with
+    // nothing, lie beyond no end.
+    std::vector<CaRes> lacking = native;
+    lacking.front().hasCA = false;
+    lacking.back().hasCA = false;
+    const BothModes inside = runBothModes(pdbOf(lacking), pdbOf(movedAndNoisy(native, 0.0)));
+    EXPECT_NEAR(std::stod(inside.rmsdMode), 0.0, 2e-3);
+    EXPECT_EQ(inside.rmsdErr.find("Warning: RMSD"), std::string::npos) << inside.rmsdErr;
+    EXPECT_EQ(inside.matrixErr.find("Warning: RMSD"), std::string::npos) << inside.matrixErr;
+}
+
+// Residues pair by number: files numbered differently pair unrelated
+// residues, which their names show.  More than half of the pairs named
+// differently get one warning naming both files and the counts; in the
+// distance matrix one at the end of the run, naming the first such pair.
+TEST(RmsdPairingCli, ResidueNamesThatMostlyDifferAreNamed) {
+    const std::vector<CaRes> bdm = caResidues(exampleFile("decoys/1bdm_A.pdb"));
+    ASSERT_EQ(bdm.size(), 317u);
+    std::vector<CaRes> renumbered = movedAndNoisy(bdm, 0.3);
+    for (std::size_t k = 0; k < renumbered.size(); ++k) renumbered[k].number = static_cast<int>(k) + 1;
+    // The pairs as the numbers make them, and how many differ in name.
+    std::size_t paired = 0, differ = 0;
+    for (const CaRes& a : renumbered)
+        for (const CaRes& b : bdm)
+            if (a.number == b.number) {
+                ++paired;
+                differ += a.name != b.name;
+            }
+    ASSERT_GT(2 * differ, paired);
+
+    TempDir dir;
+    dir.copy(exampleFile("decoys/1bdm_A.pdb"), "native.pdb");
+    dir.write("noisy.pdb", pdbOf(movedAndNoisy(bdm, 0.3)));
+    dir.write("renumbered.pdb", pdbOf(renumbered));
+    dir.write("list", "noisy.pdb\nrenumbered.pdb\n");
+    const RunResult r = runStrucscore({"-p", "tarqeRMSD", "-n", "native.pdb", "-L", "list"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(rmsdLines(r).size(), 2u) << r.out;
+    EXPECT_EQ(countOccurrences(r.err, "residue names differ"), 1u) << r.err;
+    EXPECT_NE(r.err.find("WARNING: RMSD of renumbered.pdb to the native native.pdb: residue names differ in " +
+                         std::to_string(differ) + " of the " + std::to_string(paired) + " paired residues"),
+              std::string::npos)
+        << r.err;
+
+    dir.write("list", "native.pdb\nnoisy.pdb\nrenumbered.pdb\n");
+    const RunResult m = runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "list"}, dir.path());
+    ASSERT_EQ(m.status, 0) << m.err;
+    EXPECT_EQ(countOccurrences(m.err, "residue names differ"), 1u) << m.err;
+    const std::string matrixWarning =
+        "WARNING: distance matrix: residue names differ in more than half of the paired residues of 2 pairs of "
+        "decoys, the first native.pdb and renumbered.pdb";
+    EXPECT_NE(m.err.find(matrixWarning), std::string::npos) << m.err;
+    EXPECT_GT(m.err.find(matrixWarning), m.err.rfind("Protein file: ")) << m.err;
+
+    // A model of chain B labelled A pairs with the native's chain A.
+    const std::vector<CaRes> bpti = renamed(caResidues(dataFile("bpti.pdb")), 'A');
+    std::vector<CaRes> other = slice(bdm, 100, 158);
+    for (std::size_t k = 0; k < other.size(); ++k) other[k].number = bpti[k].number;
+    const std::vector<CaRes> native = bpti + renamed(movedAndNoisy(other, 0.0), 'B');
+    const BothModes mislabelled = runBothModes(pdbOf(native), pdbOf(renamed(movedAndNoisy(other, 0.2), 'A')));
+    EXPECT_EQ(countOccurrences(mislabelled.rmsdErr, "residue names differ"), 1u) << mislabelled.rmsdErr;
+    EXPECT_EQ(countOccurrences(mislabelled.matrixErr, "residue names differ"), 1u) << mislabelled.matrixErr;
+    const BothModes labelled = runBothModes(pdbOf(native), pdbOf(renamed(movedAndNoisy(other, 0.2), 'B')));
+    EXPECT_EQ(countOccurrences(labelled.rmsdErr, "residue names differ"), 0u) << labelled.rmsdErr;
 }
 
 // A decoy lacking one CA, in every order of the distance matrix: with the
