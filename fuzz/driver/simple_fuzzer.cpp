@@ -15,13 +15,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            first, residues, &why);
     if ((taken < 0) != residues.empty()) __builtin_trap();
     if (residues.empty() == why.empty()) __builtin_trap();
+    // (Neighbours may share a number and code: residues of two chains, or
+    // around a water passed over; chain_rule_fuzzer checks the residues.)
     for (std::size_t i = 0; i < residues.size(); ++i) {
         if (residues[i].seq != static_cast<int>(i)) __builtin_trap();
-        // Neighbours differ in number or insertion code: equal ones would
-        // have made one residue.
-        if (i > 0 && residues[i].number == residues[i - 1].number &&
-            residues[i].insertion == residues[i - 1].insertion)
-            __builtin_trap();
+        for (const ATOM& atom : residues[i].arrAtoms)
+            if (atom.res_idx != static_cast<int>(i)) __builtin_trap();
     }
     if (!fuzz_support::allAtomsUsable(residues)) __builtin_trap();
     return 0;

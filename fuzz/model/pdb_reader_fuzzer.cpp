@@ -22,8 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     long long placeholders = 0;
     int seq = 0;
     for (const RESIDUE& residue : residues) {
-        if (residue.name.empty()) {
-            if (!residue.arrAtoms.empty() || residue.seq != -1) __builtin_trap();
+        // A residue of the chain may have a blank name (it holds a CA):
+        // a placeholder is the one without name and atoms.
+        if (residue.isPlaceholder()) {
+            if (residue.seq != -1) __builtin_trap();
             ++placeholders;
         } else if (residue.seq != seq++ || !residue.hasAtom("CA")) {
             __builtin_trap();

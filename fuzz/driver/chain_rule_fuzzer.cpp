@@ -1,0 +1,54 @@
+// The chain rule every structure reader shares, fed any lines: the residue
+// indexes it gives run upwards, every residue is settled once the model
+// ends, and the two text readers that ask it (the "simple" reader and the
+// CA trace) take the same residues of the chain, in the same order.
+#include <string>
+#include <vector>
+
+#include "ca_trace.h"
+#include "chain_records.h"
+#include "fuzz_support.h"
+#include "pdb_records.h"
+#include "structure_formats.h"
+#include "text_lines.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz_support::QuietStreams quiet;
+    const std::string input = fuzz_support::text(data, size);
+
+    ChainRecords chain;
+    int last = -1;
+    for (std::size_t from = 0; from <= input.size();) {
+        std::size_t end = input.find('\n', from);
+        if (end == std::string::npos) end = input.size();
+        const int index = chain.next(std::string_view(input).substr(from, end - from));
+        if (index < -1 || index >= chain.residueCount() || (index >= 0 && index < last)) __builtin_trap();
+        if (index >= 0) last = index;
+        if (chain.lastIsCAlpha() && index < 0) __builtin_trap();
+        from = end + 1;
+    }
+    chain.finish();
+    for (int k = 0; k < chain.residueCount(); ++k) {
+        const ChainRecords::Residue::State state = chain.residue(k).state;
+        if (state != ChainRecords::Residue::InChain && state != ChainRecords::Residue::PassedOver) __builtin_trap();
+    }
+
+    const std::string path = fuzz_support::writeInput("decoy.pdb", input);
+    CATrace trace;
+    readCATrace(path, trace, true);
+    std::vector<RESIDUE> residues;
+    int first = 0;
+    const int taken = GetConformationTarqe(path, first, residues);
+    if ((taken < 0) != residues.empty()) __builtin_trap();
+    if (residues.size() != trace.present.size()) __builtin_trap();
+    for (std::size_t k = 0; k < residues.size(); ++k) {
+        if (residues[k].number != trace.keys[k].number || residues[k].insertion != trace.keys[k].insertion)
+            __builtin_trap();
+        if (residues[k].seq != static_cast<int>(k)) __builtin_trap();
+        if (residueNameCode(residues[k].name) != trace.names[k]) __builtin_trap();
+    }
+    // -1 also means "no first number yet": a chain from -1 reports the next
+    // number (as the reader always has).
+    if (!residues.empty() && residues.front().number != -1 && first != residues.front().number) __builtin_trap();
+    return 0;
+}
