@@ -13,6 +13,7 @@
 
 #include "config_file.h"
 #include "dfire_text.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 #include "vund_molecule.h"
 
@@ -417,7 +418,7 @@ void dDFIRE::initEag(CountReader& reader, int groups, int lines, const std::stri
             reader.require();
             const int found = reader.integers(values);
             if (found != groups * angles)
-                reader.lines.fail(strprintf("%d integers where %d are expected", found, groups * angles));
+                reader.lines.fail(countOf(found, "integer") + strprintf(" where %d are expected", groups * angles));
             for (int c = 0; c < groups && (!symmetric || c <= p); ++c) {
                 double v[dDFIRETables::kAngleBins];
                 for (int t = 0; t < angles; ++t) v[t] = values[static_cast<std::size_t>(c) * angles + t];

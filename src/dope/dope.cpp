@@ -75,16 +75,17 @@ void DOPE::AllocateTable(double*& table, const std::string& source) {
                   << "; its energies are 0" << std::endl;
     } else if (cells > kMaxTableCells) {
         // A mistyped "Number of bins" must not ask for terabytes.
-        std::cerr << source << ": a table of " << bins << " bins (" << cells
-                  << " cells) is too large; its energies are 0" << std::endl;
+        std::cerr << source << ": a table of " << countOf(bins, "bin") << " ("
+                  << countOf(static_cast<long long>(cells), "cell") << ") is too large; its energies are 0"
+                  << std::endl;
     } else if (cells > 0) {
         // calloc hands out pages the system has already zeroed and maps them
         // lazily: start-up does not pay for touching all 131 MB, and a
         // sparse parameter file only makes the pages it fills resident.
         table = static_cast<double*>(std::calloc(cells, sizeof(double)));
         if (!table)
-            std::cerr << source << ": cannot allocate a table of " << cells << " cells; its energies are 0"
-                      << std::endl;
+            std::cerr << source << ": cannot allocate a table of " << countOf(static_cast<long long>(cells), "cell")
+                      << "; its energies are 0" << std::endl;
     }
     untouchedTable_ = table;
     typeCells_.clear();
@@ -190,7 +191,7 @@ int DOPE::LoadFromStream(std::istream& in, const std::string& path, double* tabl
             std::copy(record.values.begin(), record.values.end(), table + pairOffset(c2, a2, c1, a1));
     }
     if (skipped > 0)
-        std::cerr << "DOPE: " << path << ": skipped " << skipped << " records beyond the table's "
+        std::cerr << "DOPE: " << path << ": skipped " << countOf(skipped, "record") << " beyond the table's "
                   << kResidueSlots << " residues or " << maxAtomCode + 1 << " atoms" << std::endl;
     return 0;
 }

@@ -104,8 +104,8 @@ long dopepw_ac::LoadTable(std::istream& in, int t, const std::string& source) {
         ++stored;
     }
     if (skipped > 0)
-        std::cerr << "dopePW: " << source << ": skipped " << skipped
-                  << " records with a residue code outside 0..19 or an atom code outside 0..7" << std::endl;
+        std::cerr << "dopePW: " << source << ": skipped " << countOf(skipped, "record")
+                  << " with a residue code outside 0..19 or an atom code outside 0..7" << std::endl;
     return stored;
 }
 

@@ -12,14 +12,16 @@
 
 #include <unistd.h>
 
+#include "text_lines.h"
+
 namespace dope_pw {
 
 ZeroedCells tableBuffer(std::size_t count) {
     if (count == 0) return ZeroedCells();
     ZeroedCells cells(count);
     if (cells.empty())
-        std::cerr << "DOPE-PW: cannot allocate a table buffer of " << count << " values; its energies are 0"
-                  << std::endl;
+        std::cerr << "DOPE-PW: cannot allocate a table buffer of " << countOf(static_cast<long long>(count), "value")
+                  << "; its energies are 0" << std::endl;
     return cells;
 }
 

@@ -156,7 +156,7 @@ double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrac
         std::ostringstream warning;
         warning << "Warning: RMSD of " << name << " over " << countOf(paired, "residue") << " only: ";
         if (wanted > lengthA)
-            warning << wanted << " positions asked for, the " << firstLabel << " structure holds " << lengthA
+            warning << countOf(wanted, "position") << " asked for, the " << firstLabel << " structure holds " << lengthA
                     << (beyond > 0 ? "; " : "");
         if (beyond > 0)
             warning << countOf(beyond, "residue") << " of the " << firstLabel << " structure "

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "text_lines.h"
 #include "tokenizer.h"
 
 void ProteinInputs::clear() {
@@ -21,8 +22,8 @@ void ProteinInputs::clear() {
 
 bool enoughPssmRows(const std::string& name, const std::string& source, std::size_t rows) {
     if (rows > 29) return true;
-    std::cerr << source << ": " << rows << " PSSM rows, 30 or more needed (protein " << name << " skipped)"
-              << std::endl;
+    std::cerr << source << ": " << countOf(static_cast<long long>(rows), "PSSM row") << ", 30 or more needed (protein "
+              << name << " skipped)" << std::endl;
     return false;
 }
 
@@ -191,8 +192,8 @@ int mergeRecords(const STR_VEC& input, std::ostream* training, int start, int en
         std::string rows;
         if (!buildRows(name, inputs, settings.layout, chem, rows)) continue;
         if (!perSequence && inputs.labels.size() <= 29) {
-            std::cerr << inputs.labelSource << ": " << inputs.labels.size() << " labels, 30 or more needed (protein "
-                      << name << " skipped)" << std::endl;
+            std::cerr << inputs.labelSource << ": " << countOf(static_cast<long long>(inputs.labels.size()), "label")
+                      << ", 30 or more needed (protein " << name << " skipped)" << std::endl;
             continue;
         }
 

@@ -7,6 +7,7 @@
 #include "feature_record.h"
 #include "score_matrix.h"
 #include "sequence_files.h"
+#include "text_lines.h"
 #include "tokenizer.h"
 
 namespace seqfeat {
@@ -77,8 +78,9 @@ bool gatherFiles(const Options& options, const std::string& name, ProteinInputs&
         // One label per residue: any other count pairs labels with the
         // wrong rows.
         if (inputs.labels.size() != L) {
-            std::cerr << inputs.labelSource << ": " << inputs.labels.size() << " labels for " << L
-                      << " PSSM rows (protein " << name << " skipped)" << std::endl;
+            std::cerr << inputs.labelSource << ": " << countOf(static_cast<long long>(inputs.labels.size()), "label")
+                      << " for " << countOf(static_cast<long long>(L), "PSSM row") << " (protein " << name
+                      << " skipped)" << std::endl;
             return false;
         }
     } else if (options.nLabelCol == 100) {

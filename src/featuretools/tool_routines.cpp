@@ -153,8 +153,8 @@ int readChemical(const std::string& fname, ChemicalTable& table) {
         std::string fault;
         if (line.length() < 100) {
             if (!readsAsNumber(fields.token(0))) continue;  // a heading or a blank line
-            fault = "chemical-property line cut short (" + std::to_string(line.length()) +
-                    " characters, 100 or more needed)";
+            fault = "chemical-property line cut short (" +
+                    countOf(static_cast<long long>(line.length()), "character") + ", 100 or more needed)";
         } else {
             fault = numericFault(fields.tokens, 0, fields.count_tokens() - 1, false);
         }
@@ -166,9 +166,9 @@ int readChemical(const std::string& fname, ChemicalTable& table) {
 
 bool oneLinePerLetter(const std::string& fname, ChemicalTable& table) {
     if (table.lines.size() == amino_seq.size()) return true;
-    std::cerr << fname << ": " << table.lines.size() << " chemical-property lines for the " << amino_seq.size()
-              << " letters " << amino_seq << " (the table is not used: a missing or extra line cannot be placed)"
-              << std::endl;
+    std::cerr << fname << ": " << countOf(static_cast<long long>(table.lines.size()), "chemical-property line")
+              << " for the " << amino_seq.size() << " letters " << amino_seq
+              << " (the table is not used: a missing or extra line cannot be placed)" << std::endl;
     table = ChemicalTable();
     return false;
 }

@@ -148,7 +148,7 @@ void BBQ::readLibrary(std::istream& in) {
     // with their atoms in the wrong places, without another sign.
     const auto stopAt = [&](const std::string& what) {
         std::cerr << "Warning: BBQ library " << dataFile << ": line " << words.line() << ": \"" << word << "\" "
-                  << what << "; reading stops there: " << recordsRead << (recordsRead == 1 ? " record" : " records")
+                  << what << "; reading stops there: " << countOf(recordsRead, "record")
                   << " read, the rest of the file is not used" << std::endl;
     };
     while (words.next(word)) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "records.h"
+#include "text_lines.h"
 
 namespace {
 
@@ -108,8 +109,9 @@ void warnResiduesOfNoKnownType(const std::string& label, const std::vector<RESID
     }
     if (total == 0) return;
     std::ostringstream out;
-    out << "WARNING: " << label << ": " << total << (total == 1 ? " residue of the chain is" : " residues of the chain are")
-        << " no amino acid and " << (total == 1 ? "is" : "are") << " scored as of no known type: ";
+    out << "WARNING: " << label << ": " << countOf(total, "residue")
+        << (total == 1 ? " of the chain is" : " of the chain are") << " no amino acid and "
+        << (total == 1 ? "is" : "are") << " scored as of no known type: ";
     for (std::size_t k = 0; k < counts.size(); ++k)
         out << (k ? ", " : "") << (counts[k].first.empty() ? std::string("\"\"") : counts[k].first) << " ("
             << counts[k].second << ")";

@@ -506,12 +506,13 @@ public:
     std::string why(long atomRecords, long outsideModel) const {
         std::ostringstream out;
         if (residues_ == 0) {
+            const std::string records = countOf(atomRecords, "ATOM or HETATM record", "ATOM and HETATM records");
             if (atomRecords == 0)
                 out << "the file holds no ATOM or HETATM record";
             else if (outsideModel == atomRecords)
-                out << "its " << atomRecords << " ATOM and HETATM records all lie outside the first model";
+                out << "its " << records << (atomRecords == 1 ? " lies" : " all lie") << " outside the first model";
             else
-                out << "BALL made no residue of its " << atomRecords << " ATOM and HETATM records";
+                out << "BALL made no residue of its " << records;
         } else if (!caseVariant_.empty()) {
             out << "no atom is named \"CA\" (atom names are read as written: \"" << caseVariant_
                 << "\" is not \"CA\"); " << residueSummary();
@@ -532,7 +533,7 @@ private:
     // names in order of first appearance, the first kMaxNames of them.
     std::string residueSummary() const {
         static constexpr std::size_t kMaxNames = 6;
-        std::string summary = std::to_string(residues_) + (residues_ == 1 ? " residue" : " residues") + " read: ";
+        std::string summary = countOf(residues_, "residue") + " read: ";
         for (std::size_t i = 0; i < names_.size() && i < kMaxNames; ++i)
             summary += (i ? ", " : "") + (names_[i].empty() ? std::string("\"\"") : names_[i]);
         if (names_.size() > kMaxNames) summary += ", ...";

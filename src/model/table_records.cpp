@@ -187,10 +187,11 @@ void TableRecordReader::reportEnd() {
     ended_ = true;
     if (wrongLengthRecords_ > 0)
         std::cerr << "WARNING: " << source_ << ": line " << firstWrongLine_ << ": record " << firstWrongRecord_
-                  << " holds " << firstWrongValues_ << " values where the table has " << valueCount_ << "; "
-                  << wrongLengthRecords_ << " record(s) of another length skipped" << std::endl;
+                  << " holds " << countOf(firstWrongValues_, "value") << " where the table has " << valueCount_
+                  << "; " << countOf(wrongLengthRecords_, "record", "record(s)") << " of another length skipped"
+                  << std::endl;
     if (badRecords_ > kMaxReportedRecords)
-        std::cerr << "WARNING: " << source_ << ": " << badRecords_ << " malformed records skipped in all"
+        std::cerr << "WARNING: " << source_ << ": " << countOf(badRecords_, "malformed record") << " skipped in all"
                   << std::endl;
 }
 

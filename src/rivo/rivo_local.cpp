@@ -246,7 +246,7 @@ void RIVOLocal::readModel(std::istream& in, const std::string& source) {
         if (i / N - 1 >= 0) markActive(i / N - 1, active);
     }
     if (!values.atEnd())
-        values.fail("more values than the " + std::to_string(num_params) + " weights of num_params");
+        values.fail("more values than the " + countOf(num_params, "weight") + " of num_params");
 }
 
 void RIVOLocal::markActive(int label, std::vector<char>& active) {
@@ -263,7 +263,7 @@ void RIVOLocal::markActive(int label, std::vector<char>& active) {
 void RIVOLocal::validateSizes(const std::string& source) const {
     auto fail = [&](const std::string& what) { throw RivoInputError(source, 0, what); };
     if (num_labels != kLocalLabels)
-        fail("the model has " + std::to_string(num_labels) + " labels; the RIVO local term needs " +
+        fail("the model has " + countOf(num_labels, "label") + "; the RIVO local term needs " +
              std::to_string(kLocalLabels) + ", one per library fragment");
     if (window_size < 1) fail("window_size " + std::to_string(window_size) + " must be at least 1");
     if (dim_one_pos < 2)
@@ -301,8 +301,9 @@ void RIVOLocal::readLabels(std::istream& in, const std::string& source) {
     // Names play no part in the energy: more of them than the model has
     // labels name nothing, which is worth a word, not the run.
     if (n > num_states)
-        std::cerr << "WARNING: " << source << ": num_label: " << n << " names for a model of " << num_states
-                  << " labels; the names past label " << num_states - 1 << " name nothing" << std::endl;
+        std::cerr << "WARNING: " << source << ": num_label: " << countOf(n, "name") << " for a model of "
+                  << countOf(num_states, "label") << "; the names past label " << num_states - 1 << " name nothing"
+                  << std::endl;
     labelNames.assign(static_cast<std::size_t>(n), std::string());
     labelIndex.clear();
     for (const auto& pair : pairs) {
@@ -337,7 +338,7 @@ void RIVOLocal::readSamplerData(std::istream& in, const std::string& source) {
         for (int v = 0; v < F - 1; ++v)
             read.push_back(values.number("value " + std::to_string(v + 1) + " of position " + std::to_string(p + 1)));
     if (!values.atEnd())
-        values.fail("more values than " + std::to_string(L) + " positions of " + std::to_string(F - 1) +
+        values.fail("more values than " + countOf(L, "position") + " of " + std::to_string(F - 1) +
                     " (the local model's dim_one_pos - 1): the file does not fit the model");
     length = L;
     sequence.Init(L, this);

@@ -237,7 +237,7 @@ void RIVO::readModel(std::istream& in, const std::string& source) {
     for (long long k = 0; k < count; ++k)
         weights.push_back(values.number("weight " + std::to_string(k + 1) + " of " + std::to_string(count)));
     if (!values.atEnd())
-        values.fail("more values than the " + std::to_string(count) + " weights the model sizes imply");
+        values.fail("more values than the " + countOf(count, "weight") + " the model sizes imply");
     energy_pair_count = 0;
     std::cerr << "num_params = " << num_params << std::endl;
 }
@@ -245,7 +245,7 @@ void RIVO::readModel(std::istream& in, const std::string& source) {
 void RIVO::validateModelSizes(const std::string& source) const {
     auto fail = [&](const std::string& what) { throw RivoInputError(source, 0, what); };
     if (num_labels != kRivoLabels)
-        fail("the model has " + std::to_string(num_labels) + " distance labels; the RIVO potential needs " +
+        fail("the model has " + countOf(num_labels, "distance label") + "; the RIVO potential needs " +
              std::to_string(kRivoLabels));
     if (dim_one_pos < 5)
         fail("dim_one_pos " + std::to_string(dim_one_pos) +
@@ -297,7 +297,7 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
     // themselves are counted when a prediction lists them.
     const double need = tableBytesFor(length), have = availableMemoryBytes();
     if (need > have)
-        throw RivoInputError(source, 1, "a protein of " + std::to_string(length) + " residues needs about " +
+        throw RivoInputError(source, 1, "a protein of " + countOf(length, "residue") + " needs about " +
                                             megabytes(need) + " MB for the model's tables, more than the " +
                                             megabytes(have) + " MB of memory this process can have");
     std::cerr << " *** " << source << ":" << length << ", " << name << std::endl;
@@ -316,7 +316,7 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
     }
     rows.setWidth(F);
     if (!values.atEnd())
-        values.fail("more values than " + std::to_string(length) + " positions of " + std::to_string(F - 1) +
+        values.fail("more values than " + countOf(length, "position") + " of " + std::to_string(F - 1) +
                     " (the model's dim_one_pos - 1): the feature file does not fit the model");
 
     try {
@@ -345,8 +345,8 @@ void RIVO::readFeatures(std::istream& in, const std::string& source) {
 
 RivoInputError RIVO::outOfMemory(const std::string& source, int length) {
     return RivoInputError(source, 0,
-                          "the model's tables for this protein of " + std::to_string(length) +
-                              " residues need more memory than this process can have");
+                          "the model's tables for this protein of " + countOf(length, "residue") +
+                              " need more memory than this process can have");
 }
 void RIVO::saveErrorFormat() {
     if (errorFormatSaved_) return;

@@ -9,6 +9,7 @@
 #include "bbq.h"
 #include "rivo_input.h"
 #include "sequence.h"
+#include "text_lines.h"
 
 ScoringByRIVO::ScoringByRIVO(const RivoProfile& profile) : rivo(profile) {
     termName = "RIVO";
@@ -159,9 +160,10 @@ void ScoringByRIVO::warnResiduesPastFeatures(const std::vector<RESIDUE>& residue
     for (std::size_t r = static_cast<std::size_t>(std::max(L, 0)); r < residues.size(); ++r)
         if (!residues[r].isPlaceholder()) ++past;
     if (past == 0) return;
-    std::cerr << "WARNING: RIVO: " << (decoyName.empty() ? std::string("decoy") : decoyName) << ": " << past
-              << (past == 1 ? " residue lies" : " residues lie") << " past the feature file's " << L
-              << " rows (residue r reads row r) and " << (past == 1 ? "is" : "are") << " not scored" << std::endl;
+    std::cerr << "WARNING: RIVO: " << (decoyName.empty() ? std::string("decoy") : decoyName) << ": "
+              << countOf(past, "residue") << (past == 1 ? " lies" : " lie") << " past the feature file's "
+              << countOf(L, "row") << " (residue r reads row r) and " << (past == 1 ? "is" : "are") << " not scored"
+              << std::endl;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "rivo_input.h"
+#include "text_lines.h"
 
 namespace {
 const char* const kLibraryPath = "./config/lib_100_z_5.txt";
@@ -83,9 +84,10 @@ void ScoringByRIVOLocal::warnResiduesPastFeatures(const std::vector<RESIDUE>& re
     for (std::size_t r = std::max(chain.first, static_cast<std::size_t>(std::max(L, 0))); r < chain.end; ++r)
         if (!residues[r].isPlaceholder()) ++past;
     if (past == 0) return;
-    std::cerr << "WARNING: RIVO local: " << (decoyName.empty() ? std::string("decoy") : decoyName) << ": " << past
-              << (past == 1 ? " residue lies" : " residues lie") << " past the local feature file's " << L
-              << " rows (residue r reads row r) and " << (past == 1 ? "is" : "are") << " not scored" << std::endl;
+    std::cerr << "WARNING: RIVO local: " << (decoyName.empty() ? std::string("decoy") : decoyName) << ": "
+              << countOf(past, "residue") << (past == 1 ? " lies" : " lie") << " past the local feature file's "
+              << countOf(L, "row") << " (residue r reads row r) and " << (past == 1 ? "is" : "are") << " not scored"
+              << std::endl;
 }
 
 double ScoringByRIVOLocal::evaluate(std::string&, std::string&, std::vector<RESIDUE>& residues, int) {

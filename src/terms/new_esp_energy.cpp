@@ -66,8 +66,8 @@ void NewESPEnergy::Read(std::istream& in, const std::string& source, std::vector
     }
     if (static_cast<int>(params.size()) < kMinParams)
         fail(source, parameterLine,
-             std::to_string(params.size()) + " parameters read (num_params: " + std::to_string(numParams) +
-                 "); the model needs at least " + std::to_string(kMinParams));
+             countOf(static_cast<long long>(params.size()), "parameter") + " read (num_params: " +
+                 std::to_string(numParams) + "); the model needs at least " + std::to_string(kMinParams));
 
     for (int s = 1; s < S; ++s) {
         const int lineNumber = parameterLine + s;

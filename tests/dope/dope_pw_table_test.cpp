@@ -150,7 +150,7 @@ TEST_F(DopePWTables, RecordsBeyondTheTableSlotsAreSkipped) {
     EXPECT_EQ(pw.GetAtomCode("OXT", 0), 8);
     EXPECT_EQ(cell(0, "A", "NH", "A", "NH", 3), 2.0);
     EXPECT_EQ(pw.pairRow(0, 0, 8, 0, 8), nullptr);
-    EXPECT_NE(err.find("skipped 1 records"), std::string::npos) << err;
+    EXPECT_NE(err.find("skipped 1 record beyond the table"), std::string::npos) << err;
 }
 
 TEST_F(DopePWTables, BinCountsBeyondTheLimitLeaveNoTables) {

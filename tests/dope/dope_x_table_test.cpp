@@ -218,7 +218,7 @@ TEST_F(DopeXPotential, LoadOrderFixesTheCodes) {
     }
     EXPECT_EQ(dopeX.GetAtomCode("CA", 0), 0);
     EXPECT_TRUE(dopeX.pairTables[10].empty());
-    EXPECT_NE(err.find("skipped 1 records"), std::string::npos) << err;
+    EXPECT_NE(err.find("skipped 1 record beyond the table"), std::string::npos) << err;
     // Tables of separation 1 are loaded for their names but never used.
     for (int t : {0, 13, 17}) EXPECT_TRUE(dopeX.pairTables[t].empty()) << t;
     // The others hold their value under their own residue.
