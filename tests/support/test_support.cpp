@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,7 +21,11 @@ TempDir::TempDir() {
     std::string templ = (fs::temp_directory_path() / "strucscore-test-XXXXXX").string();
     std::vector<char> buf(templ.begin(), templ.end());
     buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) throw std::runtime_error("mkdtemp failed");
+    // Say why: on a full disk every test that writes a file fails here, and
+    // "No space left on device" tells that apart from a fault of the test.
+    if (!::mkdtemp(buf.data()))
+        throw std::runtime_error("cannot make a temporary directory from " + templ + ": " +
+                                 std::strerror(errno));
     path_ = buf.data();
 }
 
