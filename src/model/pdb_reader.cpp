@@ -94,6 +94,16 @@ public:
         return parsed(ok, "ATOM");
     }
 
+    // BALL reads a HETATM record through the (virtual) reading of an ATOM
+    // record, then marks the residue and atom it read last, without
+    // looking whether the record was read at all: a HETATM record it
+    // cannot parse, first in the file, had it follow a null pointer.  And
+    // the virtual call brought the record to parseRecordATOM above a second
+    // time, where the chain rule saw it again and refused a record with an
+    // alternate location as a repeat of itself (its atoms were lost), and
+    // the padded record was taken for the line (a coordinate cut short by
+    // the line's end read as far as it went).  So the record is read here
+    // as an ATOM record, and marked as BALL marks it once it was read.
     bool parseRecordHETATM(const char* line, BALL::Size size) override {
         if (!atomInFirstModel(line, size)) return true;
         const std::string record = heldRecord(line, size);
@@ -102,8 +112,9 @@ public:
             held_ = std::string_view();
             return true;
         }
-        const bool ok = BALL::PDBFile::parseRecordHETATM(record.c_str(), record.size() + 1);
+        const bool ok = BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1);
         held_ = std::string_view();
+        if (ok && current_residue_ != nullptr && current_PDB_atom_ != nullptr) markHetatm();
         return parsed(ok, "HETATM");
     }
 
@@ -237,6 +248,14 @@ private:
             std::cerr << "WARNING: " << path_ << ": line " << getRecordNumber() + 1 << ": " << kind
                       << " record cannot be read; skipped" << std::endl;
         return true;
+    }
+
+    // BALL's marks of a HETATM record's residue and atom (nothing here
+    // reads them; BALL's mark of waters, which no chain holds, is left out).
+    void markHetatm() {
+        current_residue_->clearProperty(BALL::Residue::PROPERTY__AMINO_ACID);
+        current_residue_->setProperty(BALL::Residue::PROPERTY__NON_STANDARD);
+        current_PDB_atom_->setProperty(BALL::PDBAtom::PROPERTY__HETATM);
     }
 
     // The residue BALL put the atom in is known by the chain rule's index

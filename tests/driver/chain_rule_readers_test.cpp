@@ -187,6 +187,38 @@ std::vector<Case> chainRuleCases() {
         reference.push_back("TER");
         cases.push_back({"selenomethionine in HETATM records", variant, reference, false});
     }
+    // The same in two alternate locations, A then B atom by atom, as
+    // crystal structures hold them: the chain starts with such a residue.
+    // BALL reads a HETATM record through its ATOM reading, which let the
+    // rule see each HETATM record twice; the second time it was a repeat
+    // of a located atom, and refused.  Such a residue was lost inside the
+    // chain, and at its start left BALL no residue to mark (a crash).
+    {
+        std::vector<std::string> variant, reference;
+        for (const std::string& line : chain) {
+            const int number = numberOf(line);
+            if (number != 22 && number != 155 && number != 333) {
+                variant.push_back(line);
+                reference.push_back(line);
+                continue;
+            }
+            std::string met = line;
+            rename(met, "MET");
+            reference.push_back(met);
+            std::string a = line;
+            a.replace(0, 6, "HETATM");
+            rename(a, "MSE");
+            a[16] = 'A';
+            std::string b = a;
+            b[16] = 'B';
+            b.replace(30, 8, "  99.000");
+            variant.push_back(a);
+            variant.push_back(b);
+        }
+        variant.push_back("TER");
+        reference.push_back("TER");
+        cases.push_back({"selenomethionine in HETATM records in two alternate locations", variant, reference, false});
+    }
     // Protonation states as force fields name them.
     {
         std::vector<std::string> variant = chain;

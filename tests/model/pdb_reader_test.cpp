@@ -584,6 +584,30 @@ TEST(PdbReaderTest, AnAtomWithANonFiniteOrHugeCoordinateReadsAsAbsent) {
     EXPECT_EQ(cb.y, static_cast<double>(-99999.9f));
 }
 
+// A z cut short by the end of the line ("   2" where "   2.617" was) is no
+// number in an ATOM record and in a HETATM record alike.  The HETATM record
+// reached BALL a second time, padded with blanks, and its z read as 2.
+TEST(PdbReaderTest, ACoordinateCutShortReadsAsAbsentInEitherRecord) {
+    for (const std::string record : {"ATOM", "HETATM"}) {
+        // Lines 1-5 ALA 1, 6-10 MSE 2, 11-14 GLY 3.
+        const std::vector<std::string> base = lines(PdbBuilder()
+                                                        .residue("ALA", 1, kBackbone)
+                                                        .residue("MSE", 2, kBackbone, 'A', ' ', record)
+                                                        .residue("GLY", 3, {"N", "CA", "C", "O"})
+                                                        .text());
+        std::vector<std::string> cut = base, without = base;
+        cut[9].resize(50);
+        without.erase(without.begin() + 9);
+        const Read r = readPdb(joined(cut)), expected = readPdb(joined(without));
+        ASSERT_EQ(expected.residues.size(), 3u) << record;
+        EXPECT_EQ(firstDifference(r.residues, expected.residues), "") << record;
+        EXPECT_NE(r.err.find("decoy.pdb: line 10: atom CB of residue MSE 2 of chain A has a non-finite coordinate; "
+                             "treated as absent\n"),
+                  std::string::npos)
+            << record << "\n" << r.err;
+    }
+}
+
 // The limit itself, in either direction, is out; NaN and infinities are.
 TEST(PdbReaderTest, UsablePositionsAreFiniteAndUnderTheLimit) {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::nan("");
@@ -686,6 +710,11 @@ TEST(PdbReaderTest, AFileWithNothingKeptSaysWhy) {
          "HEADER    A HEADER\nEND\n" + PdbBuilder().residue("ALA", 1, kBackbone).text(),
          "its 5 ATOM and HETATM records all lie outside the first model"},
         {"no atom record", "HEADER    A HEADER ALONE\nEND\n", "the file holds no ATOM or HETATM record"},
+        // BALL marked the residue it read last as the record's, read or not:
+        // with none read yet, it followed a null pointer (a fuzzed decoy).
+        // Counted once, though BALL reads it as an ATOM record too.
+        {"a HETATM record BALL cannot read, first", "HETATM" + std::string(55, '7') + "\n",
+         "BALL made no residue of its 1 ATOM or HETATM record"},
     };
     for (const Case& c : cases) {
         const Read r = readPdb(c.text);
