@@ -15,7 +15,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const RivoInputError&) {
         return 0;
     }
-    if (model.labelNames.size() > static_cast<std::size_t>(kLocalLabels)) __builtin_trap();
+    // More names than the model has labels are kept, with a warning; but
+    // only as many as the file holds pairs (never more than it has bytes),
+    // whatever count it states.
+    if (model.labelNames.size() > size) __builtin_trap();
     // Every indexed name names a label of the table (a later pair with the
     // same index may have renamed it).
     for (const auto& entry : model.labelIndex)
