@@ -73,7 +73,9 @@ public:
     // added; a rejected residue is reported and leaves residueCount as it was.
     int addRes(const std::string& name, int chain, int segment, int number);
     // Gives the coordinates of the named atom of the last residue added.
-    // "OXT", "SG" and "HN" are ignored; "CD" of an isoleucine is its "CD1".
+    // "OXT", "SG" and "HN" are ignored; "CD" of an isoleucine is its "CD1";
+    // a C-terminal oxygen under a force-field name is O or OXT
+    // (lastResidueAtom).
     bool initAtom(const std::string& name, double x, double y, double z);
     // Rebuilds every atom's neighbours from the topology bonds and the
     // peptide bond between consecutive residues (across gaps and chains).
@@ -138,7 +140,9 @@ private:
     int atomNamed(int r, const std::string& name) const;
     // True when residue r's atoms are the names of `topology`, in order.
     bool asTemplate(int r, const Restype& topology) const;
-    // Exact (case-sensitive) search of the last residue for initAtom.
+    // Exact (case-sensitive) search of the last residue for initAtom; a
+    // C-terminal oxygen under a force-field name (OC1, OT1, O1 in an amino
+    // acid) finds its O while that is absent, and OC2, OT2, O2 nothing.
     int lastResidueAtom(const std::string& name) const;
 };
 

@@ -162,8 +162,7 @@ void reportMismatchedPairs(const MismatchedPairs& mismatched) {
     if (mismatched.count == 0) return;
     std::cerr << "WARNING: distance matrix: residue names differ in more than half of the paired residues of "
               << countOf(mismatched.count, "pair") << " of decoys, the first " << mismatched.first << " and "
-              << mismatched.second << "; residues pair by chain, number and insertion code, so the decoys must "
-              << "number them alike" << std::endl;
+              << mismatched.second << ", so those are different proteins or are numbered differently" << std::endl;
 }
 
 // Reads the decoy into g_backbone in the run's format.  False when the
@@ -195,8 +194,9 @@ bool readDecoy(const std::string& name, const std::string& path, int& ssFirst, i
                           << std::endl;
                 return false;
             }
-            // "Simple" decoys are scored as read, by design; -b 1 went on
-            // echoing "useBBQ: 1" while every result was -b 0's.
+            // "Simple" decoys are scored as read, by design: -b 1 is
+            // switched off, and the user is told so, since the option's echo
+            // said otherwise.
             if (settings.useBBQ)
                 std::cerr << "WARNING: " << label << ": -b 1 is switched off: \"simple\" decoys (-p simple) are "
                              "not rebuilt, this one and every later one scored as read" << std::endl;

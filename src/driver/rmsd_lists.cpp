@@ -60,27 +60,37 @@ bool beyondTheEnds(const CATrace& a, int position, const CATrace& b) {
     return key.number < chain.lowestNumber || chain.highestNumber < key.number;
 }
 
-// The number and code of a residue, for the merge inside two paired chains.
+// The number, code and place in its run of a residue, for the merge inside
+// two paired chains.
 bool before(const ResidueKey& x, const ResidueKey& y) {
     if (x.number != y.number) return x.number < y.number;
-    return static_cast<unsigned char>(x.insertion) < static_cast<unsigned char>(y.insertion);
+    if (x.insertion != y.insertion)
+        return static_cast<unsigned char>(x.insertion) < static_cast<unsigned char>(y.insertion);
+    return x.repeat < y.repeat;
 }
 
 // Whether two paired residues are of different amino acids (residueNameCode;
 // an unknown one differs from none).
 bool namesDiffer(std::uint32_t x, std::uint32_t y) { return x != y && x != 0 && y != 0; }
 
+// What a pairing left out of the first structure that is worth a word.
+struct LeftOut {
+    int beyond = 0;  // residues with a CA beyond the ends of the other structure
+    int runs = 0;    // residues with a CA of a run whose number the other holds in a run of another length
+};
+
 // Fills the front of sharedA and sharedB with the CA points of the residues
 // that a (among its first `wanted` positions) and b both hold, chain pair by
 // chain pair, residue by residue (chainMap must be set); `paired` gets
 // their number, `differing` the number of those pairs whose names differ.
-// Returns how many residues of a with a CA lie beyond the ends of b.
-int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& paired, int& differing) {
+// A residue of a run (ca_trace.h) pairs with the residue of the same place
+// in a run of the same length only.
+LeftOut pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& paired, int& differing) {
     sharedA.resize(a.xyz.size());
     sharedB.resize(a.xyz.size());
     double* toA = sharedA.data();
     double* toB = sharedB.data();
-    int beyond = 0;
+    LeftOut left;
     differing = 0;
     for (std::size_t c = 0; c < a.chains.size(); ++c) {
         const int pairedChain = chainMap[c];
@@ -89,12 +99,25 @@ int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& pair
             j = b.chains[static_cast<std::size_t>(pairedChain)].begin;
             jEnd = b.chains[static_cast<std::size_t>(pairedChain)].end;
         }
+        const std::size_t jBegin = j;
         for (std::size_t k = a.chains[c].begin; k < a.chains[c].end; ++k) {
             const int positionA = a.byKey[k];
             if (positionA >= wanted) continue;
             const ResidueKey& key = a.keys[static_cast<std::size_t>(positionA)];
             while (j < jEnd && before(b.keys[static_cast<std::size_t>(b.byKey[j])], key)) ++j;
-            if (j < jEnd && !before(key, b.keys[static_cast<std::size_t>(b.byKey[j])])) {
+            // The length of b's run under the residue's number and code (0
+            // when b holds no CA under them): b's residue at or just before
+            // the merge point tells it.
+            int runB = 0;
+            for (std::size_t at : {j, j - 1}) {
+                if (at < jBegin || at >= jEnd) continue;
+                const ResidueKey& other = b.keys[static_cast<std::size_t>(b.byKey[at])];
+                if (other.number == key.number && other.insertion == key.insertion) {
+                    runB = other.run;
+                    break;
+                }
+            }
+            if (runB == key.run && j < jEnd && !before(key, b.keys[static_cast<std::size_t>(b.byKey[j])])) {
                 const double* pointA = a.xyz.data() + 3 * static_cast<std::size_t>(positionA);
                 const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
                 toA = std::copy(pointA, pointA + 3, toA);
@@ -106,12 +129,18 @@ int pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& pair
             }
             // A residue inside the other chain that it lacks (a gap, a residue
             // without CA) is left out silently: that is what the comparison over
-            // shared residues is for.  One past its ends is worth a word.
-            if (beyondTheEnds(a, positionA, b)) ++beyond;
+            // shared residues is for.  One past its ends is worth a word, and
+            // so is one of a run of residues under one number that the other
+            // holds in a run of another length, or not at all: they cannot
+            // be told apart (insertion codes lost).
+            if (beyondTheEnds(a, positionA, b))
+                ++left.beyond;
+            else if (runB != key.run && (key.run > 1 || runB > 1))
+                ++left.runs;
         }
     }
     paired = static_cast<int>((toA - sharedA.data()) / 3);
-    return beyond;
+    return left;
 }
 
 // True when the traces pair position by position over the shorter one:
@@ -131,7 +160,8 @@ double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrac
     const int lengthA = traceLength(a), lengthB = traceLength(b);
     const int wanted = count > 0 ? count : lengthA;
     double result = kNoRMSD;
-    int beyond = 0, differing = 0;
+    LeftOut left;
+    int differing = 0;
     const int common = std::min(lengthA, lengthB);
     mapChains(a, b);
     if (pairByPosition(a, b, static_cast<std::size_t>(common))) {
@@ -140,27 +170,39 @@ double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrac
         // residues pair with nothing.
         paired = std::min(wanted, common);
         for (int position = common; position < std::min(wanted, lengthA); ++position)
-            if (beyondTheEnds(a, position, b)) ++beyond;
+            if (beyondTheEnds(a, position, b)) ++left.beyond;
         for (int position = 0; position < paired; ++position)
             differing += namesDiffer(a.names[static_cast<std::size_t>(position)],
                                      b.names[static_cast<std::size_t>(position)]);
         superposedRMSD(a.xyz.data(), b.xyz.data(), paired, &result);
     } else {
-        beyond = pairSharedResidues(a, b, wanted, paired, differing);
+        left = pairSharedResidues(a, b, wanted, paired, differing);
         superposedRMSD(sharedA.data(), sharedB.data(), paired, &result);
     }
     if (namesDiffering) *namesDiffering = differing;
-    if (wanted > lengthA || beyond > 0) {
+    // When nothing pairs, the caller's line says there is no value; a
+    // warning "over 0 residues only" before it would contradict it.
+    if (paired > 0 && (wanted > lengthA || left.beyond > 0 || left.runs > 0)) {
         // One write: standard error is unbuffered, and a matrix of decoys of
         // mixed lengths warns for most pairs.
         std::ostringstream warning;
         warning << "Warning: RMSD of " << name << " over " << countOf(paired, "residue") << " only: ";
-        if (wanted > lengthA)
-            warning << countOf(wanted, "position") << " asked for, the " << firstLabel << " structure holds " << lengthA
-                    << (beyond > 0 ? "; " : "");
-        if (beyond > 0)
-            warning << countOf(beyond, "residue") << " of the " << firstLabel << " structure "
-                    << (beyond == 1 ? "lies" : "lie") << " beyond the ends of the " << secondLabel;
+        const char* separator = "";
+        if (wanted > lengthA) {
+            warning << countOf(wanted, "position") << " asked for, the " << firstLabel << " structure holds "
+                    << lengthA;
+            separator = "; ";
+        }
+        if (left.beyond > 0) {
+            warning << separator << countOf(left.beyond, "residue") << " of the " << firstLabel << " structure "
+                    << (left.beyond == 1 ? "lies" : "lie") << " beyond the ends of the " << secondLabel;
+            separator = "; ";
+        }
+        if (left.runs > 0)
+            warning << separator << countOf(left.runs, "residue") << " of the " << firstLabel << " structure "
+                    << (left.runs == 1 ? "lies" : "lie") << " under a number that the " << secondLabel
+                    << " holds by another count of residues in a row (insertion codes lost?) and "
+                    << (left.runs == 1 ? "pairs" : "pair") << " with none";
         warning << "\n";
         std::cerr << warning.str() << std::flush;
     }
@@ -186,8 +228,8 @@ bool printRMSDToNative(const std::string& name, const CATrace& decoy, const CATr
     if (namesMostlyDiffer(paired, differing)) {
         std::ostringstream warning;
         warning << "WARNING: RMSD of " << name << " to the native " << nativeName << ": residue names differ in "
-                << differing << " of the " << countOf(paired, "paired residue") << "; residues pair by chain, "
-                << "number and insertion code, so both files must number them alike\n";
+                << differing << " of the " << countOf(paired, "paired residue") << ", so the structures are "
+                << "different proteins or are numbered differently\n";
         std::cerr << warning.str() << std::flush;
     }
     std::cout << name << " " << result << "\n";

@@ -20,12 +20,17 @@
 // otherwise in order, a's first chain with b's first; inside two paired
 // chains, the residues of the same number and insertion code pair.  So
 // neither where the numbering starts nor a gap, an insertion code or a
-// residue without CA moves the pairing.  A residue of a that b lacks inside
-// the paired chain's first and last numbers is left out silently; one warning
-// names `name` when positions asked for lie beyond a, or residues of a lie
+// residue without CA moves the pairing.  Residues in a row under one number
+// and code (insertion codes lost) pair by their place in the run, with a
+// run of the same length only.  A residue of a that b lacks inside the
+// paired chain's first and last numbers is left out silently; one warning
+// names `name` when positions asked for lie beyond a, residues of a lie
 // beyond the ends of b (numbered below the lowest or above the highest
-// number of its paired chain, or in a chain that pairs with none).  The
-// labels name a and b in the warning.  `namesDiffering` (if given) gets the
+// number of its paired chain, or in a chain that pairs with none), or
+// residues of a pair with none because a or b holds their number by
+// residues in a row and the other does not alike.  No warning when no
+// residue pairs: the caller says there is no value.  The labels name a and
+// b in the warning.  `namesDiffering` (if given) gets the
 // number of paired residues whose names differ (residueNameCode).
 double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrace& b, int count, int& paired,
                          const char* firstLabel = "first", const char* secondLabel = "second",
@@ -39,9 +44,10 @@ double GenerateRMSDFile(const std::string& name, const CATrace& a, const CATrace
                         int* paired = nullptr, int* namesDiffering = nullptr);
 
 // True when the names of more than half of the paired residues differ: the
-// files number their residues differently (a model numbered 1..N against a
-// native with its own numbering, or a model of chain B labelled A), and
-// the RMSD pairs unrelated residues.
+// structures are different proteins, or the files number their residues
+// differently (a model numbered 1..N against a native with its own
+// numbering, or a model of chain B labelled A), and the RMSD pairs
+// unrelated residues.
 bool namesMostlyDiffer(int paired, int namesDiffering);
 
 // The RMSD mode's line for one decoy: "<name> <rmsd>" on standard output,
@@ -49,7 +55,8 @@ bool namesMostlyDiffer(int paired, int namesDiffering);
 // the native share.  False, with nothing printed, when they share no
 // residue with a CA.  When residue names mostly differ (namesMostlyDiffer),
 // one warning names the decoy and the native `nativeName` with the two
-// counts: "... residue names differ in 283 of the 302 paired residues ...".
+// counts: "... residue names differ in 283 of the 302 paired residues, so
+// the structures are different proteins or are numbered differently".
 bool printRMSDToNative(const std::string& name, const CATrace& decoy, const CATrace& native,
                        const std::string& nativeName);
 

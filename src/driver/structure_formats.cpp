@@ -62,8 +62,10 @@ struct UnusableAtom {
 // A residue of the "simple" reader as its lines are read.
 struct SimpleResidue {
     RESIDUE residue;
+    bool aminoAcid = false;
     int counted = 0;  // its lines naming C, O, N or CB
     std::vector<UnusableAtom> unusable;
+    TerminalOxygens terminal;
 };
 
 // Gives a residue its place: `seq` and the `res_idx` of its atoms.
@@ -118,13 +120,15 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
             read.back().residue = newResidue(standardResidueName(key.name));
             read.back().residue.number = key.number;
             read.back().residue.insertion = key.insertion;
+            read.back().aminoAcid = key.aminoAcid;
         }
         SimpleResidue& current = read[static_cast<std::size_t>(index)];
         // One column to the right of the PDB atom name, up to column 16: the
         // alternate-location letter of column 17 is not part of the name.
         const std::string atomName = trimmedColumn(line, 14, 3);
         if (isCountedAtomName(atomName)) ++current.counted;
-        if (!isKeptAtomName(atomName)) continue;
+        if (!isKeptAtomName(atomName) && !(current.aminoAcid && terminalOxygenOf(atomName) != TerminalOxygen::None))
+            continue;
         // A coordinate that is not a number (and a line too short to hold
         // its z field) reads as NaN, not as 0.  The line still counts and
         // still starts its residue: only the atom is absent.
@@ -133,11 +137,12 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         atom.y = coordinateField(line, 39);
         atom.z = coordinateField(line, 47);
         if (isUsablePosition(atom.x, atom.y, atom.z))
-            current.residue.addAtom(atom);
+            addReadAtom(current.residue, std::move(atom), current.aminoAcid, current.terminal, &isKeptAtomName);
         else
             current.unusable.push_back(UnusableAtom{lineNumber, atomName, atom.x, atom.y, atom.z});
     }
     chain.finish();
+    chain.warnReading(label);
 
     // The residues of the chain, one after the other; waters, ions, caps
     // and ligands are passed over.
@@ -181,6 +186,8 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
     bool opened = static_cast<bool>(in);
     bool haveResidue = false;
     RESIDUE working;
+    bool aminoAcid = false;
+    TerminalOxygens terminal;
     int atomCount = 0;
     long residueLines = 0, atomLines = 0;
 
@@ -192,6 +199,8 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
         if (fields.count_tokens() == 1) {
             ++residueLines;
             working = newResidue(standardResidueName(fields.token(0)));
+            aminoAcid = isAminoAcidName(working.name);
+            terminal = TerminalOxygens();
             haveResidue = true;
             atomCount = 0;
         } else if (fields.count_tokens() == 4) {
@@ -211,7 +220,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             atom.z = parseNumberOrNaN(fields.token(3));
             // The line still counts towards the fifth: only the atom is absent.
             if (isUsablePosition(atom.x, atom.y, atom.z))
-                working.addAtom(atom);
+                addReadAtom(working, std::move(atom), aminoAcid, terminal);
             else
                 warnUnusableAtom(label, lineNumber, atom.name, working.name, atom.x, atom.y, atom.z);
             if (atomCount == 5) residues.push_back(working);

@@ -17,7 +17,9 @@
 // coordinate that is not a number, non-finite or huge (isUsablePosition)
 // counts but adds no atom (one warning).  Residue names are stored as
 // standardResidueName gives them (HIE as HIS), with one warning for names
-// that are no amino acid (warnResiduesOfNoKnownType).  Writes
+// that are no amino acid (warnResiduesOfNoKnownType); in an amino acid
+// without an atom named O, a C-terminal oxygen under a force-field name is
+// its O or OXT (addReadAtom: OC1, OT1, O1 as O; OC2, OT2, O2 as OXT).  Writes
 // "backbone(<count>)" to standard error; returns 1.  A path naming a
 // directory or a compressed file is refused with one message
 // (refuseNonDecoyFile), leaving `residues` empty.
@@ -37,7 +39,10 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
 // coordinate that is not a number, non-finite or huge (isUsablePosition)
 // is taken but adds no atom (one warning).  Residue names as
 // standardResidueName gives them, with one warning for names that are no
-// amino acid.
+// amino acid; a C-terminal oxygen under a force-field name (OC1, OT1, O1)
+// is the O of an amino acid that has none (addReadAtom).  Residues in a row
+// under one number and code are residues of their own, and residue types
+// left out at a position are named (ChainRecords::warnReading).
 // `firstResidue` becomes the number of the first residue of the chain (-1
 // when none).  Returns the number of the chain's lines naming C, O, N or
 // CB, or -1 when the chain holds no residue (a path naming a directory or

@@ -314,6 +314,14 @@ void BBQ::generate(std::vector<RESIDUE>& residues) {
 
 void BBQ::generatePiece(std::vector<RESIDUE>& residues, bool keepFirstN) {
     const int n = static_cast<int>(residues.size());
+    // An amide hydrogen read from the file belongs to the N the file gave,
+    // which the rebuilt backbone moves: it goes with it, and completion
+    // builds one on the rebuilt N (CHARMM-style files name it HN, which the
+    // readers keep; written H, it is not read at all).
+    for (RESIDUE& residue : residues) {
+        residue.deleteAtom("HN");
+        residue.deleteAtom("NH");
+    }
     // A rebuilt residue gets the atoms of the four it lacks (all of them for
     // a CA trace: the readers add no atoms), in the order CB, C, N, O; each
     // is placed on its own, so the order is only that of the atom list.

@@ -34,7 +34,9 @@ public:
     // True when the library held at least one usable template.
     bool loaded() const { return templateCount > 0; }
     // Rebuilds C, O, N and CB of every residue in place from the CA trace,
-    // adding those the residue lacks.  Each run of consecutive residues with
+    // adding those the residue lacks; the amide hydrogens a rebuilt residue
+    // read from its file (HN, NH) are removed with the backbone they were
+    // bound to.  Each run of consecutive residues with
     // a CA is rebuilt as a chain of its own (a numbering gap or a residue
     // without CA ends one; after the latter, the next run's first residue
     // keeps the N it read); runs of fewer than three residues, and any

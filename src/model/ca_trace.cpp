@@ -38,10 +38,15 @@ public:
     // residueNameCode.
     void addResidue(char id, int number, char insertion, const double* ca, std::uint32_t name) {
         // Under one identifier, a key seen before starts the next chain of
-        // that identifier; any other order of numbers is one chain.
+        // that identifier; any other order of numbers is one chain.  The
+        // key of the residue just before continues its run.
         int& open = open_[static_cast<unsigned char>(id)];
         const long long key = static_cast<long long>(number) * 256 + static_cast<unsigned char>(insertion);
-        if (open < 0 || !segments_[static_cast<std::size_t>(open)].keys.insert(key).second) {
+        int repeat = 0;
+        if (open >= 0 && !trace_.keys.empty() && trace_.keys.back().chain == open &&
+            trace_.keys.back().number == number && trace_.keys.back().insertion == insertion) {
+            repeat = trace_.keys.back().repeat + 1;
+        } else if (open < 0 || !segments_[static_cast<std::size_t>(open)].keys.insert(key).second) {
             open = static_cast<int>(segments_.size());
             segments_.push_back(Segment{id, number, number, false, {key}});
         }
@@ -62,6 +67,7 @@ public:
         residueKey.chain = open;
         residueKey.number = number;
         residueKey.insertion = insertion;
+        residueKey.repeat = repeat;
         trace_.keys.push_back(residueKey);
     }
 
@@ -79,6 +85,12 @@ public:
             chain.lowestNumber = segments_[s].lowestNumber;
             chain.highestNumber = segments_[s].highestNumber;
             trace_.chains.push_back(chain);
+        }
+        // Each residue of a run learns the run's length from its last one.
+        for (std::size_t k = trace_.keys.size(); k-- > 0;) {
+            ResidueKey& key = trace_.keys[k];
+            const bool continued = k + 1 < trace_.keys.size() && trace_.keys[k + 1].repeat > 0;
+            key.run = continued ? trace_.keys[k + 1].run : key.repeat + 1;
         }
         for (ResidueKey& key : trace_.keys)
             if (key.chain >= 0) key.chain = chainOf[static_cast<std::size_t>(key.chain)];
@@ -138,7 +150,7 @@ void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace) {
     builder.finish();
 }
 
-bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std::string* whyEmpty,
+bool readCATrace(const std::string& path, CATrace& trace, bool warn, std::string* whyEmpty,
                  const std::string& label) {
     TraceBuilder builder(trace);
     setReason(whyEmpty, "");
@@ -179,6 +191,7 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std
         ca.xyz[2] = coordinateField(line, 47);
     }
     chain.finish();
+    if (warn) chain.warnReading(name);
     long chainCAs = 0;
     for (std::size_t k = 0; k < cas.size(); ++k) {
         if (!chain.inChain(static_cast<int>(k))) continue;
@@ -186,7 +199,7 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std
         const ResidueCA& ca = cas[k];
         chainCAs += ca.seen;
         const bool usable = ca.seen && isUsablePosition(ca.xyz[0], ca.xyz[1], ca.xyz[2]);
-        if (ca.seen && !usable && warnUnusable)
+        if (ca.seen && !usable && warn)
             warnUnusableAtom(name, ca.line, "CA",
                              residueLabel(residue.name, std::to_string(residue.number), residue.insertion,
                                           residue.chain),

@@ -8,8 +8,11 @@
 // and trypsins put 1184 between 184 and 185, or 233A between 223 and 224.
 // Only a key that already occurs under its identifier (a second chain
 // under a blank identifier numbered again from 1) starts a new chain,
-// which pairs with the other file's second chain of that identifier; no key
-// of a chain is ever held twice.
+// which pairs with the other file's second chain of that identifier.  A
+// key held by residues in a row (a structure written through a format
+// without insertion codes holds 184A and 184 as two residues numbered 184)
+// is a run: its residues are told apart by their place in the run, and a
+// run pairs residue by residue with a run of the same length only.
 #pragma once
 
 #include <cstdint>
@@ -20,19 +23,26 @@
 
 // A residue's place in a trace: the index of its chain in the trace's chain
 // list (-1 for a chain holding no CA, and for a placeholder), its number
-// and insertion code.  Ordered by chain, then number, then code (codes as
-// unsigned characters: blank first).
+// and insertion code, and its place in the run of residues in a row under
+// that number and code (0 for the first, and for a residue alone under
+// it) with the run's length.  Ordered by chain, then number, then code
+// (codes as unsigned characters: blank first), then place in the run.
 struct ResidueKey {
     int chain = -1;
     int number = 0;
     char insertion = ' ';
+    int repeat = 0;
+    int run = 1;
     bool operator<(const ResidueKey& other) const {
         if (chain != other.chain) return chain < other.chain;
         if (number != other.number) return number < other.number;
-        return static_cast<unsigned char>(insertion) < static_cast<unsigned char>(other.insertion);
+        if (insertion != other.insertion)
+            return static_cast<unsigned char>(insertion) < static_cast<unsigned char>(other.insertion);
+        return repeat < other.repeat;
     }
     bool operator==(const ResidueKey& other) const {
-        return chain == other.chain && number == other.number && insertion == other.insertion;
+        return chain == other.chain && number == other.number && insertion == other.insertion &&
+               repeat == other.repeat && run == other.run;
     }
     bool operator!=(const ResidueKey& other) const { return !(*this == other); }
 };
@@ -81,11 +91,12 @@ void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace);
 //   them.
 // - A CA whose coordinate is unreadable, non-finite or huge
 //   (isUsablePosition) leaves its residue without CA, with one warning
-//   (warnUnusableAtom) naming `label` (`path` when empty) when
-//   `warnUnusable`.
+//   (warnUnusableAtom) naming `label` (`path` when empty) when `warn`; so
+//   do the chain rule's warnings (ChainRecords::warnReading: numbers held
+//   by residues in a row, residue types not read).
 // - Header records take no part, whatever words they hold.
 // False when the trace holds no CA; `whyEmpty` (if given) then gets the
 // reason, for the caller's message (empty for a path naming a directory or
 // a compressed file, which refuseNonDecoyFile has reported).
-bool readCATrace(const std::string& path, CATrace& trace, bool warnUnusable, std::string* whyEmpty = nullptr,
+bool readCATrace(const std::string& path, CATrace& trace, bool warn, std::string* whyEmpty = nullptr,
                  const std::string& label = std::string());

@@ -1,5 +1,6 @@
 #include "chain_records.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <functional>
@@ -33,10 +34,11 @@ std::string_view trimmedColumns(std::string_view line, std::size_t from, std::si
 
 bool isHetatm(std::string_view line) { return !line.empty() && line[0] == 'H'; }
 
-// A record named CA that is a C-alpha, not a calcium ion (also named CA):
-// calcium is a residue named CA, or an atom whose element (columns 77-78)
-// is CA, or, in a HETATM record without element, a name written from
-// column 13 ("CA  ", where a carbon's name starts in column 14).
+// A record named CA, of a residue whose name is no amino acid, that is a
+// C-alpha, not a calcium ion (also named CA): calcium is a residue named
+// CA, or an atom whose element (columns 77-78) is CA, or, in a HETATM
+// record without element, a name written from column 13 ("CA  ", where a
+// carbon's name starts in column 14).
 bool isCAlphaRecord(std::string_view line) {
     if (trimmedColumns(line, 18, 3) == "CA") return false;
     const std::string_view element = trimmedColumns(line, 77, 2);
@@ -71,6 +73,42 @@ std::string standardResidueName(const std::string& name) {
         default:
             return name;
     }
+}
+
+TerminalOxygen terminalOxygenOf(std::string_view atomName) {
+    if (atomName.size() < 2 || atomName.size() > 3 || atomName[0] != 'O') return TerminalOxygen::None;
+    if (atomName == "OC1" || atomName == "OT1" || atomName == "O1") return TerminalOxygen::O;
+    if (atomName == "OC2" || atomName == "OT2" || atomName == "O2") return TerminalOxygen::OXT;
+    return TerminalOxygen::None;
+}
+
+std::string addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& state,
+                        bool (*keep)(const std::string&)) {
+    if (aminoAcid) {
+        const TerminalOxygen terminal = terminalOxygenOf(atom.name);
+        if (terminal != TerminalOxygen::None) {
+            const char* standard = terminal == TerminalOxygen::O ? "O" : "OXT";
+            bool& taken = terminal == TerminalOxygen::O ? state.o : state.oxt;
+            if (residue.hasAtom(standard) || (keep && !keep(standard))) return std::string();
+            atom.name = standard;
+            atom.name_idx = atomTypeIndex(atom.name);
+            taken = true;
+            residue.addAtom(atom);
+            return atom.name;
+        }
+        // The residue's own O (or OXT) replaces one taken from a force-field name.
+        if (state.o && atom.name == "O") {
+            residue.deleteAtom("O");
+            state.o = false;
+        } else if (state.oxt && atom.name == "OXT") {
+            residue.deleteAtom("OXT");
+            state.oxt = false;
+        }
+    }
+    if (keep && !keep(atom.name)) return std::string();
+    if (residue.hasAtom(atom.name)) return std::string();
+    residue.addAtom(atom);
+    return atom.name;
 }
 
 bool isAminoAcidName(const std::string& standardName) {
@@ -119,6 +157,25 @@ void warnResiduesOfNoKnownType(const std::string& label, const std::vector<RESID
     std::cerr << out.str() << std::flush;
 }
 
+namespace {
+
+// The bit of an atom named N, CA or C in Residue::backbone; 0 for any other.
+unsigned char backboneBit(std::string_view atomName) {
+    if (atomName.size() == 1) return atomName[0] == 'N' ? 1 : atomName[0] == 'C' ? 4 : 0;
+    return atomName.size() == 2 && atomName[0] == 'C' && atomName[1] == 'A' ? 2 : 0;
+}
+
+// "E 184", "184A", as the warnings name a residue's key.
+std::string keyLabel(const ChainRecords::Residue& residue) {
+    std::string label;
+    if (residue.chain != ' ' && residue.chain != '\0') label = std::string(1, residue.chain) + " ";
+    label += std::to_string(residue.number);
+    if (residue.insertion != ' ' && residue.insertion != '\0') label += residue.insertion;
+    return label;
+}
+
+}  // namespace
+
 int ChainRecords::next(std::string_view line) {
     lastCAlpha_ = false;
     if (!isAtomRecord(line)) {
@@ -129,47 +186,135 @@ int ChainRecords::next(std::string_view line) {
         }
         return -1;
     }
-    const char altLoc = columnOf(line, 17);
-    if (altLoc != ' ' && altLoc != '\0') {
-        char chain, insertion;
-        int number;
-        residueKeyOf(line, chain, number, insertion);
-        if (!alternates_.accept(altLoc, chain, number, insertion, std::string(trimmedColumns(line, 18, 3)),
-                                std::string(trimmedColumns(line, 13, 4))))
-            return -1;
-    }
+    const std::string_view name = trimmedColumns(line, 18, 3);
+    const std::string_view atomName = trimmedColumns(line, 13, 4);
     // Most records are further atoms of the residue before: their chain,
     // number and code columns (22-27) read as before.
     const bool sameColumns = current_ >= 0 && line.size() >= 27 && std::memcmp(line.data() + 21, keyColumns_, 6) == 0;
-    if (!sameColumns) {
-        char chain, insertion;
-        int number;
+    char chain = ' ', insertion = ' ';
+    int number = 0;
+    bool sameKey = sameColumns;
+    if (sameColumns) {
+        const Residue& last = residues_[static_cast<std::size_t>(current_)];
+        chain = last.chain;
+        number = last.number;
+        insertion = last.insertion;
+    } else {
         residueKeyOf(line, chain, number, insertion);
         const Residue* last = current_ >= 0 ? &residues_[static_cast<std::size_t>(current_)] : nullptr;
-        if (!last || chain != last->chain || number != last->number || insertion != last->insertion) {
-            if (current_ >= 0) settle(current_);
-            Residue residue;
-            residue.chain = chain;
-            residue.number = number;
-            residue.insertion = insertion;
-            residue.name = std::string(trimmedColumns(line, 18, 3));
-            residues_.push_back(std::move(residue));
-            current_ = static_cast<int>(residues_.size()) - 1;
+        sameKey = last && chain == last->chain && number == last->number && insertion == last->insertion;
+    }
+    const char altLoc = columnOf(line, 17);
+    const bool located = altLoc != ' ' && altLoc != '\0';
+    bool repeat = false;
+    if (located) {
+        // A located record of another name than the residue being read at
+        // its position is one of a later residue type there, even where the
+        // residue's own records carry no letter (pdb2pqr writes a
+        // disulfide cysteine's CB and SG as "DISU", which reads as type ISU
+        // at location D).
+        std::string kept;
+        if (sameKey && name != residues_[static_cast<std::size_t>(current_)].name) {
+            leaveOut(current_, name, residues_[static_cast<std::size_t>(current_)].name);
+            return -1;
         }
+        if (!alternates_.accept(altLoc, chain, number, insertion, std::string(name), std::string(atomName), &kept)) {
+            if (!kept.empty()) leaveOut(residueWithKey(chain, number, insertion), name, kept);
+            return -1;
+        }
+    } else if (sameKey) {
+        const Residue& last = residues_[static_cast<std::size_t>(current_)];
+        repeat = name != last.name || (backboneBit(atomName) & last.backbone) != 0;
+    }
+    if (!sameKey || repeat) {
+        const int previousRepeat = current_ >= 0 ? residues_[static_cast<std::size_t>(current_)].repeat : 0;
+        if (current_ >= 0) settle(current_);
+        Residue residue;
+        residue.chain = chain;
+        residue.number = number;
+        residue.insertion = insertion;
+        residue.repeat = repeat ? previousRepeat + 1 : 0;
+        residue.name = std::string(name);
+        residue.aminoAcid = isAminoAcidName(standardResidueName(residue.name));
+        residues_.push_back(std::move(residue));
+        current_ = static_cast<int>(residues_.size()) - 1;
+    }
+    if (!sameColumns) {
         // Columns past the end of a short record read as blanks.
         for (std::size_t k = 0; k < 6; ++k) keyColumns_[k] = columnOf(line, 22 + k);
     }
     Residue& residue = residues_[static_cast<std::size_t>(current_)];
     if (line[0] == 'A') residue.atomRecords = true;
-    const std::string_view atomName = trimmedColumns(line, 13, 4);
-    if (atomName.size() == 2 && atomName[0] == 'C' && atomName[1] == 'A') {
-        lastCAlpha_ = isCAlphaRecord(line);
+    const unsigned char bit = backboneBit(atomName);
+    residue.backbone |= bit;
+    if (bit == 2) {
+        lastCAlpha_ = residue.aminoAcid || isCAlphaRecord(line);
         residue.hasCA = residue.hasCA || lastCAlpha_;
-    } else if (atomName.size() == 1) {
-        residue.hasN = residue.hasN || atomName[0] == 'N';
-        residue.hasC = residue.hasC || atomName[0] == 'C';
+    } else {
+        residue.hasN = residue.hasN || bit == 1;
+        residue.hasC = residue.hasC || bit == 4;
     }
     return current_;
+}
+
+int ChainRecords::residueWithKey(char chain, int number, char insertion) const {
+    for (int k = residueCount() - 1; k >= 0; --k) {
+        const Residue& residue = residues_[static_cast<std::size_t>(k)];
+        if (residue.chain == chain && residue.number == number && residue.insertion == insertion) return k;
+    }
+    return -1;
+}
+
+void ChainRecords::leaveOut(int index, std::string_view type, const std::string& kept) {
+    if (index < 0 || residues_[static_cast<std::size_t>(index)].name != kept) return;
+    for (const auto& entry : leftOut_)
+        if (entry.first == index && entry.second == type) return;
+    leftOut_.emplace_back(index, std::string(type));
+}
+
+void ChainRecords::warnReading(const std::string& label) const {
+    // Numbers held by residues in a row, once per run, runs of residues of
+    // the chain only: a ligand that shares its residue's number is
+    // passed over anyway.
+    std::vector<std::string> shared;
+    int longest = 0;
+    for (int k = 1; k < residueCount(); ++k) {
+        const Residue& residue = residues_[static_cast<std::size_t>(k)];
+        if (residue.repeat == 0 || !inChain(k) || !inChain(k - 1)) continue;
+        longest = std::max(longest, residue.repeat + 1);
+        std::string key = keyLabel(residue);
+        if (shared.empty() || shared.back() != key) shared.push_back(std::move(key));
+    }
+    if (!shared.empty()) {
+        std::ostringstream out;
+        out << "WARNING: " << label << ": ";
+        for (std::size_t k = 0; k < shared.size(); ++k) out << (k ? ", " : "") << shared[k];
+        out << (shared.size() == 1 ? ": this number is held by " : ": each of these numbers is held by ")
+            << (longest == 2 ? "two" : "two or more") << " residues in a row (insertion codes lost?); each is read "
+            << "as a residue of its own\n";
+        std::cerr << out.str() << std::flush;
+    }
+    std::ostringstream types;
+    int named = 0;
+    for (std::size_t k = 0; k < leftOut_.size(); ++k) {
+        const int index = leftOut_[k].first;
+        // Once per residue, with every type left out there.
+        bool first = true;
+        for (std::size_t j = 0; j < k; ++j) first = first && leftOut_[j].first != index;
+        if (!first || !inChain(index)) continue;
+        const Residue& residue = residues_[static_cast<std::size_t>(index)];
+        types << (named++ ? ", " : "")
+              << residueLabel(residue.name, std::to_string(residue.number), residue.insertion, residue.chain)
+              << " (not read: ";
+        int listed = 0;
+        for (std::size_t j = k; j < leftOut_.size(); ++j)
+            if (leftOut_[j].first == index) types << (listed++ ? ", " : "") << leftOut_[j].second;
+        types << ")";
+    }
+    if (named > 0)
+        std::cerr << "WARNING: " << label << ": of alternate residue types at one position only the first is read: "
+                  << types.str() << "\n"
+                  << std::flush;
 }
 
 void ChainRecords::finish() {
@@ -195,7 +340,7 @@ void ChainRecords::settle(int index) {
     const unsigned char chain = static_cast<unsigned char>(residue.chain);
     const bool samePendingChain = !pending_.empty() && pendingChain_ == residue.chain;
     if (!pending_.empty() && !samePendingChain) settlePending(false);
-    if (residue.atomRecords && (residue.hasCA || isAminoAcidName(standardResidueName(residue.name)))) {
+    if (residue.atomRecords && (residue.hasCA || residue.aminoAcid)) {
         // It confirms the HETATM residues before it of its chain.
         settlePending(true);
         residue.state = Residue::InChain;

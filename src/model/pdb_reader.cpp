@@ -33,6 +33,13 @@ namespace {
 // Width of an ATOM/HETATM record: BALL reads its fields by column.
 constexpr std::size_t kRecordWidth = 80;
 
+// What the chain rule knows of a residue BALL made: whether it belongs to
+// the chain, and its insertion code as the file writes it.
+struct ChainResidue {
+    bool inChain = false;
+    char insertion = ' ';
+};
+
 // The PDB reader through which BALL reads every decoy.
 //
 // Records reach BALL padded with blanks to their full width, with bytes
@@ -46,7 +53,12 @@ constexpr std::size_t kRecordWidth = 80;
 // Which residues BALL makes belong to the chain is decided by the rule
 // every reader shares (ChainRecords, chain_records.h), fed each record of
 // the model as BALL reaches it; each residue BALL makes is known by the
-// index the rule gave its records (chainResidues).
+// index the rule gave its records (chainResidues).  BALL makes one residue
+// of the records of one name, chain, number and insertion code: where the
+// rule reads two residues in a row under one key (insertion codes lost),
+// the second one's records reach BALL with an insertion code of their own
+// (a punctuation mark, which files do not use as a code), and the residue
+// is stored under the code the file gives.
 //
 // BALL keeps only atoms whose alternate location is blank or 'A'.  A
 // residue whose atoms carry only 'B'/'C' alternates would lose its CA.  The
@@ -96,14 +108,11 @@ public:
 
     // BALL reads a HETATM record through the (virtual) reading of an ATOM
     // record, then marks the residue and atom it read last, without
-    // looking whether the record was read at all: a HETATM record it
-    // cannot parse, first in the file, had it follow a null pointer.  And
-    // the virtual call brought the record to parseRecordATOM above a second
-    // time, where the chain rule saw it again and refused a record with an
-    // alternate location as a repeat of itself (its atoms were lost), and
-    // the padded record was taken for the line (a coordinate cut short by
-    // the line's end read as far as it went).  So the record is read here
-    // as an ATOM record, and marked as BALL marks it once it was read.
+    // looking whether the record was read at all (a HETATM record it cannot
+    // parse, first in the file, leaves it no residue to mark), and the
+    // virtual call would bring the record to parseRecordATOM above, and to
+    // the chain rule, a second time.  So the record is read here as an ATOM
+    // record, once, and marked as BALL marks it when it was read.
     bool parseRecordHETATM(const char* line, BALL::Size size) override {
         if (!atomInFirstModel(line, size)) return true;
         const std::string record = heldRecord(line, size);
@@ -150,6 +159,7 @@ public:
         BALL::PDB::RecordATOM copy = record;
         copy.alternate_location_indicator = ' ';
         takePosition(copy);
+        separateRepeat(copy);
         return noteResidue(BALL::PDBFile::interpretRecord(copy));
     }
 
@@ -157,18 +167,25 @@ public:
         BALL::PDB::RecordHETATM copy = record;
         copy.alternate_location_indicator = ' ';
         takePosition(copy);
+        separateRepeat(copy);
         return noteResidue(BALL::PDBFile::interpretRecord(copy));
     }
 
     // After the reading: the residues BALL made, in the order it made
-    // them, each with whether it belongs to the chain.
-    std::vector<std::pair<const BALL::Residue*, bool>> chainResidues() {
+    // them, each with what the chain rule knows of it.
+    std::vector<std::pair<const BALL::Residue*, ChainResidue>> chainResidues() {
         chain_.finish();
-        std::vector<std::pair<const BALL::Residue*, bool>> residues;
+        std::vector<std::pair<const BALL::Residue*, ChainResidue>> residues;
         residues.reserve(residueIndex_.size());
-        for (const auto& entry : residueIndex_) residues.emplace_back(entry.first, chain_.inChain(entry.second));
+        for (const auto& entry : residueIndex_) {
+            const ChainRecords::Residue& residue = chain_.residue(entry.second);
+            residues.emplace_back(entry.first, ChainResidue{chain_.inChain(entry.second), residue.insertion});
+        }
         return residues;
     }
+
+    // The chain rule's warnings of the file (chain_records.h), once it is read.
+    void warnReading() const { chain_.warnReading(path_); }
 
     // Secondary-structure records are not read: nothing here uses them, and
     // BALL leaks the objects it makes for helices and sheets whose residues
@@ -248,6 +265,20 @@ private:
             std::cerr << "WARNING: " << path_ << ": line " << getRecordNumber() + 1 << ": " << kind
                       << " record cannot be read; skipped" << std::endl;
         return true;
+    }
+
+    // The second, third, ... residue in a row under one key gets an
+    // insertion code of its own for BALL, so that BALL makes it a residue
+    // of its own even when its name is that of the residue before (BALL
+    // would otherwise add its atoms to that residue, where the first atom
+    // of a name wins).  BALL takes printable codes only; the 31st such
+    // residue in a row and those after it share the last code.
+    template <typename Record>
+    void separateRepeat(Record& record) const {
+        static constexpr char kCodes[] = "~}|{`^]\\[@?>=<;:/.-,+*)('&%$#\"!";
+        static constexpr int kCount = static_cast<int>(sizeof kCodes) - 1;
+        const int repeat = recordResidue_ >= 0 ? chain_.residue(recordResidue_).repeat : 0;
+        if (repeat > 0) record.residue.insertion_code = kCodes[std::min(repeat, kCount) - 1];
     }
 
     // BALL's marks of a HETATM record's residue and atom (nothing here
@@ -348,21 +379,25 @@ void warnUnusableAtom(const std::string& path, long line, const std::string& ato
 namespace {
 
 // The residue as the reader keeps it: its name, type, `number` (parsed
-// once, by the caller) and position `seq` among the stored residues, and
-// the atoms of the kept names in file order,
-// but for those with an unusable coordinate (`lostCA` tells whether a CA
-// was one of them).
-RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int number, int seq, bool& lostCA) {
+// once, by the caller), `insertion` code and position `seq` among the
+// stored residues, and the atoms of the kept names in file order (a
+// C-terminal oxygen under a force-field name as O: addReadAtom), but for
+// those with an unusable coordinate (`lostCA` tells whether a CA was one of
+// them).
+RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int number, char insertion, int seq,
+                    bool& lostCA) {
     RESIDUE residue;
     residue.name = name;
     residue.name_idx = residueTypeIndex(name);
     residue.seq = seq;
     residue.number = number;
-    residue.insertion = source.getInsertionCode() == '\0' ? ' ' : source.getInsertionCode();
+    residue.insertion = insertion == '\0' ? ' ' : insertion;
+    const bool aminoAcid = isAminoAcidName(name);
+    TerminalOxygens terminal;
     lostCA = false;
     for (BALL::AtomConstIterator ai = source.beginAtom(); +ai; ++ai) {
         const std::string atomName = ai->getName();
-        if (!isKeptAtomName(atomName)) continue;
+        if (!isKeptAtomName(atomName) && !(aminoAcid && terminalOxygenOf(atomName) != TerminalOxygen::None)) continue;
         ATOM atom(atomName, seq);
         const BALL::Vector3& pos = ai->getPosition();
         // One NaN atom made its residue's bounding sphere NaN in dDFIRE,
@@ -374,17 +409,16 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int nu
         atom.x = pos.x;
         atom.y = pos.y;
         atom.z = pos.z;
-        residue.addAtom(atom);
+        addReadAtom(residue, std::move(atom), aminoAcid, terminal, &isKeptAtomName);
     }
     return residue;
 }
 
-// "ALA 30A of chain B"; `name` in place of the residue's own name when given.
-std::string residueLabel(const BALL::Residue& residue, const std::string& name = std::string()) {
+// "ALA 30A of chain B", with the insertion code the file gives.
+std::string residueLabel(const BALL::Residue& residue, char insertion) {
     const BALL::Chain* chain = residue.getChain();
     const char chainID = chain && !chain->getName().empty() ? chain->getName()[0] : ' ';
-    return ::residueLabel(name.empty() ? std::string(residue.getName()) : name, residue.getID(),
-                        residue.getInsertionCode(), chainID);
+    return ::residueLabel(residue.getName(), residue.getID(), insertion, chainID);
 }
 
 // BALL writes some of its complaints to standard output: an unknown space
@@ -430,25 +464,25 @@ bool endsWithLineEnd(std::streambuf& file) {
     return ended;
 }
 
-// Whether each residue BALL made belongs to the chain.  The residues are
+// What the chain rule knows of each residue BALL made.  The residues are
 // asked for in the protein's order, which is the order BALL made them in:
 // the answer is then the next entry, and a map serves any other order.
 class ChainMembership {
 public:
-    void assign(std::vector<std::pair<const BALL::Residue*, bool>> entries) { entries_ = std::move(entries); }
+    void assign(std::vector<std::pair<const BALL::Residue*, ChainResidue>> entries) { entries_ = std::move(entries); }
 
-    bool inChain(const BALL::Residue* residue) {
+    ChainResidue of(const BALL::Residue* residue) {
         if (next_ < entries_.size() && entries_[next_].first == residue) return entries_[next_++].second;
         if (byResidue_.empty())
             for (const auto& entry : entries_) byResidue_.emplace(entry.first, entry.second);  // the first wins
         const auto found = byResidue_.find(residue);
-        return found != byResidue_.end() && found->second;
+        return found != byResidue_.end() ? found->second : ChainResidue();
     }
 
 private:
-    std::vector<std::pair<const BALL::Residue*, bool>> entries_;
+    std::vector<std::pair<const BALL::Residue*, ChainResidue>> entries_;
     std::size_t next_ = 0;
-    std::unordered_map<const BALL::Residue*, bool> byResidue_;
+    std::unordered_map<const BALL::Residue*, ChainResidue> byResidue_;
 };
 
 // Reads the file into `protein`; `inChain` tells which residues of the
@@ -486,6 +520,7 @@ bool readWithBall(const std::string& path, const std::string& label, BALL::Prote
         counts.read = file->atomRecords();
         counts.outsideModel = file->atomRecordsOutsideModel();
         inChain.assign(file->chainResidues());
+        file->warnReading();
         file->close();
         return true;
     } catch (BALL::Exception::FileNotFound&) {
@@ -595,13 +630,15 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
     for (; +it; ++it) {
         // Waters, ions, caps and ligands are passed over, and the chain
         // goes on after them (chain_records.h).
-        if (!inChain.inChain(&*it)) {
+        const ChainResidue known = inChain.of(&*it);
+        if (!known.inChain) {
             if (stored == 0) nothingKept.passed(*it, false);
             continue;
         }
         const int number = parseResidueNumber(it->getID());
         bool lostCA = false;
-        RESIDUE residue = keptAtomsOf(*it, standardResidueName(it->getName()), number, stored, lostCA);
+        RESIDUE residue =
+            keptAtomsOf(*it, standardResidueName(it->getName()), number, known.insertion, stored, lostCA);
         // A residue of the chain without CA (none in the file, or one whose
         // coordinate is not usable, warned about as it was read) is read as
         // missing from the file: the next one fills its number with a
@@ -615,7 +652,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
         if (gap > 0) {
             placeholders += gap;
             if (placeholders > kMaxPlaceholders) {
-                std::cerr << "ERROR: " << label << ": residue " << residueLabel(*it) << " would bring the empty "
+                std::cerr << "ERROR: " << label << ": residue " << residueLabel(*it, known.insertion) << " would bring the empty "
                           << "placeholders for numbering gaps past " << kMaxPlaceholders << "; decoy skipped"
                           << std::endl;
                 residues.clear();

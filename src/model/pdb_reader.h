@@ -21,11 +21,15 @@ constexpr long long kMaxPlaceholders = 10LL * 9999;
 // end nothing, and a residue of the chain without CA (an amino acid whose
 // CA the file lacks, or one whose CA coordinate is not usable) is read as
 // missing from the file (a numbering gap) with its number a placeholder.
-// Residue names are stored as standardResidueName gives them (HIE as HIS),
-// and residues of the chain that are no amino acid get one warning
-// (warnResiduesOfNoKnownType).  A residue holds the
-// kept atoms the file gives and no others: a backbone atom the file lacks
-// stays absent (see records.h).  A kept atom with a non-finite or huge
+// Two residues in a row under one number and insertion code are two
+// residues, and residue types left out at a position are named
+// (ChainRecords::warnReading).  Residue names are stored as
+// standardResidueName gives them (HIE as HIS), and residues of the chain
+// that are no amino acid get one warning (warnResiduesOfNoKnownType).  A
+// residue holds the kept atoms the file gives and no others: a backbone
+// atom the file lacks stays absent (see records.h); a C-terminal oxygen
+// under a force-field name (OC1, OT1, O1) is its O (addReadAtom).  A kept
+// atom with a non-finite or huge
 // coordinate (isUsablePosition) is absent too, with a warning naming its
 // line.  A file BALL cannot read (it throws), or
 // whose gaps would need more than kMaxPlaceholders placeholders, leaves

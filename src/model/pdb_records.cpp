@@ -56,14 +56,17 @@ bool coordinateFieldIsNumber(std::string_view line, std::size_t firstColumn) {
 }
 
 bool FirstAlternates::accept(char altLoc, char chain, int number, char insertion, const std::string& residueName,
-                             const std::string& atomName) {
+                             const std::string& atomName, std::string* typeKept) {
     if (altLoc == ' ' || altLoc == '\0') return true;
     // A position may hold alternate residue types (an 'A' PRO and a 'B'
     // SER at residue 2): the first type seen there wins, or the decoy
     // would get two residues numbered 2 and every later one would shift.
     const auto position = std::make_tuple(chain, number, insertion);
     const auto first = firstType_.emplace(position, residueName).first;
-    if (first->second != residueName) return false;
+    if (first->second != residueName) {
+        if (typeKept) *typeKept = first->second;
+        return false;
+    }
     return seen_.insert(std::make_tuple(chain, number, insertion, atomName)).second;
 }
 

@@ -67,11 +67,13 @@ private:
 // later ones are not read; of alternate residue types at one position (an
 // 'A' PRO and a 'B' SER at residue 2), the first type seen there is the
 // residue and the other type's records are not read.  A record without a
-// letter (blank or NUL) is always read.
+// letter (blank or NUL) is always read.  `typeKept`, when given, gets the
+// first type of the position when a record is refused as one of a later
+// type there (and is left alone otherwise), for the warning that names it.
 class FirstAlternates {
 public:
     bool accept(char altLoc, char chain, int number, char insertion, const std::string& residueName,
-                const std::string& atomName);
+                const std::string& atomName, std::string* typeKept = nullptr);
 
 private:
     std::map<std::tuple<char, int, char>, std::string> firstType_;

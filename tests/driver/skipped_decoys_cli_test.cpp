@@ -32,13 +32,18 @@ std::string bptiResidues(int from, int to, int offset) {
     return out + "END\n";
 }
 
-// One residue of a "simple" decoy, numbered `number`, written three times
-// over, so that its lines name N, C, O and CB 12 times: the "simple" rule
-// (10 or more such lines) keeps it, the one-residue rule is left to skip it.
+// One residue of a "simple" decoy, numbered `number`, with its O and CB
+// lines written four times over, so that its lines name N, C, O and CB 10
+// times: the "simple" rule (10 or more such lines) keeps it, the
+// one-residue rule is left to skip it.  (Its N, CA or C written again
+// would start a second residue under its number.)
 std::string oneSimpleResidue(int number) {
     std::string residue = bptiResidues(1, 1, number - 1);
     residue.resize(residue.size() - 4);  // without the END
-    return residue + residue + residue;
+    std::string repeated;
+    for (const std::string& line : testing_support::lines(residue))
+        if (line.compare(12, 4, " O  ") == 0 || line.compare(12, 4, " CB ") == 0) repeated += line + "\n";
+    return residue + repeated + repeated + repeated;
 }
 
 struct SkipCase {

@@ -188,12 +188,12 @@ TEST(SimpleFormat, AtomNamesAreTakenFromColumns14To17) {
     // letter is lost, so "ACB " reads as CB and "HCA " as CA.
     Read r = readSimple(pdbAtom(1, "HCA ", "ALA", 'A', 1, 4, 5, 6) + pdbAtom(2, "ACB ", "ALA", 'A', 1, 7, 8, 9) +
                         simpleLine("CG", "ALA", 1) + simpleLine("HN", "ALA", 1) + simpleLine("NH", "ALA", 1) +
-                        simpleLine("C", "ALA", 1) + simpleLine("C", "ALA", 1, 5, 5, 5));
+                        simpleLine("O", "ALA", 1) + simpleLine("O", "ALA", 1, 5, 5, 5));
     ASSERT_EQ(1u, r.residues.size());
-    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "HN", "NH", "C"}), atomNames(r.residues[0]));
+    EXPECT_EQ((std::vector<std::string>{"CA", "CB", "HN", "NH", "O"}), atomNames(r.residues[0]));
     EXPECT_DOUBLE_EQ(4.0, r.residues[0].getAtom("CA").x);
-    EXPECT_DOUBLE_EQ(1.0, r.residues[0].getAtom("C").x);  // the first C wins
-    EXPECT_EQ(3, r.result);                               // CB and both C lines
+    EXPECT_DOUBLE_EQ(1.0, r.residues[0].getAtom("O").x);  // the first O wins
+    EXPECT_EQ(3, r.result);                               // CB and both O lines
 }
 
 TEST(SimpleFormat, MalformedFieldsReadAsZeroOrNaN) {

@@ -112,6 +112,7 @@ TEST(CATraceReader, TakesTheCAOfEveryResidueOfTheFirstModel) {
         const char* what;
         std::string text;
         std::vector<Seen> expected;
+        std::string err = "";  // with warnings on
     } cases[] = {
         {"header lines holding ATOM are no residues",
          header + residue("ALA", 'A', 1, 1.0) + residue("GLY", 'A', 2, 2.0),
@@ -124,7 +125,9 @@ TEST(CATraceReader, TakesTheCAOfEveryResidueOfTheFirstModel) {
          residue("ALA", 'A', 1, 1.0) + atom("N", "SER", 'A', 2, 9.0, ' ', 'B') +
              atom("CA", "SER", 'A', 2, 2.5, ' ', 'B') + atom("CA", "SER", 'A', 2, 2.0, ' ', 'A') +
              atom("CA", "THR", 'A', 2, 2.7, ' ', 'C') + residue("GLY", 'A', 3, 3.0),
-         {{'A', 0, 1, ' ', 1.0}, {'A', 0, 2, ' ', 2.5}, {'A', 0, 3, ' ', 3.0}}},
+         {{'A', 0, 1, ' ', 1.0}, {'A', 0, 2, ' ', 2.5}, {'A', 0, 3, ' ', 3.0}},
+         "WARNING: <path>: of alternate residue types at one position only the first is read: SER 2 of chain A "
+         "(not read: THR)\n"},
         {"a modified residue in HETATM records counts; ions, ligands and water do not",
          residue("ALA", 'A', 1, 1.0) + residue("MSE", 'A', 2, 2.0, ' ', "HETATM") + residue("GLY", 'A', 3, 3.0) +
              atom("CA", "CA", 'A', 401, 40.0, ' ', ' ', "HETATM") + calciumByElement + calciumByColumn +
@@ -178,7 +181,10 @@ TEST(CATraceReader, TakesTheCAOfEveryResidueOfTheFirstModel) {
         std::string err;
         const CATrace trace = read(c.text, &err);
         EXPECT_EQ(residuesOf(trace), c.expected) << c.what;
-        EXPECT_EQ(err, "") << c.what;
+        // The file is named by its path in a fresh directory: "<path>" here.
+        const std::size_t at = err.find("/t.pdb:"), from = err.rfind("WARNING: ", at);
+        if (at != std::string::npos && from != std::string::npos) err.replace(from + 9, at + 6 - (from + 9), "<path>");
+        EXPECT_EQ(err, c.err) << c.what;
     }
 }
 
