@@ -5,6 +5,7 @@
 #include <cmath>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <sstream>
 
 #include "ddfire.h"
@@ -154,6 +155,26 @@ TEST(MoleculeFiles, HydrogenFirstRecordAndNamedIsoleucineCD) {
     EXPECT_EQ(p.recordAtoms, (std::vector<int>{-1, atomIndex(p, 0, "CD1")}));
     EXPECT_TRUE(p.atoms[atomIndex(p, 0, "CD1")].present);
     EXPECT_EQ(err, "");
+}
+
+// C-terminal oxygens under force-field names: OC1, OT1 or O1 is the O of
+// an amino acid while none is given, and an O given after it takes its
+// place; OC2, OT2 or O2 is its OXT, which is no topology atom.
+TEST(MoleculeFiles, CTerminalOxygensUnderForceFieldNames) {
+    for (const char* names : {"OC1 OC2", "OT1 OT2", "O1 O2"}) {
+        const std::string first(names, std::strchr(names, ' ')), second(std::strchr(names, ' ') + 1);
+        std::string text = pdbAtom(1, "N", "ALA", 'A', 1, 1, 2, 3) + pdbAtom(2, "CA", "ALA", 'A', 1, 2, 2, 3) +
+                           pdbAtom(3, "C", "ALA", 'A', 1, 3, 2, 3) + pdbAtom(4, first, "ALA", 'A', 1, 4, 5, 6) +
+                           pdbAtom(5, second, "ALA", 'A', 1, 7, 8, 9);
+        const VundProtein p = readText(text);
+        ASSERT_EQ(p.residueCount, 1) << names;
+        const VundAtom& o = p.atoms[atomIndex(p, 0, "O")];
+        EXPECT_TRUE(o.present) << names;
+        EXPECT_EQ(o.xyz[0], 4.0) << names;
+        EXPECT_EQ(p.recordAtoms.back(), -1) << names;
+        const VundProtein later = readText(text + pdbAtom(6, "O", "ALA", 'A', 1, 10, 11, 12));
+        EXPECT_EQ(later.atoms[atomIndex(later, 0, "O")].xyz[0], 10.0) << names;
+    }
 }
 
 TEST(MoleculeFiles, UnreadableFileGivesAnEmptyProtein) {

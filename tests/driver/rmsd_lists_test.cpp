@@ -265,17 +265,82 @@ TEST_F(RmsdListsTest, ResiduesPairByNumberInsertionCodeAndSegment) {
         EXPECT_EQ(paired, c.paired) << c.what;
         EXPECT_EQ(cap.err(), c.reversedWarning) << c.what;
     }
-    // Paired by entry, leaving out one residue shifts the rest.
+    // Under one number throughout, the residues are one run, paired by
+    // place with a run of the same length only: 14 against 14 pair all,
+    // 14 against 13 none (which one is missing cannot be told).
     std::vector<RESIDUE> cut = leaveOut(b, {3});
     for (RESIDUE& r : cut) r.number = 0, r.insertion = ' ';
-    std::vector<RESIDUE> unnumbered = a;
+    std::vector<RESIDUE> unnumbered = a, unnumberedB = b;
     for (RESIDUE& r : unnumbered) r.number = 0, r.insertion = ' ';
-    CATrace ta, tb;
+    for (RESIDUE& r : unnumberedB) r.number = 0, r.insertion = ' ';
+    CATrace ta, tb, tc;
     extractCATrace(unnumbered, ta);
-    extractCATrace(cut, tb);
+    extractCATrace(unnumberedB, tb);
+    extractCATrace(cut, tc);
     int paired = -1;
     CapturedStreams cap;
-    EXPECT_GT(sharedResidueRMSD("d", ta, tb, 0, paired), 0.5);
+    EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, paired), 0.0, 1e-6);
+    EXPECT_EQ(paired, 14);
+    EXPECT_EQ(sharedResidueRMSD("d", ta, tc, 0, paired), kNoRMSD);
+    EXPECT_EQ(paired, 0);
+}
+
+// Residues in a row under one number (a structure written through a format
+// without insertion codes holds 3A and 3 as two residues numbered 3) pair
+// by their place in the run with a run of the same length; with a run of
+// another length, a single residue or none under that number, they pair
+// with nothing and are counted in the warning.
+TEST_F(RmsdListsTest, ResiduesInARowUnderOneNumberPairByPlaceInTheirRun) {
+    auto numbered = [](const std::vector<std::pair<int, char>>& keys) {
+        std::vector<RESIDUE> out;
+        for (std::size_t k = 0; k < keys.size(); ++k) {
+            const double t = 0.8 * static_cast<double>(k);
+            RESIDUE r = caResidue({3 * std::cos(t), 3 * std::sin(t), 1.4 * k + 0.3 * (k % 4)}, static_cast<int>(k));
+            r.number = keys[k].first;
+            r.insertion = keys[k].second;
+            out.push_back(r);
+        }
+        return out;
+    };
+    const std::vector<RESIDUE> lost = numbered({{1, ' '}, {2, ' '}, {3, ' '}, {3, ' '}, {4, ' '}, {5, ' '}});
+    std::vector<RESIDUE> coded = turned(lost, {4, -7, 2});
+    coded[2].insertion = 'A';
+    std::vector<RESIDUE> three = turned(lost, {1, 2, 3});
+    three.insert(three.begin() + 3, three[3]);
+    std::vector<RESIDUE> lacking = turned(lost, {1, 2, 3});
+    lacking.erase(lacking.begin() + 2, lacking.begin() + 4);
+    const std::string runWarning = " of the first structure %s under a number that the second holds by another "
+                                   "count of residues in a row (insertion codes lost?) and %s with none\n";
+    auto warning = [&](int paired, int left) {
+        std::string text = runWarning;
+        text.replace(text.find("%s"), 2, left == 1 ? "lies" : "lie");
+        text.replace(text.find("%s"), 2, left == 1 ? "pairs" : "pair");
+        return "Warning: RMSD of d over " + std::to_string(paired) + " residues only: " + std::to_string(left) +
+               (left == 1 ? " residue" : " residues") + text;
+    };
+    const struct {
+        const char* what;
+        std::vector<RESIDUE> first, second;
+        int paired;
+        std::string err;
+    } cases[] = {
+        {"two runs alike", lost, turned(lost, {4, -7, 2}), 6, ""},
+        {"the run against its number and code", lost, coded, 4, warning(4, 2)},
+        {"the number and code against the run", coded, lost, 4, warning(4, 1)},
+        {"the run against a run of three", lost, three, 4, warning(4, 2)},
+        {"the run against no residue of its number", lost, lacking, 4, warning(4, 2)},
+        {"no residue of the number against the run", lacking, lost, 4, ""},
+    };
+    for (const auto& c : cases) {
+        CATrace ta, tb;
+        extractCATrace(c.first, ta);
+        extractCATrace(c.second, tb);
+        int paired = -1;
+        CapturedStreams cap;
+        EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, paired), 0.0, 1e-6) << c.what;
+        EXPECT_EQ(paired, c.paired) << c.what;
+        EXPECT_EQ(cap.err(), c.err) << c.what;
+    }
 }
 
 const char* const kHeader =

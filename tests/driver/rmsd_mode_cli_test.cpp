@@ -251,6 +251,31 @@ TEST(RmsdModeCli, EveryListedDecoyGetsALineOrAReason) {
     // The "simple" rule for decoys of 9 or fewer N, C, O and CB lines is
     // one for scoring, not for RMSD.
     EXPECT_EQ(r.err.find("skipped"), std::string::npos) << r.err;
+    // A decoy that pairs with nothing gets the line that says so, and no
+    // warning of an RMSD "over 0 residues" before it.
+    EXPECT_EQ(r.err.find("Warning: RMSD of elsewhere.pdb"), std::string::npos) << r.err;
+}
+
+// In the distance matrix too, two decoys that share no residue get one
+// line that says so; a pair that shares some is warned about the rest.
+TEST(RmsdModeCli, TheMatrixSaysOnceThatAPairSharesNoResidue) {
+    TempDir dir;
+    dir.write("first.pdb", pdbText(chain(1, 10)));
+    dir.write("elsewhere.pdb", pdbText(chain(200, 5)));
+    dir.write("overlapping.pdb", pdbText(chain(6, 10)));
+    dir.write("list", "first.pdb\nelsewhere.pdb\noverlapping.pdb\n");
+    const RunResult m = runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "list"}, dir.path());
+    ASSERT_EQ(m.status, 0) << m.err;
+    EXPECT_EQ(countOccurrences(m.err, "WARNING: first.pdb and elsewhere.pdb share no residue with a CA; their "
+                                      "distance is written as 10000.0000"),
+              1u)
+        << m.err;
+    EXPECT_EQ(countOccurrences(m.err, "share no residue"), 2u) << m.err;  // and elsewhere.pdb with overlapping.pdb
+    EXPECT_EQ(m.err.find("over 0 residues"), std::string::npos) << m.err;
+    EXPECT_NE(m.err.find("Warning: RMSD of overlapping.pdb over 5 residues only: 5 residues of the first structure "
+                         "lie beyond the ends of the second\n"),
+              std::string::npos)
+        << m.err;
 }
 
 TEST(RmsdModeCli, WithoutAUsableNativeEveryDecoyIsAccountedFor) {
@@ -738,7 +763,9 @@ TEST(RmsdPairingCli, ResidueNamesThatMostlyDifferAreNamed) {
     EXPECT_EQ(rmsdLines(r).size(), 2u) << r.out;
     EXPECT_EQ(countOccurrences(r.err, "residue names differ"), 1u) << r.err;
     EXPECT_NE(r.err.find("WARNING: RMSD of renumbered.pdb to the native native.pdb: residue names differ in " +
-                         std::to_string(differ) + " of the " + std::to_string(paired) + " paired residues"),
+                         std::to_string(differ) + " of the " + std::to_string(paired) +
+                         " paired residues, so the structures are different proteins or are numbered "
+                         "differently\n"),
               std::string::npos)
         << r.err;
 
@@ -748,7 +775,8 @@ TEST(RmsdPairingCli, ResidueNamesThatMostlyDifferAreNamed) {
     EXPECT_EQ(countOccurrences(m.err, "residue names differ"), 1u) << m.err;
     const std::string matrixWarning =
         "WARNING: distance matrix: residue names differ in more than half of the paired residues of 2 pairs of "
-        "decoys, the first native.pdb and renumbered.pdb";
+        "decoys, the first native.pdb and renumbered.pdb, so those are different proteins or are numbered "
+        "differently\n";
     EXPECT_NE(m.err.find(matrixWarning), std::string::npos) << m.err;
     EXPECT_GT(m.err.find(matrixWarning), m.err.rfind("Protein file: ")) << m.err;
 

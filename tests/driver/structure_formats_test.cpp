@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -412,6 +414,24 @@ TEST(PlainFormat, ResidueStoredAtItsFifthAtomLine) {
     EXPECT_FALSE(r.residues[1].hasAtom("OG"));
     for (const ATOM& atom : r.residues[1].arrAtoms) EXPECT_EQ(1, atom.res_idx);
     EXPECT_EQ("backbone(2)\n", r.err);
+}
+
+// C-terminal oxygens as force fields name them read as O and OXT in an
+// amino acid that has no O, as in the file written with those names; in
+// any other residue they stay as written.
+TEST(PlainFormat, CTerminalOxygensUnderForceFieldNames) {
+    const std::string reference = "ALA\nN 1 2 3\nCA 4 5 6\nC 7 8 9\nO 10 11 12\nOXT 13 14 15\n";
+    for (const char* names : {"OC1 OC2", "OT1 OT2", "O1 O2"}) {
+        const std::string first(names, std::strchr(names, ' ')), second(std::strchr(names, ' ') + 1);
+        const Read r = readPlain("ALA\nN 1 2 3\nCA 4 5 6\nC 7 8 9\n" + first + " 10 11 12\n" + second +
+                                 " 13 14 15\n");
+        const Read expected = readPlain(reference);
+        ASSERT_EQ(r.residues.size(), 1u) << names;
+        EXPECT_EQ(testing_support::firstDifference(r.residues, expected.residues), "") << names;
+    }
+    const Read other = readPlain("XYZ\nN 1 2 3\nCA 4 5 6\nC 7 8 9\nO1 10 11 12\nO2 13 14 15\n");
+    ASSERT_EQ(other.residues.size(), 1u);
+    EXPECT_EQ((std::vector<std::string>{"N", "CA", "C", "O1", "O2"}), atomNames(other.residues[0]));
 }
 
 TEST(PlainFormat, OtherFieldCountsTabsAndBadNumbers) {

@@ -332,6 +332,10 @@ TEST_F(MalformedInput, Seqfeat) {
         {"Q3 value hexadecimal", {"-s", "1", "-m", "1"},
          [&](TempDir& d) { d.write(ss2Path, replaced(ss2, ss2Row(7), withField(ss2Row(7), 4, "0x10"))); },
          ss2Path + ": line " + line(ss2, ss2Row(7)) + ": malformed Q3 row: field 5 '0x10' is not a finite number"},
+        // strtod reads an upper-case 0X as well.
+        {"Q3 value hexadecimal, upper-case X", {"-s", "1", "-m", "1"},
+         [&](TempDir& d) { d.write(ss2Path, replaced(ss2, ss2Row(7), withField(ss2Row(7), 4, "0X1A"))); },
+         ss2Path + ": line " + line(ss2, ss2Row(7)) + ": malformed Q3 row: field 5 '0X1A' is not a finite number"},
         // One line too many cannot be placed any more than one too few: the
         // table is not used, as one that cannot be opened.
         {"chemical table with an extra line", {"-c", "1", "-m", "1"},
@@ -517,6 +521,9 @@ TEST_F(MalformedInput, Tmplfeat) {
         {"HHM NEFF hexadecimal", {"-H", "1"}, [&](TempDir& d) { d.write(path, withNeff(tpl, 6, "0x3E8")); },
          path + ": line " + std::to_string(lineOf(tpl, hhmRecord(6)) + 1) +
              ": HHM NEFF '0x3E8' is not a finite number (protein 1badA skipped)"},
+        {"HHM NEFF hexadecimal, upper-case X", {"-H", "1"}, [&](TempDir& d) { d.write(path, withNeff(tpl, 6, "0X3E8")); },
+         path + ": line " + std::to_string(lineOf(tpl, hhmRecord(6)) + 1) +
+             ": HHM NEFF '0X3E8' is not a finite number (protein 1badA skipped)"},
         {"30 PSSM rows, one cut inside the block", {"-m", "2"},
          [&](TempDir& d) { d.write(path, cutRow(tpl, pssmRow(10), 60)); },
          path + ": line " + line(tpl, pssmRow(10)) + ": PSSM row cut short", "PSSM rows, 30 or more needed"},

@@ -174,6 +174,31 @@ TEST(HHMConversion, TransitionLineWithoutNeffEndsTheProfile) {
     EXPECT_TRUE(texts.empty());
 }
 
+// Only decimal numbers: strtod would read hexadecimal ones, with either
+// case of the X, and they are no number to the readers of a feature row.
+TEST(DecimalNumbers, HexadecimalIsRefusedWhateverTheCaseOfItsX) {
+    const struct {
+        const char* text;
+        bool decimal;
+        double value;
+    } cases[] = {
+        {"26", true, 26.0},     {"-2.5", true, -2.5},   {"1e3", true, 1000.0}, {"1E3", true, 1000.0},
+        {"0x1A", false, 0.0},   {"0X1A", false, 0.0},   {"0x1a", false, 0.0},  {"0X1a", false, 0.0},
+        {"-0X10", false, 0.0},  {"0X1P3", false, 0.0},  {"0x1p3", false, 0.0}, {"nan", false, 0.0},
+        {"inf", false, 0.0},    {"1.5x", false, 0.0},   {"", false, 0.0},
+    };
+    for (const auto& c : cases) {
+        double value = -7.0;
+        EXPECT_EQ(parseDecimal(c.text, value), c.decimal) << c.text;
+        // A refused text leaves the value alone.
+        EXPECT_EQ(value, c.decimal ? c.value : -7.0) << c.text;
+        std::vector<std::string> fields = {"1", c.text};
+        EXPECT_EQ(numericFault(fields, 0, 1, false),
+                  c.decimal ? std::string() : "field 2 '" + std::string(c.text) + "' is not a finite number")
+            << c.text;
+    }
+}
+
 TEST(FormatText, NoLengthLimit) {
     EXPECT_EQ(formatText("%f %d", 1e300, 7).size(), 301u + 7u + 2u);
     EXPECT_EQ(formatText("%s", std::string(5000, 'x').c_str()), std::string(5000, 'x'));

@@ -637,3 +637,38 @@ TEST(BBQDemoLibraryTest, RebuildsRealBackbonesFromCATraces) {
 }
 
 }  // namespace
+
+// An amide hydrogen the file gives (HN, as CHARMM-style programs name it;
+// NH too) is bound to the N the file gave: a rebuilt residue loses it with
+// that N, and completion builds its HN on the rebuilt one.  A run too short
+// to rebuild keeps its own.
+TEST(BBQDemoLibraryTest, AmideHydrogensGoWithTheBackboneTheyWereReadWith) {
+    CapturedStreams quiet;
+    BBQ bbq(testing_support::exampleFile("config/BBQ.dat"));
+    std::vector<RESIDUE> chain = readPDB(dataFile("bpti.pdb"));
+    ASSERT_EQ(chain.size(), 58u);
+    for (RESIDUE& residue : chain) {
+        const ATOM n = residue.getAtom("N");
+        if (!n.present()) continue;
+        ATOM hn("HN", residue.seq);
+        hn.x = n.x + 1.0;
+        hn.y = n.y;
+        hn.z = n.z;
+        residue.addAtom(hn);
+        ATOM nh = hn;
+        nh.name = "NH";
+        residue.addAtom(nh);
+    }
+    // Residues 10 and 12 missing: residue 11 is a run of one, left as read.
+    chain[9] = RESIDUE();
+    chain[11] = RESIDUE();
+    const ATOM keptHN = chain[10].getAtom("HN");
+    bbq.generate(chain);
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+        if (k == 10 || chain[k].isPlaceholder()) continue;
+        EXPECT_FALSE(chain[k].hasAtom("HN")) << k;
+        EXPECT_FALSE(chain[k].hasAtom("NH")) << k;
+    }
+    EXPECT_TRUE(chain[10].hasAtom("NH"));
+    EXPECT_EQ(chain[10].getAtom("HN").x, keptHN.x);
+}

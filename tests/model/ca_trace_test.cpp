@@ -210,6 +210,62 @@ TEST(CATraceReader, ChainsListTheirResiduesInKeyOrder) {
 
 // A CA whose coordinate cannot be used leaves its residue without CA, with
 // the readers' warning; other atoms' coordinates do not matter.
+// Residues in a row under one key (184A and 184 written without their
+// codes) are a run of one chain, each with its place and the run's length;
+// the same key again later starts the identifier's next chain, as before.
+// A vector's residues of one number in a row are a run alike.
+TEST(CATraceReader, ResiduesInARowUnderOneKeyAreARun) {
+    std::string err;
+    const CATrace trace = read(residue("VAL", 'E', 183, 1.0) + residue("GLY", 'E', 184, 2.0) +
+                                   residue("PHE", 'E', 184, 3.0) + residue("PHE", 'E', 184, 4.0) +
+                                   residue("LEU", 'E', 185, 5.0) + residue("LEU", 'E', 184, 6.0),
+                               &err);
+    std::vector<std::string> keys;
+    for (std::size_t p = 0; p < trace.keys.size(); ++p) {
+        const ResidueKey& key = trace.keys[p];
+        keys.push_back(std::to_string(key.chain) + ":" + std::to_string(key.number) + "/" +
+                       std::to_string(key.repeat) + "/" + std::to_string(key.run));
+    }
+    EXPECT_EQ(keys, (std::vector<std::string>{"0:183/0/1", "0:184/0/3", "0:184/1/3", "0:184/2/3", "0:185/0/1",
+                                              "1:184/0/1"}));
+    EXPECT_EQ(trace.chains.size(), 2u);
+    EXPECT_EQ(err.compare(0, 9, "WARNING: "), 0) << err;
+    EXPECT_EQ(err.substr(err.find("/t.pdb: ") + 8),
+              "E 184: this number is held by two or more residues in a row (insertion codes lost?); each is read "
+              "as a residue of its own\n");
+
+    std::vector<RESIDUE> residues(4);
+    for (int k = 0; k < 4; ++k) {
+        residues[k].name = "ALA";
+        residues[k].number = k == 2 ? 2 : k + 1;
+        residues[k].addAtom(ATOM("CA", k));
+    }
+    CATrace fromVector;
+    extractCATrace(residues, fromVector);
+    EXPECT_EQ(fromVector.keys[1].run, 2);
+    EXPECT_EQ(fromVector.keys[2].repeat, 1);
+    EXPECT_EQ(fromVector.chains.size(), 1u);
+}
+
+// An atom named CA in an amino acid is its C-alpha whatever the element
+// column says (some writers put CA there); in a residue that is no amino
+// acid that element makes it calcium.
+TEST(CATraceReader, ACAlphaWithTheElementOfCalcium) {
+    auto withElement = [](std::string line, const char* element) {
+        line.pop_back();
+        line.resize(76, ' ');
+        return line + element + "\n";
+    };
+    std::string text;
+    for (int number = 1; number <= 3; ++number)
+        text += atom("N", "ALA", 'A', number, 99) + withElement(atom("CA", "ALA", 'A', number, number), "CA");
+    std::string why;
+    const CATrace trace = read(text + withElement(atom("CA", "UNK", 'A', 4, 4.0), "CA"), nullptr, &why);
+    EXPECT_EQ(residuesOf(trace), (std::vector<Seen>{{'A', 0, 1, ' ', 1.0}, {'A', 0, 2, ' ', 2.0},
+                                                    {'A', 0, 3, ' ', 3.0}}));
+    EXPECT_EQ(why, "");
+}
+
 TEST(CATraceReader, AnUnusableCAIsAbsentWithAWarning) {
     const std::string good = atom("CA", "GLY", 'B', 7, 7.0);
     auto withX = [&](const std::string& field) { return good.substr(0, 30) + field + good.substr(38); };

@@ -130,6 +130,205 @@ TEST(ChainRecords, ResiduesAndTheirRecords) {
     EXPECT_EQ(chain.residueCount(), 4);
 }
 
+// Two residues in a row under one key, as a structure written through a
+// format without insertion codes holds 184A and 184: a record without an
+// alternate-location letter starts a second residue under the key when its
+// residue name differs or it repeats N, CA or C.  Hydrogen names, other
+// atoms and located records split nothing.
+TEST(ChainRecords, ResiduesInARowUnderOneKey) {
+    const std::string gly = residue("GLY", 184, {"N", "H", "CA", "HA2", "HA3", "C", "O"}, 'E');
+    const std::string phe = residue("PHE", 184, {"N", "H", "CA", "CB", "C", "O"}, 'E');
+    auto located = [](const std::string& atom, const std::string& name, char altLoc) {
+        return pdbAtom(1, atom, name, 'E', 184, 1.0, 2.0, 3.0, altLoc);
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> residues;  // "NAME number repeat", every residue the rule read
+    } cases[] = {
+        {"another name", gly + phe, {"GLY 184 0", "PHE 184 1"}},
+        {"one name, N repeats", phe + phe, {"PHE 184 0", "PHE 184 1"}},
+        {"one name, the residue starting with CA", phe + residue("PHE", 184, {"CA", "N", "C"}, 'E'),
+         {"PHE 184 0", "PHE 184 1"}},
+        {"one name, C repeats", residue("PHE", 184, {"C", "O"}, 'E') + residue("PHE", 184, {"C"}, 'E'),
+         {"PHE 184 0", "PHE 184 1"}},
+        {"three in a row", gly + phe + gly, {"GLY 184 0", "PHE 184 1", "GLY 184 2"}},
+        {"hydrogen names repeat", residue("ALA", 5, {"N", "H", "CA", "H", "HB", "HB", "C"}, 'E'), {"ALA 5 0"}},
+        {"O, CB and OXT repeat", residue("ALA", 5, {"N", "CA", "C", "O", "CB", "O", "CB", "OXT", "OXT"}, 'E'),
+         {"ALA 5 0"}},
+        {"located records of the atom's second location",
+         located("N", "SER", 'A') + located("CA", "SER", 'A') + located("N", "SER", 'B') + located("CA", "SER", 'B'),
+         {"SER 184 0"}},
+        {"a residue after the run starts a run of its own",
+         gly + phe + residue("LEU", 185, kBackbone, 'E') + residue("LEU", 185, kBackbone, 'E'),
+         {"GLY 184 0", "PHE 184 1", "LEU 185 0", "LEU 185 1"}},
+        {"a key again later is no run", gly + residue("LEU", 185, kBackbone, 'E') + gly,
+         {"GLY 184 0", "LEU 185 0", "GLY 184 0"}},
+    };
+    for (const Case& c : cases) {
+        ChainRecords chain;
+        for (const std::string& line : testing_support::lines(c.text)) chain.next(line);
+        chain.finish();
+        std::vector<std::string> read;
+        for (int k = 0; k < chain.residueCount(); ++k)
+            read.push_back(chain.residue(k).name + " " + std::to_string(chain.residue(k).number) + " " +
+                           std::to_string(chain.residue(k).repeat));
+        EXPECT_EQ(read, c.residues) << c.what;
+    }
+}
+
+// A residue type left out at a position, even where the residue's own
+// records carry no letter: pdb2pqr writes a disulfide cysteine's CB and SG
+// as "DISU" in columns 17-20, which read as type ISU at location D.
+TEST(ChainRecords, ResidueTypesLeftOut) {
+    std::string disu = pdbAtom(5, "1CB", "ISU", 'I', 5, 1.0, 2.0, 3.0, 'D');
+    const std::string cys = residue("CYS", 5, {"N", "CA", "C", "O"}, 'I') + disu +
+                            pdbAtom(6, "1SG", "ISU", 'I', 5, 1.0, 2.0, 3.0, 'D') + residue("CYS", 5, {"HN"}, 'I');
+    ChainRecords chain;
+    std::vector<int> indexes;
+    for (const std::string& line : testing_support::lines(cys + residue("GLY", 6, kBackbone, 'I'))) {
+        indexes.push_back(chain.next(line));
+    }
+    chain.finish();
+    EXPECT_EQ(indexes, (std::vector<int>{0, 0, 0, 0, -1, -1, 0, 1, 1, 1, 1}));
+    ASSERT_EQ(chain.residueCount(), 2);
+    EXPECT_EQ(chain.residue(0).name, "CYS");
+}
+
+// The warnings of a reading, one line each, naming the decoy; residues
+// outside the chain (a ligand sharing its residue's number) go unnamed.
+TEST(ChainRecords, ReadingWarningsNameResiduesOfTheChain) {
+    auto located = [](const std::string& atom, const std::string& name, int number, char altLoc, char chain = 'E') {
+        return pdbAtom(1, atom, name, chain, number, 1.0, 2.0, 3.0, altLoc);
+    };
+    const std::string gly184 = residue("GLY", 184, kBackbone, 'E'), phe184 = residue("PHE", 184, kBackbone, 'E');
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string err;
+    } cases[] = {
+        {"nothing to say", residue("ALA", 1, kBackbone) + residue("GLY", 2, kBackbone), ""},
+        {"one number", gly184 + phe184,
+         "WARNING: d.pdb: E 184: this number is held by two residues in a row (insertion codes lost?); each is "
+         "read as a residue of its own\n"},
+        {"three numbers, one with an insertion code, one without chain",
+         gly184 + phe184 + residue("GLY", 188, {"N", "CA"}, 'E') + residue("LYS", 188, {"N", "CA"}, 'E') +
+             residue("ALA", 3, kBackbone, ' ') + residue("GLN", 3, kBackbone, ' ') +
+             [] {
+                 std::string text;
+                 for (const std::string& line : testing_support::lines(residue("SER", 52, kBackbone, 'B') +
+                                                                         residue("SER", 52, kBackbone, 'B')))
+                     text += line.substr(0, 26) + "A" + line.substr(27) + "\n";
+                 return text;
+             }(),
+         "WARNING: d.pdb: E 184, E 188, 3, B 52A: each of these numbers is held by two residues in a row "
+         "(insertion codes lost?); each is read as a residue of its own\n"},
+        {"a run of three", gly184 + phe184 + gly184,
+         "WARNING: d.pdb: E 184: this number is held by two or more residues in a row (insertion codes lost?); "
+         "each is read as a residue of its own\n"},
+        {"a ligand under its residue's number", gly184 + hetero("SO4", 184, {"S", "O1"}, 'E'), ""},
+        {"types left out",
+         located("N", "PRO", 2, 'A') + located("CA", "PRO", 2, 'A') + located("N", "SER", 2, 'B') +
+             located("CA", "SER", 2, 'B') + located("CA", "THR", 2, 'C') + residue("CYS", 5, kBackbone, 'I') +
+             located("1CB", "ISU", 5, 'D', 'I') + residue("ALA", 6, kBackbone, ' ') + located("CA", "GLY", 6, 'B', ' '),
+         "WARNING: d.pdb: of alternate residue types at one position only the first is read: PRO 2 of chain E "
+         "(not read: SER, THR), CYS 5 of chain I (not read: ISU), ALA 6 (not read: GLY)\n"},
+        {"a type left out of a ligand", hetero("SO4", 7, {"S"}) + located("C1", "GOL", 7, 'B', 'A'), ""},
+    };
+    for (const Case& c : cases) {
+        ChainRecords chain;
+        for (const std::string& line : testing_support::lines(c.text)) chain.next(line);
+        chain.finish();
+        CapturedStreams streams;
+        chain.warnReading("d.pdb");
+        EXPECT_EQ(streams.err(), c.err) << c.what;
+    }
+}
+
+// An atom named CA is calcium only in a residue that is no amino acid; in
+// an amino acid it is the C-alpha whatever the element column says.
+TEST(ChainRecords, AnAtomNamedCAInAnAminoAcidIsItsCAlpha) {
+    auto withElement = [](const std::string& name, const std::string& record, const std::string& element) {
+        std::string line = pdbAtom(1, "CA", name, 'A', 7, 1.0, 2.0, 3.0, ' ', record);
+        line.pop_back();
+        line.resize(76, ' ');
+        return line + element;
+    };
+    const struct {
+        std::string line;
+        bool cAlpha;
+    } cases[] = {
+        {withElement("ALA", "ATOM", " C"), true},
+        {withElement("ALA", "ATOM", "CA"), true},
+        {withElement("HIE", "ATOM", "CA"), true},
+        {withElement("MSE", "HETATM", "CA"), true},
+        {withElement("UNK", "ATOM", " C"), true},
+        {withElement("UNK", "ATOM", "CA"), false},
+        {withElement("CA", "HETATM", "CA"), false},
+        {withElement("CA", "HETATM", "  "), false},
+        {withElement("CAL", "HETATM", "  ").replace(12, 4, "CA  "), false},
+        {withElement("ALA", "HETATM", "  ").replace(12, 4, "CA  "), true},
+    };
+    for (const auto& c : cases) {
+        ChainRecords chain;
+        chain.next(c.line);
+        EXPECT_EQ(chain.lastIsCAlpha(), c.cAlpha) << c.line;
+    }
+}
+
+// C-terminal oxygens under force-field names, atom by atom as a reader
+// adds them.
+TEST(ChainRecords, CTerminalOxygensUnderForceFieldNames) {
+    const struct {
+        const char* name;
+        TerminalOxygen role;
+    } names[] = {{"OC1", TerminalOxygen::O},   {"OT1", TerminalOxygen::O},   {"O1", TerminalOxygen::O},
+                 {"OC2", TerminalOxygen::OXT}, {"OT2", TerminalOxygen::OXT}, {"O2", TerminalOxygen::OXT},
+                 {"O", TerminalOxygen::None},  {"OXT", TerminalOxygen::None}, {"OC3", TerminalOxygen::None},
+                 {"OG1", TerminalOxygen::None}, {"oc1", TerminalOxygen::None}, {"", TerminalOxygen::None}};
+    for (const auto& n : names) EXPECT_EQ(terminalOxygenOf(n.name), n.role) << n.name;
+
+    // Atoms in file order -> the names added, with each O's x.
+    auto added = [](const std::vector<std::pair<std::string, double>>& atoms, bool aminoAcid,
+                    bool (*keep)(const std::string&)) {
+        RESIDUE residue;
+        TerminalOxygens state;
+        for (const auto& a : atoms) {
+            ATOM atom(a.first, 0);
+            atom.x = a.second;
+            addReadAtom(residue, atom, aminoAcid, state, keep);
+        }
+        std::string out;
+        for (const ATOM& atom : residue.arrAtoms) out += atom.name + "=" + std::to_string(static_cast<int>(atom.x)) + " ";
+        return out;
+    };
+    auto backboneOnly = [](const std::string& name) { return name == "N" || name == "CA" || name == "C" || name == "O"; };
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, double>> atoms;
+        bool aminoAcid;
+        bool keepBackbone;
+        std::string expected;
+    } cases[] = {
+        {"GROMACS AMBER", {{"N", 1}, {"CA", 2}, {"C", 3}, {"OC1", 4}, {"OC2", 5}}, true, false,
+         "N=1 CA=2 C=3 O=4 OXT=5 "},
+        {"CHARMM", {{"N", 1}, {"CA", 2}, {"C", 3}, {"OT1", 4}, {"OT2", 5}}, true, false, "N=1 CA=2 C=3 O=4 OXT=5 "},
+        {"pdb2pqr order", {{"N", 1}, {"CA", 2}, {"C", 3}, {"OT1", 4}, {"CB", 6}, {"OT2", 5}}, true, false,
+         "N=1 CA=2 C=3 O=4 CB=6 OXT=5 "},
+        {"GROMOS", {{"N", 1}, {"CA", 2}, {"C", 3}, {"O1", 4}, {"O2", 5}}, true, false, "N=1 CA=2 C=3 O=4 OXT=5 "},
+        {"a reader that keeps no OXT", {{"N", 1}, {"CA", 2}, {"C", 3}, {"OC1", 4}, {"OC2", 5}}, true, true,
+         "N=1 CA=2 C=3 O=4 "},
+        {"an O before", {{"O", 7}, {"OC1", 4}, {"OC2", 5}}, true, false, "O=7 OXT=5 "},
+        {"an O after takes the place of OC1", {{"OC1", 4}, {"N", 1}, {"O", 7}, {"OXT", 8}, {"OC2", 5}}, true, false,
+         "N=1 O=7 OXT=8 "},
+        {"the first of two", {{"OT1", 4}, {"OC1", 9}}, true, false, "O=4 "},
+        {"no amino acid", {{"O1", 4}, {"O2", 5}}, false, false, "O1=4 O2=5 "},
+        {"no amino acid, a reader of kept names", {{"O1", 4}, {"O2", 5}, {"O", 6}}, false, true, "O=6 "},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(added(c.atoms, c.aminoAcid, c.keepBackbone ? +backboneOnly : nullptr), c.expected) << c.what;
+}
+
 TEST(ChainRecords, ResidueNames) {
     const struct {
         const char* written;

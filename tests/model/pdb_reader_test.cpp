@@ -140,6 +140,38 @@ TEST(PdbReaderTest, ResiduesWithInsertionCodesAreAppended) {
     EXPECT_EQ(r.residues[14].number, 13);
 }
 
+// Residues in a row under one number and code (184A and 184 written through
+// a format without insertion codes) are residues of their own, each with its
+// own atoms, even under one name, and keep the code the file gives (blank).
+// A run past the 31 codes BALL is given for them is read without harm.
+TEST(PdbReaderTest, ResiduesInARowUnderOneNumberAreResiduesOfTheirOwn) {
+    Read r = readPdb(PdbBuilder()
+                         .residue("VAL", 183, kBackbone)
+                         .residue("PHE", 184, kBackbone)
+                         .residue("PHE", 184, kBackbone)
+                         .residue("GLY", 184, {"N", "CA", "C", "O"})
+                         .residue("LEU", 185, kBackbone)
+                         .text());
+    ASSERT_EQ(r.residues.size(), 187u) << r.err;
+    EXPECT_EQ(names(std::vector<RESIDUE>(r.residues.begin() + 182, r.residues.end())),
+              (std::vector<std::string>{"VAL", "PHE", "PHE", "GLY", "LEU"}));
+    for (std::size_t k = 183; k <= 185; ++k) {
+        EXPECT_EQ(r.residues[k].number, 184) << k;
+        EXPECT_EQ(r.residues[k].insertion, ' ') << k;
+        // Atoms placed at x = serial: each residue holds its own CA.
+        EXPECT_NEAR(r.residues[k].getAtom("CA").x, 7.0 + 5 * (static_cast<double>(k) - 183), 1e-4) << k;
+    }
+    EXPECT_EQ(r.residues[186].number, 185);
+    EXPECT_NE(r.err.find(": A 184: this number is held by two or more residues in a row"), std::string::npos)
+        << r.err;
+
+    PdbBuilder many;
+    for (int k = 0; k < 40; ++k) many.residue("ALA", 7, {"N", "CA", "C"});
+    const Read run = readPdb(many.text());
+    EXPECT_GE(run.residues.size(), 7u + 30u) << run.err;
+    EXPECT_EQ(run.err.find("BALL cannot read"), std::string::npos) << run.err;
+}
+
 TEST(PdbReaderTest, NegativeNumbersAreKept) {
     Read r = readPdb(PdbBuilder().residue("ALA", -2, kBackbone).residue("GLY", -1, kBackbone).text());
     ASSERT_EQ(r.residues.size(), 2u) << r.err;
@@ -254,6 +286,31 @@ TEST(PdbReaderTest, KeepsOnlyBackboneAndAmideHydrogenNames) {
     EXPECT_EQ(r.residues[0].atomMap[AT_HN], r.residues[0].getAtomIndex("HN"));
     EXPECT_TRUE(r.residues[0].hasAtom("NH"));
     EXPECT_EQ(r.residues[0].arrAtoms.size(), 7u);
+}
+
+// A C-terminal oxygen under a force-field name is the O of an amino acid
+// that has none: OC1 (AMBER), OT1 (CHARMM), O1 (GROMOS); the second oxygen
+// is not kept, as OXT is not.
+TEST(PdbReaderTest, CTerminalOxygensUnderForceFieldNames) {
+    for (const char* first : {"OC1", "OT1", "O1"}) {
+        const std::string second = std::string(first).replace(std::string(first).size() - 1, 1, "2");
+        Read r = readPdb(PdbBuilder()
+                             .residue("ALA", 1, kBackbone)
+                             .residue("ALA", 2, {"N", "CA", "C", first, "CB", second})
+                             .hetero("XYZ", 3, {"O1"})
+                             .text());
+        ASSERT_EQ(r.residues.size(), 2u) << first;
+        EXPECT_EQ(names(r.residues), (std::vector<std::string>{"ALA", "ALA"}));
+        ASSERT_TRUE(r.residues[1].hasAtom("O")) << first;
+        EXPECT_NEAR(r.residues[1].getAtom("O").x, 9.0, 1e-4) << first;  // serial 9
+        std::vector<std::string> atoms;
+        for (const ATOM& atom : r.residues[1].arrAtoms) atoms.push_back(atom.name);
+        EXPECT_EQ(atoms, (std::vector<std::string>{"N", "CA", "C", "O", "CB"})) << first;
+    }
+    // With an O of its own, OC1 is not read.
+    Read own = readPdb(PdbBuilder().residue("ALA", 1, {"N", "CA", "C", "OC1", "O"}).text());
+    ASSERT_EQ(own.residues.size(), 1u);
+    EXPECT_NEAR(own.residues[0].getAtom("O").x, 5.0, 1e-4);
 }
 
 TEST(PdbReaderTest, CoordinatesAreRead) {

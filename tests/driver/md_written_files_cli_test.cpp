@@ -1,0 +1,317 @@
+// Files as molecular-dynamics and preparation programs write them (GROMACS
+// through a .gro file, pdb2gmx with the AMBER, CHARMM and GROMOS force
+// fields, pdb2pqr with CHARMM names), each scored like the same structure
+// written the standard way, by every energy, reader and mode.  The
+// fixtures in tests/data are the programs' own output; each reference is
+// made from its fixture here, by the one edit that writes it the standard
+// way.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "energy_names.h"
+#include "quaternion_rmsd.h"
+#include "test_support.h"
+
+using testing_support::countOccurrences;
+using testing_support::dataFile;
+using testing_support::exampleFile;
+using testing_support::lines;
+using testing_support::quaternionRMSD;
+using testing_support::readFile;
+using testing_support::RunResult;
+using testing_support::runProgram;
+using testing_support::runStrucscore;
+using testing_support::TempDir;
+
+namespace {
+
+bool isAtomLine(const std::string& line) { return line.compare(0, 4, "ATOM") == 0 || line.compare(0, 6, "HETATM") == 0; }
+
+std::string atomNameOf(const std::string& line) {
+    std::string name = line.substr(12, 4);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
+int numberOf(const std::string& line) { return std::stoi(line.substr(22, 4)); }
+
+// Applies `edit` to every atom line of `text`.
+std::string edited(const std::string& text, const std::function<void(std::string&)>& edit) {
+    std::string out;
+    for (std::string line : lines(text)) {
+        if (isAtomLine(line)) edit(line);
+        out += line + "\n";
+    }
+    return out;
+}
+
+// Atoms named `from` renamed `to` (names of up to three letters start in
+// column 14).
+std::string renamedAtoms(const std::string& text, const std::vector<std::pair<std::string, std::string>>& names) {
+    return edited(text, [&](std::string& line) {
+        for (const auto& name : names)
+            if (atomNameOf(line) == name.first) {
+                std::string field = " " + name.second;
+                field.resize(4, ' ');
+                line.replace(12, 4, field);
+                return;
+            }
+    });
+}
+
+// The residues of the file as the test tells them apart: a residue starts
+// at a new number, or at an N record (every program here writes N first).
+// Returns, per atom line, the residue's place among those of its number
+// (0, 1, ...), and in `count` how many residues each number holds.
+std::vector<int> placesUnderNumbers(const std::string& text, std::map<int, int>& count) {
+    std::vector<int> places;
+    int lastNumber = 0;
+    bool any = false;
+    for (const std::string& line : lines(text)) {
+        if (!isAtomLine(line)) continue;
+        const int number = numberOf(line);
+        if (!any || number != lastNumber)
+            count[number] += 1;
+        else if (atomNameOf(line) == "N")
+            count[number] += 1;
+        any = true;
+        lastNumber = number;
+        places.push_back(count[number] - 1);
+    }
+    return places;
+}
+
+// The file before a .gro lost its insertion codes: of two residues under
+// one number, the first gets code A (in chymotrypsin numbering 184A comes
+// before 184).
+std::string withCodesRestored(const std::string& text) {
+    std::map<int, int> count;
+    const std::vector<int> places = placesUnderNumbers(text, count);
+    std::size_t k = 0;
+    return edited(text, [&](std::string& line) {
+        const int place = places[k++];
+        if (count[numberOf(line)] == 2 && place == 0) line[26] = 'A';
+    });
+}
+
+// The first residue numbered `number` renamed `name`.
+std::string withFirstRenamed(const std::string& text, int number, const std::string& name) {
+    std::map<int, int> count;
+    const std::vector<int> places = placesUnderNumbers(text, count);
+    std::size_t k = 0;
+    return edited(text, [&](std::string& line) {
+        if (places[k++] == 0 && numberOf(line) == number) line.replace(17, 3, name);
+    });
+}
+
+// Every atom turned about an oblique axis, shifted and moved by up to
+// `noise` A in a fixed, irregular way, rounded to the file's decimals.
+std::string movedAndNoisy(const std::string& text, double noise) {
+    const double c = std::cos(0.7), s = std::sin(0.7);
+    int k = 0;
+    return edited(text, [&](std::string& line) {
+        double p[3] = {std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))};
+        const double q[3] = {c * p[0] - s * p[1], s * p[0] + c * p[1], p[2]};
+        p[0] = q[0] - 12.0;
+        p[1] = c * q[1] - s * q[2] + 3.5;
+        p[2] = s * q[1] + c * q[2] + 40.0;
+        char field[32];
+        for (int axis = 0; axis < 3; ++axis) {
+            p[axis] += noise * std::sin(12.9898 * k + 78.233 * axis);
+            std::snprintf(field, sizeof field, "%8.3f", p[axis]);
+            line.replace(30 + 8 * axis, 8, field);
+        }
+        ++k;
+    });
+}
+
+// The CA points of the file, in file order (single-model fixtures without
+// alternate locations).
+std::vector<std::array<double, 3>> caPoints(const std::string& text) {
+    std::vector<std::array<double, 3>> out;
+    for (const std::string& line : lines(text))
+        if (isAtomLine(line) && atomNameOf(line) == "CA")
+            out.push_back({std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)), std::stod(line.substr(46, 8))});
+    return out;
+}
+
+struct MdCase {
+    std::string what;
+    std::string variant, reference;
+    bool withoutRebuilding;  // false: only -b 1 scores them alike (an HN read from the file stays without it)
+    bool codesLost;          // numbers held by two residues in a row
+};
+
+std::vector<MdCase> mdCases() {
+    const std::string trypsin = readFile(dataFile("md_trypsin_1an1_E_editconf.pdb"));
+    const std::string charmm = readFile(dataFile("md_bpti_charmm27.pdb"));
+    const std::string oneName = withFirstRenamed(trypsin, 184, "PHE");
+    return {
+        {"insertion codes lost (gmx editconf), two names", trypsin, withCodesRestored(trypsin), true, true},
+        {"insertion codes lost, one name for both residues", oneName, withCodesRestored(oneName), true, true},
+        {"amide hydrogens named HN (charmm27)", charmm, renamedAtoms(charmm, {{"HN", "H"}}), false, false},
+        {"OC1/OC2 (amber99sb-ildn)", readFile(dataFile("md_bpti_amber.pdb")),
+         renamedAtoms(readFile(dataFile("md_bpti_amber.pdb")), {{"OC1", "O"}, {"OC2", "OXT"}}), true, false},
+        {"OT1/OT2 (charmm27)", charmm, renamedAtoms(charmm, {{"OT1", "O"}, {"OT2", "OXT"}}), true, false},
+        {"O1/O2 (gromos54a7)", readFile(dataFile("md_bpti_gromos.pdb")),
+         renamedAtoms(readFile(dataFile("md_bpti_gromos.pdb")), {{"O1", "O"}, {"O2", "OXT"}}), true, false},
+        {"OT1/OT2 and DISU (pdb2pqr, CHARMM names)", readFile(dataFile("md_bpti_pdb2pqr_charmm.pdb")),
+         renamedAtoms(readFile(dataFile("md_bpti_pdb2pqr_charmm.pdb")), {{"OT1", "O"}, {"OT2", "OXT"}}), true,
+         false},
+    };
+}
+
+std::string variantName(std::size_t k) { return "case" + std::to_string(k) + "_variant.pdb"; }
+std::string referenceName(std::size_t k) { return "case" + std::to_string(k) + "_reference.pdb"; }
+
+// The result of decoy `name` in a run's standard output: from its name to
+// the end of the line that holds its "Energy= " (the DOPE-PW terms print
+// their pair tables in between), without the name; "" when it has none.
+std::string resultOf(const std::string& out, const std::string& name) {
+    std::size_t at = out.compare(0, name.size() + 1, name + " ") == 0 ? 0 : out.find("\n" + name + " ");
+    if (at == std::string::npos) return "";
+    if (at > 0) ++at;
+    const std::size_t energy = out.find("Energy= ", at);
+    if (energy == std::string::npos) return "";
+    return out.substr(at + name.size(), out.find('\n', energy) - at - name.size());
+}
+
+// A directory holding the demonstration tables and every case's two files,
+// listed one after the other.
+void writeCases(const TempDir& dir, const std::vector<MdCase>& cases) {
+    dir.copy(exampleFile("config"), "config");
+    std::string list;
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        dir.write(variantName(k), cases[k].variant);
+        dir.write(referenceName(k), cases[k].reference);
+        list += variantName(k) + "\n" + referenceName(k) + "\n";
+    }
+    dir.write("list", list);
+}
+
+class MdWrittenFiles : public testing::TestWithParam<std::tuple<const char*, int>> {};
+
+// Every energy name (and one outside the table: the combined energy), in
+// the reader of the parameter's format, with and without rebuilding.
+TEST_P(MdWrittenFiles, EveryEnergyScoresEachAsItsReference) {
+    const std::string format = std::get<0>(GetParam());
+    const int rebuild = std::get<1>(GetParam());
+    const std::vector<MdCase> cases = mdCases();
+    TempDir dir;
+    writeCases(dir, cases);
+    std::vector<std::string> names = {"combined"};
+    for (int number = kDope; number <= kRIVOLocal; ++number) names.push_back(energyNameOf(number));
+    for (const std::string& energy : names) {
+        SCOPED_TRACE(energy);
+        std::vector<std::string> args = {"-e", energy, "-A", "config/rivo-demo.pretag", "-b", std::to_string(rebuild),
+                                         "-L", "list"};
+        if (!format.empty()) args.insert(args.end(), {"-p", format});
+        const RunResult r = runStrucscore(args, dir.path());
+        ASSERT_EQ(r.status, 0) << r.err.substr(0, 3000);
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            SCOPED_TRACE(cases[k].what);
+            const std::string reference = resultOf(r.out, referenceName(k));
+            ASSERT_FALSE(reference.empty()) << r.out.substr(0, 3000) << r.err.substr(0, 3000);
+            // A "simple" decoy is never rebuilt: -b 1 is -b 0 there.
+            if (cases[k].withoutRebuilding || (rebuild == 1 && format.empty())) {
+                EXPECT_EQ(resultOf(r.out, variantName(k)), reference);
+            }
+        }
+        // The lost codes are named, once per decoy, in every reader.
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const std::string warning = "WARNING: " + variantName(k) + ": 184, 188, 221: each of these numbers is "
+                                        "held by two residues in a row (insertion codes lost?)";
+            EXPECT_EQ(countOccurrences(r.err, warning), cases[k].codesLost ? 1u : 0u) << cases[k].what;
+            EXPECT_EQ(r.err.find("WARNING: " + referenceName(k) + ": 184"), std::string::npos);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(, MdWrittenFiles,
+                         testing::Combine(testing::Values("", "simple"), testing::Values(0, 1)),
+                         [](const testing::TestParamInfo<MdWrittenFiles::ParamType>& info) {
+                             return std::string(*std::get<0>(info.param) ? "Simple" : "Pdb") +
+                                    (std::get<1>(info.param) ? "Rebuilt" : "AsRead");
+                         });
+
+// The RMSD mode and the distance matrix pair each variant with its
+// reference at 0, and rivoscore scores them alike.  A file that lost its
+// codes pairs with its original over the residues that keep a number of
+// their own, with a warning that counts the others.
+TEST(MdWrittenFilesCli, RmsdMatrixAndRivoscoreTakeEachAsItsReference) {
+    const std::vector<MdCase> cases = mdCases();
+    TempDir dir;
+    writeCases(dir, cases);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        SCOPED_TRACE(cases[k].what);
+        const RunResult rmsd =
+            runStrucscore({"-p", "tarqeRMSD", "-n", referenceName(k), variantName(k)}, dir.path());
+        ASSERT_EQ(rmsd.status, 0) << rmsd.err;
+        const std::string prefix = "./" + variantName(k) + " ";
+        ASSERT_EQ(rmsd.out.compare(0, prefix.size(), prefix), 0) << rmsd.out << rmsd.err;
+        EXPECT_NEAR(std::stod(rmsd.out.substr(prefix.size())), 0.0, 1e-4);
+        if (cases[k].codesLost) {
+            EXPECT_NE(rmsd.err.find("Warning: RMSD of ./" + variantName(k) + " over 216 residues only: 6 residues "
+                                    "of the decoy structure lie under a number that the native holds by another "
+                                    "count of residues in a row (insertion codes lost?) and pair with none\n"),
+                      std::string::npos)
+                << rmsd.err;
+        } else {
+            EXPECT_EQ(rmsd.err.find("Warning: RMSD"), std::string::npos) << rmsd.err;
+        }
+        dir.write("pair", referenceName(k) + "\n" + variantName(k) + "\n");
+        const RunResult matrix =
+            runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "pair"}, dir.path());
+        ASSERT_EQ(matrix.status, 0) << matrix.err;
+        EXPECT_NE(readFile(dir.file("Mx.dat")).find("DIST :      1      2     0.0000\n"), std::string::npos);
+    }
+    const RunResult rivo = runProgram(RIVOSCORE_BIN, {"-A", "config/rivo-demo.pretag", "-L", "list"}, dir.path());
+    ASSERT_EQ(rivo.status, 0) << rivo.err.substr(0, 2000);
+    for (std::size_t k = 0; k < cases.size(); ++k) {
+        const std::string reference = resultOf(rivo.out, referenceName(k));
+        ASSERT_FALSE(reference.empty()) << rivo.out;
+        if (cases[k].withoutRebuilding) {
+            EXPECT_EQ(resultOf(rivo.out, variantName(k)), reference) << cases[k].what;
+        }
+    }
+}
+
+// Two files that lost their codes alike pair every residue, each run by
+// place: against a moved, noisy copy the RMSD is the superposition of all
+// 222 CA atoms, worked out apart; no residue is left out.
+TEST(MdWrittenFilesCli, FilesThatLostTheirCodesAlikePairEveryResidue) {
+    const std::string trypsin = readFile(dataFile("md_trypsin_1an1_E_editconf.pdb"));
+    const std::string moved = movedAndNoisy(trypsin, 0.4);
+    const auto points = caPoints(trypsin), movedPoints = caPoints(moved);
+    ASSERT_EQ(points.size(), 222u);
+    const double expected = quaternionRMSD(movedPoints, points);
+    ASSERT_GT(expected, 0.1);
+    TempDir dir;
+    dir.write("native.pdb", trypsin);
+    dir.write("moved.pdb", moved);
+    dir.write("pair", "native.pdb\nmoved.pdb\n");
+    const RunResult rmsd = runStrucscore({"-p", "tarqeRMSD", "-n", "native.pdb", "moved.pdb"}, dir.path());
+    ASSERT_EQ(rmsd.status, 0) << rmsd.err;
+    ASSERT_EQ(rmsd.out.compare(0, 12, "./moved.pdb "), 0) << rmsd.out;
+    EXPECT_NEAR(std::stod(rmsd.out.substr(12)), expected, 2e-3);
+    EXPECT_EQ(rmsd.err.find("Warning: RMSD"), std::string::npos) << rmsd.err;
+    // Read as the native too, each file is named once.
+    EXPECT_EQ(countOccurrences(rmsd.err, "each of these numbers is held by two residues in a row"), 2u) << rmsd.err;
+    const RunResult matrix = runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "pair"}, dir.path());
+    ASSERT_EQ(matrix.status, 0) << matrix.err;
+    const std::string file = readFile(dir.file("Mx.dat"));
+    const std::size_t at = file.find("DIST :      1      2     ");
+    ASSERT_NE(at, std::string::npos) << file;
+    EXPECT_NEAR(std::stod(file.substr(at + 25)), expected, 2e-3);
+    EXPECT_EQ(matrix.err.find("Warning: RMSD"), std::string::npos) << matrix.err;
+}
+
+}  // namespace
