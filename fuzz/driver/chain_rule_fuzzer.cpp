@@ -1,6 +1,7 @@
 // The chain rule every structure reader shares, fed any lines: the residue
 // indexes it gives run upwards, every residue is settled once the model
-// ends, and the two text readers that ask it (the "simple" reader and the
+// ends, a residue of a run follows the one before it under its key, and
+// the two text readers that ask it (the "simple" reader and the
 // CA trace) take the same residues of the chain, in the same order.
 #include <string>
 #include <vector>
@@ -29,9 +30,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     chain.finish();
     for (int k = 0; k < chain.residueCount(); ++k) {
-        const ChainRecords::Residue::State state = chain.residue(k).state;
+        const ChainRecords::Residue& residue = chain.residue(k);
+        const ChainRecords::Residue::State state = residue.state;
         if (state != ChainRecords::Residue::InChain && state != ChainRecords::Residue::PassedOver) __builtin_trap();
+        // A residue of a run follows the one before it under its key.
+        if (residue.repeat > 0) {
+            if (k == 0) __builtin_trap();
+            const ChainRecords::Residue& before = chain.residue(k - 1);
+            if (before.chain != residue.chain || before.number != residue.number ||
+                before.insertion != residue.insertion || before.repeat != residue.repeat - 1)
+                __builtin_trap();
+        }
     }
+    chain.warnReading("decoy.pdb");
 
     const std::string path = fuzz_support::writeInput("decoy.pdb", input);
     CATrace trace;

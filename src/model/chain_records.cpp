@@ -82,19 +82,19 @@ TerminalOxygen terminalOxygenOf(std::string_view atomName) {
     return TerminalOxygen::None;
 }
 
-std::string addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& state,
-                        bool (*keep)(const std::string&)) {
+void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& state,
+                 bool (*keep)(const std::string&)) {
     if (aminoAcid) {
         const TerminalOxygen terminal = terminalOxygenOf(atom.name);
         if (terminal != TerminalOxygen::None) {
             const char* standard = terminal == TerminalOxygen::O ? "O" : "OXT";
             bool& taken = terminal == TerminalOxygen::O ? state.o : state.oxt;
-            if (residue.hasAtom(standard) || (keep && !keep(standard))) return std::string();
+            if (residue.hasAtom(standard) || (keep && !keep(standard))) return;
             atom.name = standard;
             atom.name_idx = atomTypeIndex(atom.name);
             taken = true;
-            residue.addAtom(atom);
-            return atom.name;
+            residue.addAtom(std::move(atom));
+            return;
         }
         // The residue's own O (or OXT) replaces one taken from a force-field name.
         if (state.o && atom.name == "O") {
@@ -105,10 +105,8 @@ std::string addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxy
             state.oxt = false;
         }
     }
-    if (keep && !keep(atom.name)) return std::string();
-    if (residue.hasAtom(atom.name)) return std::string();
-    residue.addAtom(atom);
-    return atom.name;
+    if (keep && !keep(atom.name)) return;
+    residue.addAtom(std::move(atom));
 }
 
 bool isAminoAcidName(const std::string& standardName) {
@@ -213,11 +211,11 @@ int ChainRecords::next(std::string_view line) {
         // residue's own records carry no letter (pdb2pqr writes a
         // disulfide cysteine's CB and SG as "DISU", which reads as type ISU
         // at location D).
-        std::string kept;
         if (sameKey && name != residues_[static_cast<std::size_t>(current_)].name) {
             leaveOut(current_, name, residues_[static_cast<std::size_t>(current_)].name);
             return -1;
         }
+        std::string kept;
         if (!alternates_.accept(altLoc, chain, number, insertion, std::string(name), std::string(atomName), &kept)) {
             if (!kept.empty()) leaveOut(residueWithKey(chain, number, insertion), name, kept);
             return -1;

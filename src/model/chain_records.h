@@ -71,14 +71,13 @@ TerminalOxygen terminalOxygenOf(std::string_view atomName);
 // time, so an O written after OC1 in the same residue takes the place of
 // the one OC1 gave; `state` remembers which names were taken so (one per
 // residue, cleared with it).  Any other atom is added as RESIDUE::addAtom
-// adds it.  `keep` tells which names the reader keeps (nullptr: every
-// name); an atom of another name is not added.  Returns the name the atom
-// was added under, or "" when it was not added.
+// adds it (the first of a name wins).  `keep` tells which names the reader
+// keeps (nullptr: every name); an atom of another name is not added.
 struct TerminalOxygens {
     bool o = false, oxt = false;  // the residue's O / OXT came from a force-field name
 };
-std::string addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& state,
-                        bool (*keep)(const std::string&) = nullptr);
+void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& state,
+                 bool (*keep)(const std::string&) = nullptr);
 
 // One of the 20 amino acids (by its standard name), or selenomethionine.
 bool isAminoAcidName(const std::string& standardName);

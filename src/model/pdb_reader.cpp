@@ -652,7 +652,8 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
         if (gap > 0) {
             placeholders += gap;
             if (placeholders > kMaxPlaceholders) {
-                std::cerr << "ERROR: " << label << ": residue " << residueLabel(*it, known.insertion) << " would bring the empty "
+                std::cerr << "ERROR: " << label << ": residue " << residueLabel(*it, known.insertion)
+                          << " would bring the empty "
                           << "placeholders for numbering gaps past " << kMaxPlaceholders << "; decoy skipped"
                           << std::endl;
                 residues.clear();
