@@ -70,6 +70,20 @@ std::string printed(double value) {
     return s.str();
 }
 
+// Pairs the residues of two copies of one chain (placed apart): expects an
+// RMSD of 0 over `paired` residues and `warning` on stderr.
+void expectRigidPairing(const std::vector<RESIDUE>& first, const std::vector<RESIDUE>& second, int paired,
+                        const std::string& warning, const std::string& what) {
+    CATrace ta, tb;
+    extractCATrace(first, ta);
+    extractCATrace(second, tb);
+    int count = -1;
+    CapturedStreams cap;
+    EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, count), 0.0, 1e-6) << what;
+    EXPECT_EQ(count, paired) << what;
+    EXPECT_EQ(cap.err(), warning) << what;
+}
+
 class RmsdListsTest : public ::testing::Test {
 protected:
     void SetUp() override { resetDriverState(); }
@@ -250,20 +264,8 @@ TEST_F(RmsdListsTest, ResiduesPairByNumberInsertionCodeAndSegment) {
     for (RESIDUE& r : cases[4].first) r.number -= 21;
     for (RESIDUE& r : cases[4].second) r.number -= 21;
     for (const Case& c : cases) {
-        CATrace ta, tb;
-        extractCATrace(c.first, ta);
-        extractCATrace(c.second, tb);
-        int paired = -1;
-        {
-            CapturedStreams cap;
-            EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, paired), 0.0, 1e-6) << c.what;
-            EXPECT_EQ(paired, c.paired) << c.what;
-            EXPECT_EQ(cap.err(), "") << c.what;
-        }
-        CapturedStreams cap;
-        EXPECT_NEAR(sharedResidueRMSD("d", tb, ta, 0, paired), 0.0, 1e-6) << c.what;
-        EXPECT_EQ(paired, c.paired) << c.what;
-        EXPECT_EQ(cap.err(), c.reversedWarning) << c.what;
+        expectRigidPairing(c.first, c.second, c.paired, "", c.what);
+        expectRigidPairing(c.second, c.first, c.paired, c.reversedWarning, std::string(c.what) + ", reversed");
     }
     // Under one number throughout, the residues are one run, paired by
     // place with a run of the same length only: 14 against 14 pair all,
@@ -331,16 +333,7 @@ TEST_F(RmsdListsTest, ResiduesInARowUnderOneNumberPairByPlaceInTheirRun) {
         {"the run against no residue of its number", lost, lacking, 4, warning(4, 2)},
         {"no residue of the number against the run", lacking, lost, 4, ""},
     };
-    for (const auto& c : cases) {
-        CATrace ta, tb;
-        extractCATrace(c.first, ta);
-        extractCATrace(c.second, tb);
-        int paired = -1;
-        CapturedStreams cap;
-        EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, paired), 0.0, 1e-6) << c.what;
-        EXPECT_EQ(paired, c.paired) << c.what;
-        EXPECT_EQ(cap.err(), c.err) << c.what;
-    }
+    for (const auto& c : cases) expectRigidPairing(c.first, c.second, c.paired, c.err, c.what);
 }
 
 const char* const kHeader =
