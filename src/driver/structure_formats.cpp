@@ -127,8 +127,7 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         // alternate-location letter of column 17 is not part of the name.
         const std::string atomName = trimmedColumn(line, 14, 3);
         if (isCountedAtomName(atomName)) ++current.counted;
-        if (!isKeptAtomName(atomName) && !(current.aminoAcid && terminalOxygenOf(atomName) != TerminalOxygen::None))
-            continue;
+        if (!isReadAtomName(atomName, current.aminoAcid, &isKeptAtomName)) continue;
         // A coordinate that is not a number (and a line too short to hold
         // its z field) reads as NaN, not as 0.  The line still counts and
         // still starts its residue: only the atom is absent.

@@ -82,6 +82,10 @@ TerminalOxygen terminalOxygenOf(std::string_view atomName) {
     return TerminalOxygen::None;
 }
 
+bool isReadAtomName(const std::string& atomName, bool aminoAcid, bool (*keep)(const std::string&)) {
+    return !keep || keep(atomName) || (aminoAcid && terminalOxygenOf(atomName) != TerminalOxygen::None);
+}
+
 void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& state,
                  bool (*keep)(const std::string&)) {
     if (aminoAcid) {
@@ -105,7 +109,6 @@ void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& s
             state.oxt = false;
         }
     }
-    if (keep && !keep(atom.name)) return;
     residue.addAtom(std::move(atom));
 }
 

@@ -71,11 +71,19 @@ TerminalOxygen terminalOxygenOf(std::string_view atomName);
 // time, so an O written after OC1 in the same residue takes the place of
 // the one OC1 gave; `state` remembers which names were taken so (one per
 // residue, cleared with it).  Any other atom is added as RESIDUE::addAtom
-// adds it (the first of a name wins).  `keep` tells which names the reader
-// keeps (nullptr: every name); an atom of another name is not added.
+// adds it (the first of a name wins).  The reader passes only atoms it reads
+// (isReadAtomName, with the same `keep`); `keep` also tells whether it keeps
+// the standard name such an oxygen takes (nullptr: every name); if not, the
+// oxygen is not added.
 struct TerminalOxygens {
     bool o = false, oxt = false;  // the residue's O / OXT came from a force-field name
 };
+// Whether a reader that keeps the names `keep` passes (nullptr: every
+// name) reads an atom named `atomName` of a residue (an amino acid when
+// `aminoAcid`): an atom of a kept name, or in an amino acid a C-terminal
+// oxygen under a force-field name, which addReadAtom renames.  A reader asks
+// before it builds the atom, so that it builds none it leaves out.
+bool isReadAtomName(const std::string& atomName, bool aminoAcid, bool (*keep)(const std::string&));
 void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& state,
                  bool (*keep)(const std::string&) = nullptr);
 

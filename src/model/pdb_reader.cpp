@@ -397,7 +397,7 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int nu
     lostCA = false;
     for (BALL::AtomConstIterator ai = source.beginAtom(); +ai; ++ai) {
         const std::string atomName = ai->getName();
-        if (!isKeptAtomName(atomName) && !(aminoAcid && terminalOxygenOf(atomName) != TerminalOxygen::None)) continue;
+        if (!isReadAtomName(atomName, aminoAcid, &isKeptAtomName)) continue;
         ATOM atom(atomName, seq);
         const BALL::Vector3& pos = ai->getPosition();
         // One NaN atom made its residue's bounding sphere NaN in dDFIRE,

@@ -76,8 +76,13 @@ void RESIDUE::deleteAtom(const std::string& atomName) {
 }
 
 int residueTypeIndex(const std::string& name) {
-    for (int i = 0; i < 20; ++i)
-        if (arrResidueName[i] == name) return i;
+    // Called for every residue a reader meets: all twenty names have three
+    // letters, compared here without a call each.
+    if (name.size() != 3) return -1;
+    for (int i = 0; i < 20; ++i) {
+        const std::string& type = arrResidueName[i];
+        if (type[0] == name[0] && type[1] == name[1] && type[2] == name[2]) return i;
+    }
     return -1;
 }
 

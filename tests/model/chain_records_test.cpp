@@ -323,10 +323,22 @@ TEST(ChainRecords, CTerminalOxygensUnderForceFieldNames) {
          "N=1 O=7 OXT=8 "},
         {"the first of two", {{"OT1", 4}, {"OC1", 9}}, true, false, "O=4 "},
         {"no amino acid", {{"O1", 4}, {"O2", 5}}, false, false, "O1=4 O2=5 "},
-        {"no amino acid, a reader of kept names", {{"O1", 4}, {"O2", 5}, {"O", 6}}, false, true, "O=6 "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(added(c.atoms, c.aminoAcid, c.keepBackbone ? +backboneOnly : nullptr), c.expected) << c.what;
+
+    // What a reader passes on: the names it keeps, and in an amino acid the
+    // force-field oxygen names besides.
+    const struct {
+        const char* name;
+        bool aminoAcid;
+        bool read;
+    } reads[] = {{"O", false, true},   {"O1", false, false}, {"OC2", false, false}, {"O1", true, true},
+                 {"OC2", true, true},  {"OT1", true, true},  {"OG1", true, false},  {"CB", true, false},
+                 {"OXT", true, false}, {"N", true, true}};
+    for (const auto& r : reads)
+        EXPECT_EQ(isReadAtomName(r.name, r.aminoAcid, +backboneOnly), r.read) << r.name << " " << r.aminoAcid;
+    EXPECT_TRUE(isReadAtomName("OG1", false, nullptr));
 }
 
 TEST(ChainRecords, ResidueNames) {
