@@ -187,7 +187,13 @@ int ChainRecords::next(std::string_view line) {
         }
         return -1;
     }
-    const std::string_view name = trimmedColumns(line, 18, 3);
+    // Most records also write the residue name as the current residue's
+    // first record did; where they do, its name is the current residue's.
+    const bool sameNameColumns =
+        current_ >= 0 && line.size() >= 20 && std::memcmp(line.data() + 17, nameColumns_, 3) == 0;
+    const std::string_view name = sameNameColumns
+                                      ? std::string_view(residues_[static_cast<std::size_t>(current_)].name)
+                                      : trimmedColumns(line, 18, 3);
     const std::string_view atomName = trimmedColumns(line, 13, 4);
     // Most records are further atoms of the residue before: their chain,
     // number and code columns (22-27) read as before.
@@ -225,20 +231,26 @@ int ChainRecords::next(std::string_view line) {
         }
     } else if (sameKey) {
         const Residue& last = residues_[static_cast<std::size_t>(current_)];
-        repeat = name != last.name || (backboneBit(atomName) & last.backbone) != 0;
+        repeat = (!sameNameColumns && name != last.name) || (backboneBit(atomName) & last.backbone) != 0;
     }
     if (!sameKey || repeat) {
-        const int previousRepeat = current_ >= 0 ? residues_[static_cast<std::size_t>(current_)].repeat : 0;
-        if (current_ >= 0) settle(current_);
         Residue residue;
         residue.chain = chain;
         residue.number = number;
         residue.insertion = insertion;
-        residue.repeat = repeat ? previousRepeat + 1 : 0;
-        residue.name = std::string(name);
-        residue.aminoAcid = isAminoAcidName(standardResidueName(residue.name));
+        residue.name = std::string(name);  // `name` may point into the residue before: not used after this
+        if (current_ >= 0) {
+            const Residue& before = residues_[static_cast<std::size_t>(current_)];
+            if (repeat) residue.repeat = before.repeat + 1;
+            // A name as the residue before wrote it (waters in a row) is of its kind.
+            if (sameNameColumns) residue.aminoAcid = before.aminoAcid;
+            settle(current_);
+        }
+        if (!sameNameColumns) residue.aminoAcid = isAminoAcidName(standardResidueName(residue.name));
         residues_.push_back(std::move(residue));
         current_ = static_cast<int>(residues_.size()) - 1;
+        // Columns past the end of a short record read as blanks.
+        for (std::size_t k = 0; k < 3; ++k) nameColumns_[k] = columnOf(line, 18 + k);
     }
     if (!sameColumns) {
         // Columns past the end of a short record read as blanks.

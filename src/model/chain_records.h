@@ -163,6 +163,7 @@ private:
     std::vector<Residue> residues_;
     FirstAlternates alternates_;
     char keyColumns_[6] = {};  // columns 22-27 (chain, number, code) of the current residue's latest record
+    char nameColumns_[3] = {};  // columns 18-20 (residue name) of the current residue's first record
     int current_ = -1;
     bool lastCAlpha_ = false;
     // HETATM residues that hold N, CA and C, waiting for what follows them.

@@ -1,6 +1,8 @@
 #include "records.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 const std::string arrResidueName[21] = {
     "ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE", "LEU",
@@ -75,14 +77,30 @@ void RESIDUE::deleteAtom(const std::string& atomName) {
         if (slot > p) --slot;
 }
 
+namespace {
+
+// A three-letter name as one number; any other name as one that no
+// three-letter name gives.
+std::uint32_t packedThreeLetters(const std::string& name) {
+    if (name.size() != 3) return UINT32_MAX;
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 | static_cast<unsigned char>(name[2]);
+}
+
+}  // namespace
+
 int residueTypeIndex(const std::string& name) {
     // Called for every residue a reader meets: all twenty names have three
-    // letters, compared here without a call each.
-    if (name.size() != 3) return -1;
-    for (int i = 0; i < 20; ++i) {
-        const std::string& type = arrResidueName[i];
-        if (type[0] == name[0] && type[1] == name[1] && type[2] == name[2]) return i;
-    }
+    // letters, compared here as one number each.
+    static const std::array<std::uint32_t, 20> kPacked = [] {
+        std::array<std::uint32_t, 20> packed{};
+        for (std::size_t i = 0; i < packed.size(); ++i) packed[i] = packedThreeLetters(arrResidueName[i]);
+        return packed;
+    }();
+    const std::uint32_t packed = packedThreeLetters(name);
+    if (packed == UINT32_MAX) return -1;
+    for (std::size_t i = 0; i < kPacked.size(); ++i)
+        if (kPacked[i] == packed) return static_cast<int>(i);
     return -1;
 }
 

@@ -311,6 +311,11 @@ TEST_F(RmsdListsTest, ResiduesInARowUnderOneNumberPairByPlaceInTheirRun) {
     three.insert(three.begin() + 3, three[3]);
     std::vector<RESIDUE> lacking = turned(lost, {1, 2, 3});
     lacking.erase(lacking.begin() + 2, lacking.begin() + 4);
+    // A run of three whose middle residue has no CA in the first structure:
+    // its last residue still pairs with the other's last.
+    const std::vector<RESIDUE> ofThree = numbered({{1, ' '}, {2, ' '}, {3, ' '}, {3, ' '}, {3, ' '}, {4, ' '}});
+    std::vector<RESIDUE> middleWithoutCA = ofThree;
+    middleWithoutCA[3].deleteAtom("CA");
     const std::string runWarning = " of the first structure %s under a number that the second holds by another "
                                    "count of residues in a row (insertion codes lost?) and %s with none\n";
     auto warning = [&](int paired, int left) {
@@ -332,6 +337,7 @@ TEST_F(RmsdListsTest, ResiduesInARowUnderOneNumberPairByPlaceInTheirRun) {
         {"the run against a run of three", lost, three, 4, warning(4, 2)},
         {"the run against no residue of its number", lost, lacking, 4, warning(4, 2)},
         {"no residue of the number against the run", lacking, lost, 4, ""},
+        {"a run with a residue without CA", middleWithoutCA, turned(ofThree, {2, 5, -1}), 5, ""},
     };
     for (const auto& c : cases) expectRigidPairing(c.first, c.second, c.paired, c.err, c.what);
 }

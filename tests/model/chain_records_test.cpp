@@ -147,6 +147,8 @@ TEST(ChainRecords, ResiduesInARowUnderOneKey) {
         std::vector<std::string> residues;  // "NAME number repeat", every residue the rule read
     } cases[] = {
         {"another name", gly + phe, {"GLY 184 0", "PHE 184 1"}},
+        {"another name, the second without backbone", gly + residue("SER", 184, {"CB", "OG"}, 'E'),
+         {"GLY 184 0", "SER 184 1"}},
         {"one name, N repeats", phe + phe, {"PHE 184 0", "PHE 184 1"}},
         {"one name, the residue starting with CA", phe + residue("PHE", 184, {"CA", "N", "C"}, 'E'),
          {"PHE 184 0", "PHE 184 1"}},
