@@ -12,13 +12,6 @@
 
 namespace {
 
-// A three-letter name as one number, for a switch over names.
-constexpr std::uint32_t packedName(char a, char b, char c) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 | static_cast<unsigned char>(c);
-}
-constexpr std::uint32_t packedName(const char (&name)[4]) { return packedName(name[0], name[1], name[2]); }
-
 // Column `column` (1-based) of a record; a blank past its end.
 char columnOf(std::string_view line, std::size_t column) { return column - 1 < line.size() ? line[column - 1] : ' '; }
 

@@ -79,12 +79,10 @@ void RESIDUE::deleteAtom(const std::string& atomName) {
 
 namespace {
 
-// A three-letter name as one number; any other name as one that no
-// three-letter name gives.
+// A name of three letters as one number (packedName); any other name as one
+// that no three letters give.
 std::uint32_t packedThreeLetters(const std::string& name) {
-    if (name.size() != 3) return UINT32_MAX;
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) << 16 |
-           static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 | static_cast<unsigned char>(name[2]);
+    return name.size() == 3 ? packedName(name[0], name[1], name[2]) : UINT32_MAX;
 }
 
 }  // namespace

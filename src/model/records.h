@@ -16,6 +16,7 @@
 // differently).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -125,6 +126,13 @@ extern const char arrResidueLetter[22];
 
 // Residue type index 0..19 of a three-letter name (exact comparison), -1 otherwise.
 int residueTypeIndex(const std::string& name);
+// A three-letter name as one number: for a switch over names, or to match
+// a name against several as numbers.
+constexpr std::uint32_t packedName(char a, char b, char c) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 16 |
+           static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 8 | static_cast<unsigned char>(c);
+}
+constexpr std::uint32_t packedName(const char (&name)[4]) { return packedName(name[0], name[1], name[2]); }
 
 // One-letter code of a three-letter name; a name outside the 21-name table gives ' '.
 char AANameToCode(const std::string& name);
