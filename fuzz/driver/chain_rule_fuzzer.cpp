@@ -1,6 +1,7 @@
 // The chain rule every structure reader shares, fed any lines: the residue
 // indexes it gives run upwards, every residue is settled once the model
-// ends, a residue of a run follows the one before it under its key, and
+// ends, a residue of a run follows the one before it under its key with
+// nothing of the chain between them, and
 // the two text readers that ask it (the "simple" reader and the
 // CA trace) take the same residues of the chain, in the same order.
 #include <string>
@@ -22,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (std::size_t from = 0; from <= input.size();) {
         std::size_t end = input.find('\n', from);
         if (end == std::string::npos) end = input.size();
-        const int index = chain.next(std::string_view(input).substr(from, end - from));
+        std::string line = input.substr(from, end - from);
+        const int index = chain.next(line);
         if (index < -1 || index >= chain.residueCount() || (index >= 0 && index < last)) __builtin_trap();
         if (index >= 0) last = index;
         if (chain.lastIsCAlpha() && index < 0) __builtin_trap();
@@ -33,13 +35,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ChainRecords::Residue& residue = chain.residue(k);
         const ChainRecords::Residue::State state = residue.state;
         if (state != ChainRecords::Residue::InChain && state != ChainRecords::Residue::PassedOver) __builtin_trap();
-        // A residue of a run follows the one before it under its key.
-        if (residue.repeat > 0) {
-            if (k == 0) __builtin_trap();
-            const ChainRecords::Residue& before = chain.residue(k - 1);
-            if (before.chain != residue.chain || before.number != residue.number ||
-                before.insertion != residue.insertion || before.repeat != residue.repeat - 1)
-                __builtin_trap();
+        // A residue of a run follows the one before it under its key, with
+        // nothing of the chain between them.
+        if (residue.placeInRun > 0) {
+            int j = k - 1;
+            for (; j >= 0; --j) {
+                const ChainRecords::Residue& before = chain.residue(j);
+                if (before.chain == residue.chain && before.number == residue.number &&
+                    before.insertion == residue.insertion && before.placeInRun == residue.placeInRun - 1)
+                    break;
+                if (before.state != ChainRecords::Residue::PassedOver) __builtin_trap();
+            }
+            if (j < 0) __builtin_trap();
         }
     }
     chain.warnReading("decoy.pdb");
@@ -53,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if ((taken < 0) != residues.empty()) __builtin_trap();
     if (residues.size() != trace.present.size()) __builtin_trap();
     for (std::size_t k = 0; k < residues.size(); ++k) {
-        if (residues[k].number != trace.keys[k].number || residues[k].insertion != trace.keys[k].insertion)
+        if (residues[k].number != trace.keys[k].number || residues[k].insertion != trace.keys[k].insertion ||
+            residues[k].placeInRun != trace.keys[k].placeInRun)
             __builtin_trap();
         if (residues[k].seq != static_cast<int>(k)) __builtin_trap();
         if (residueNameCode(residues[k].name) != trace.names[k]) __builtin_trap();

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "ddfire.h"
+#include "pdb_records.h"
+#include "records.h"
 #include "text_lines.h"
 #include "dfire_text.h"
 #include "tokenizer.h"
@@ -55,7 +57,10 @@ bool VundProtein::rdpdb(std::istream& in) {
             continue;
         }
         if (!vund::startsWith(line, "ATOM")) continue;
-        const std::string record = vund::paddedTo(line, kRecordWidth);
+        // Residue and atom names as preparation programs write them are
+        // read as the structure readers read them.
+        std::string record = vund::paddedTo(line, kRecordWidth);
+        standardiseRecordNames(record);
         if (record[12] == 'H' || record[13] == 'H') {
             recordAtoms.push_back(-1);
             continue;
@@ -68,7 +73,7 @@ bool VundProtein::rdpdb(std::istream& in) {
                 !residueSegments.empty() && residueSegments.back() == segment)
                 vund::diagnostics() << strprintf("Warning, Residue seqens not adjacent: %d %d\n", previousNumber,
                                                  number);
-            accepted = addRes(record.substr(17, 3));
+            accepted = addRes(standardResidueName(record.substr(17, 3)));
             if (accepted) {
                 std::istringstream labelField(record.substr(22));
                 std::string label;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "dfire_text.h"
+#include "records.h"
 
 namespace vund {
 
@@ -71,13 +72,13 @@ std::string dataDirectory() {
 }  // namespace
 
 int resDefine(const std::string& name) {
-    // Every name is three letters: a name of another length matches none,
-    // and the rest compare as three characters (once per residue of every
-    // decoy, a string copy and twenty full comparisons cost more).
-    if (name.size() == 3) {
-        const char* lookup = (name == "HSD" || name == "HSE") ? "HIS" : name.c_str();
+    // A name as programs write it (HSD, CYX, NALA) is its amino acid's, as
+    // the readers read it.  Every standard name is three letters: a name of
+    // another length matches none, and the rest compare as three characters.
+    const std::string standard = standardResidueName(name);
+    if (standard.size() == 3) {
         for (int i = 0; i < nrestype && i < kResidueTypes; ++i)
-            if (std::memcmp(lookup, rnam3_std[i], 3) == 0) return i;
+            if (std::memcmp(standard.data(), rnam3_std[i], 3) == 0) return i;
     }
     if (DEBUG > 0) diagnostics() << strprintf("Unrecognized residue name: %s\n", name.c_str());
     return -1;

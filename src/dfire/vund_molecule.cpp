@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iostream>
 
-#include "chain_records.h"
+#include "records.h"
 #include "dfire_text.h"
 #include "topology.h"
 
@@ -97,14 +97,12 @@ int VundProtein::lastResidueAtom(const std::string& name) const {
     if (residueCount == 0) return -1;
     const int r = residueCount - 1;
     const std::string& residueName = residueNames[static_cast<std::size_t>(r)];
-    // A C-terminal oxygen as force fields name it, in an amino acid: OC1,
-    // OT1 or O1 is its O while no O has been given (an O given later takes
-    // its place), OC2, OT2 or O2 its OXT, which is not a topology atom.
-    const TerminalOxygen terminal = terminalOxygenOf(name);
-    if (terminal != TerminalOxygen::None && isAminoAcidName(standardResidueName(residueName))) {
-        if (terminal == TerminalOxygen::OXT) return -1;
+    // An amino acid holds a C-terminal oxygen under a force-field name as
+    // the readers hold it (heldAtomName); OXT is no topology atom.
+    if (terminalOxygenRole(name) != OxygenRole::None && isAminoAcidName(standardResidueName(residueName))) {
         const int o = atomNamed(r, "O");
-        return o >= 0 && !atoms[static_cast<std::size_t>(o)].present ? o : -1;
+        const std::string_view held = heldAtomName(name, o >= 0 && atoms[static_cast<std::size_t>(o)].present, false);
+        return held == "O" ? o : -1;
     }
     static const std::string isoleucineCD = "CD1";
     const bool renamed = named(name, "CD") && named(residueName, "ILE");

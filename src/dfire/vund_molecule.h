@@ -142,7 +142,10 @@ private:
     bool asTemplate(int r, const Restype& topology) const;
     // Exact (case-sensitive) search of the last residue for initAtom; a
     // C-terminal oxygen under a force-field name (OC1, OT1, O1 in an amino
-    // acid) finds its O while that is absent, and OC2, OT2, O2 nothing.
+    // acid) finds its O while that is absent, and OC2, OT2, O2 nothing
+    // (heldAtomName, the readers' rule).  A later record of a name found
+    // gives that atom its coordinates again, the residue's own O after OC1
+    // among them.
     int lastResidueAtom(const std::string& name) const;
 };
 

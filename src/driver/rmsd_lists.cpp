@@ -66,7 +66,7 @@ bool before(const ResidueKey& x, const ResidueKey& y) {
     if (x.number != y.number) return x.number < y.number;
     if (x.insertion != y.insertion)
         return static_cast<unsigned char>(x.insertion) < static_cast<unsigned char>(y.insertion);
-    return x.repeat < y.repeat;
+    return x.placeInRun < y.placeInRun;
 }
 
 // Whether two paired residues are of different amino acids (residueNameCode;
@@ -75,8 +75,9 @@ bool namesDiffer(std::uint32_t x, std::uint32_t y) { return x != y && x != 0 && 
 
 // What a pairing left out of the first structure that is worth a word.
 struct LeftOut {
-    int beyond = 0;  // residues with a CA beyond the ends of the other structure
-    int runs = 0;    // residues with a CA of a run whose number the other holds in a run of another length
+    int beyond = 0;     // residues with a CA beyond the ends of the other structure
+    int runs = 0;       // residues with a CA of a run whose number the other holds in a run of another length
+    int ambiguous = 0;  // residues with a CA whose number either structure holds ambiguously
 };
 
 // Fills the front of sharedA and sharedB with the CA points of the residues
@@ -84,7 +85,8 @@ struct LeftOut {
 // chain pair, residue by residue (chainMap must be set); `paired` gets
 // their number, `differing` the number of those pairs whose names differ.
 // A residue of a run (ca_trace.h) pairs with the residue of the same place
-// in a run of the same length only.
+// in a run of the same length only; an ambiguous residue, or one whose
+// number and code the other holds ambiguously, pairs with none.
 LeftOut pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& paired, int& differing) {
     sharedA.resize(a.xyz.size());
     sharedB.resize(a.xyz.size());
@@ -106,18 +108,26 @@ LeftOut pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& 
             const ResidueKey& key = a.keys[static_cast<std::size_t>(positionA)];
             while (j < jEnd && before(b.keys[static_cast<std::size_t>(b.byKey[j])], key)) ++j;
             // The length of b's run under the residue's number and code (0
-            // when b holds no CA under them): b's residue at or just before
-            // the merge point tells it.
-            int runB = 0;
+            // when b holds no CA under them), and whether b holds them
+            // ambiguously: b's residue at or just before the merge point
+            // tells it.
+            int runLengthInB = 0;
+            bool ambiguousInB = false;
             for (std::size_t at : {j, j - 1}) {
                 if (at < jBegin || at >= jEnd) continue;
                 const ResidueKey& other = b.keys[static_cast<std::size_t>(b.byKey[at])];
                 if (other.number == key.number && other.insertion == key.insertion) {
-                    runB = other.run;
+                    runLengthInB = other.runLength;
+                    ambiguousInB = other.ambiguous;
                     break;
                 }
             }
-            if (runB == key.run && j < jEnd && !before(key, b.keys[static_cast<std::size_t>(b.byKey[j])])) {
+            if (key.ambiguous || ambiguousInB) {
+                ++left.ambiguous;
+                continue;
+            }
+            if (runLengthInB == key.runLength && j < jEnd &&
+                !before(key, b.keys[static_cast<std::size_t>(b.byKey[j])])) {
                 const double* pointA = a.xyz.data() + 3 * static_cast<std::size_t>(positionA);
                 const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
                 toA = std::copy(pointA, pointA + 3, toA);
@@ -135,7 +145,7 @@ LeftOut pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& 
             // be told apart (insertion codes lost).
             if (beyondTheEnds(a, positionA, b))
                 ++left.beyond;
-            else if (runB != key.run && (key.run > 1 || runB > 1))
+            else if (runLengthInB != key.runLength && (key.runLength > 1 || runLengthInB > 1))
                 ++left.runs;
         }
     }
@@ -147,7 +157,7 @@ LeftOut pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& 
 // both hold a CA at every position, the same keys over the shorter one,
 // and each chain pairs with the chain of the same place.
 bool pairByPosition(const CATrace& a, const CATrace& b, std::size_t common) {
-    if (!a.complete || !b.complete) return false;
+    if (!a.complete || !b.complete || a.ambiguous > 0 || b.ambiguous > 0) return false;
     for (std::size_t i = 0; i < chainMap.size(); ++i)
         if (chainMap[i] != (i < b.chains.size() ? static_cast<int>(i) : -1)) return false;
     return std::equal(a.keys.begin(), a.keys.begin() + static_cast<long>(common), b.keys.begin());
@@ -182,7 +192,7 @@ double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrac
     if (namesDiffering) *namesDiffering = differing;
     // When nothing pairs, the caller's line says there is no value; a
     // warning "over 0 residues only" before it would contradict it.
-    if (paired > 0 && (wanted > lengthA || left.beyond > 0 || left.runs > 0)) {
+    if (paired > 0 && (wanted > lengthA || left.beyond > 0 || left.runs > 0 || left.ambiguous > 0)) {
         // One write: standard error is unbuffered, and a matrix of decoys of
         // mixed lengths warns for most pairs.
         std::ostringstream warning;
@@ -198,11 +208,18 @@ double sharedResidueRMSD(const std::string& name, const CATrace& a, const CATrac
                     << (left.beyond == 1 ? "lies" : "lie") << " beyond the ends of the " << secondLabel;
             separator = "; ";
         }
-        if (left.runs > 0)
+        if (left.runs > 0) {
             warning << separator << countOf(left.runs, "residue") << " of the " << firstLabel << " structure "
                     << (left.runs == 1 ? "lies" : "lie") << " under a number that the " << secondLabel
                     << " holds by another count of residues in a row (insertion codes lost?) and "
                     << (left.runs == 1 ? "pairs" : "pair") << " with none";
+            separator = "; ";
+        }
+        if (left.ambiguous > 0)
+            warning << separator << countOf(left.ambiguous, "residue") << " of the " << firstLabel << " structure "
+                    << (left.ambiguous == 1 ? "lies" : "lie") << " under a number that the " << firstLabel
+                    << " or the " << secondLabel << " holds twice, apart, along one chain (insertion codes lost?) "
+                    << "and " << (left.ambiguous == 1 ? "pairs" : "pair") << " with none";
         warning << "\n";
         std::cerr << warning.str() << std::flush;
     }

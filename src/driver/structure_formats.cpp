@@ -65,7 +65,7 @@ struct SimpleResidue {
     bool aminoAcid = false;
     int counted = 0;  // its lines naming C, O, N or CB
     std::vector<UnusableAtom> unusable;
-    TerminalOxygens terminal;
+    MappedOxygens mapped;
 };
 
 // Gives a residue its place: `seq` and the `res_idx` of its atoms.
@@ -120,6 +120,7 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
             read.back().residue = newResidue(standardResidueName(key.name));
             read.back().residue.number = key.number;
             read.back().residue.insertion = key.insertion;
+            read.back().residue.placeInRun = key.placeInRun;
             read.back().aminoAcid = key.aminoAcid;
         }
         SimpleResidue& current = read[static_cast<std::size_t>(index)];
@@ -136,7 +137,7 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         atom.y = coordinateField(line, 39);
         atom.z = coordinateField(line, 47);
         if (isUsablePosition(atom.x, atom.y, atom.z))
-            addReadAtom(current.residue, std::move(atom), current.aminoAcid, current.terminal, &isKeptAtomName);
+            addReadAtom(current.residue, std::move(atom), current.aminoAcid, current.mapped, &isKeptAtomName);
         else
             current.unusable.push_back(UnusableAtom{lineNumber, atomName, atom.x, atom.y, atom.z});
     }
@@ -186,7 +187,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
     bool haveResidue = false;
     RESIDUE working;
     bool aminoAcid = false;
-    TerminalOxygens terminal;
+    MappedOxygens mapped;
     int atomCount = 0;
     long residueLines = 0, atomLines = 0;
 
@@ -199,7 +200,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             ++residueLines;
             working = newResidue(standardResidueName(fields.token(0)));
             aminoAcid = isAminoAcidName(working.name);
-            terminal = TerminalOxygens();
+            mapped = MappedOxygens();
             haveResidue = true;
             atomCount = 0;
         } else if (fields.count_tokens() == 4) {
@@ -219,7 +220,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             atom.z = parseNumberOrNaN(fields.token(3));
             // The line still counts towards the fifth: only the atom is absent.
             if (isUsablePosition(atom.x, atom.y, atom.z))
-                addReadAtom(working, std::move(atom), aminoAcid, terminal);
+                addReadAtom(working, std::move(atom), aminoAcid, mapped);
             else
                 warnUnusableAtom(label, lineNumber, atom.name, working.name, atom.x, atom.y, atom.z);
             if (atomCount == 5) residues.push_back(working);

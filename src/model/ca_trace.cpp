@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
-#include <unordered_set>
+#include <unordered_map>
 
 #include "chain_records.h"
 #include "pdb_reader.h"
@@ -22,7 +22,7 @@ public:
         trace_.chains.clear();
         trace_.byKey.clear();
         trace_.complete = true;
-        std::fill(std::begin(open_), std::end(open_), -1);
+        trace_.ambiguous = 0;
     }
 
     // An entry that holds no residue (a numbering-gap placeholder).
@@ -32,29 +32,14 @@ public:
         trace_.keys.push_back(ResidueKey());
         trace_.names.push_back(0);
         trace_.complete = false;
+        identifiers_.push_back(-1);
     }
 
     // A residue; `ca` is its CA (x, y, z) or nullptr, `name` its
-    // residueNameCode.
-    void addResidue(char id, int number, char insertion, const double* ca, std::uint32_t name) {
-        // Under one identifier, a key seen before starts the next chain of
-        // that identifier; any other order of numbers is one chain.  The
-        // key of the residue just before continues its run.
-        int& open = open_[static_cast<unsigned char>(id)];
-        const long long key = static_cast<long long>(number) * 256 + static_cast<unsigned char>(insertion);
-        int repeat = 0;
-        if (open >= 0 && !trace_.keys.empty() && trace_.keys.back().chain == open &&
-            trace_.keys.back().number == number && trace_.keys.back().insertion == insertion) {
-            repeat = trace_.keys.back().repeat + 1;
-        } else if (open < 0 || !segments_[static_cast<std::size_t>(open)].keys.insert(key).second) {
-            open = static_cast<int>(segments_.size());
-            segments_.push_back(Segment{id, number, number, false, {key}});
-        }
-        Segment& segment = segments_[static_cast<std::size_t>(open)];
-        segment.lowestNumber = std::min(segment.lowestNumber, number);
-        segment.highestNumber = std::max(segment.highestNumber, number);
+    // residueNameCode, `placeInRun` its place among residues in a row under
+    // its number and code (the chain rule's).
+    void addResidue(char id, int number, char insertion, int placeInRun, const double* ca, std::uint32_t name) {
         if (ca) {
-            segment.hasCA = true;
             trace_.xyz.insert(trace_.xyz.end(), ca, ca + 3);
         } else {
             trace_.xyz.insert(trace_.xyz.end(), 3, 0.0);
@@ -62,43 +47,28 @@ public:
         }
         trace_.present.push_back(ca ? 1 : 0);
         trace_.names.push_back(name);
-        // The segment's index for now; finish() makes it the chain's.
-        ResidueKey residueKey;
-        residueKey.chain = open;
-        residueKey.number = number;
-        residueKey.insertion = insertion;
-        residueKey.repeat = repeat;
-        trace_.keys.push_back(residueKey);
+        ResidueKey key;
+        key.number = number;
+        key.insertion = insertion;
+        key.placeInRun = placeInRun;
+        trace_.keys.push_back(key);
+        identifiers_.push_back(static_cast<unsigned char>(id));
     }
 
     void finish() {
-        // Only chains holding a CA are listed; the others' residues keep
-        // chain -1 and pair with nothing.
-        std::vector<int> chainOf(segments_.size(), -1);
-        int occurrences[256] = {0};
-        for (std::size_t s = 0; s < segments_.size(); ++s) {
-            if (!segments_[s].hasCA) continue;
-            chainOf[s] = static_cast<int>(trace_.chains.size());
-            TraceChain chain;
-            chain.id = segments_[s].id;
-            chain.occurrence = occurrences[static_cast<unsigned char>(chain.id)]++;
-            chain.lowestNumber = segments_[s].lowestNumber;
-            chain.highestNumber = segments_[s].highestNumber;
-            trace_.chains.push_back(chain);
-        }
-        // Each residue of a run learns the run's length from its last one.
-        for (std::size_t k = trace_.keys.size(); k-- > 0;) {
-            ResidueKey& key = trace_.keys[k];
-            const bool continued = k + 1 < trace_.keys.size() && trace_.keys[k + 1].repeat > 0;
-            key.run = continued ? trace_.keys[k + 1].run : key.repeat + 1;
-        }
-        for (ResidueKey& key : trace_.keys)
-            if (key.chain >= 0) key.chain = chainOf[static_cast<std::size_t>(key.chain)];
+        std::vector<std::vector<int>> byIdentifier(256);
+        for (std::size_t p = 0; p < identifiers_.size(); ++p)
+            if (identifiers_[p] >= 0) byIdentifier[static_cast<std::size_t>(identifiers_[p])].push_back(static_cast<int>(p));
+        for (std::size_t id = 0; id < byIdentifier.size(); ++id)
+            if (!byIdentifier[id].empty()) cutChains(static_cast<char>(id), byIdentifier[id]);
+        listChains();
+        const std::vector<ResidueKey>& keys = trace_.keys;
         for (std::size_t position = 0; position < trace_.present.size(); ++position)
             if (trace_.present[position]) trace_.byKey.push_back(static_cast<int>(position));
-        const std::vector<ResidueKey>& keys = trace_.keys;
         std::sort(trace_.byKey.begin(), trace_.byKey.end(), [&keys](int p, int q) {
-            return keys[static_cast<std::size_t>(p)] < keys[static_cast<std::size_t>(q)];
+            const ResidueKey& x = keys[static_cast<std::size_t>(p)];
+            const ResidueKey& y = keys[static_cast<std::size_t>(q)];
+            return x < y || (!(y < x) && p < q);
         });
         std::size_t k = 0;
         for (std::size_t c = 0; c < trace_.chains.size(); ++c) {
@@ -111,15 +81,132 @@ public:
     }
 
 private:
+    // A residue, or a run of residues in a row under one key, among the
+    // residues of one identifier: positions [first, last] of that list.
+    struct Slot {
+        std::size_t first, last;
+        long long key;  // number and code, in key order
+        bool ambiguous = false;
+    };
     struct Segment {
         char id;
-        int lowestNumber, highestNumber;
-        bool hasCA;
-        std::unordered_set<long long> keys;  // number and code of its residues
+        int firstPosition;
     };
+
+    long long keyOf(int position) const {
+        const ResidueKey& key = trace_.keys[static_cast<std::size_t>(position)];
+        return static_cast<long long>(key.number) * 256 + static_cast<unsigned char>(key.insertion);
+    }
+
+    // The residues of identifier `id` (`positions`, in file order) as slots.
+    std::vector<Slot> slotsOf(const std::vector<int>& positions) const {
+        std::vector<Slot> slots;
+        for (std::size_t k = 0; k < positions.size(); ++k) {
+            const long long key = keyOf(positions[k]);
+            const bool continues = !slots.empty() && slots.back().key == key &&
+                                   trace_.keys[static_cast<std::size_t>(positions[k])].placeInRun > 0;
+            if (continues)
+                slots.back().last = k;
+            else
+                slots.push_back(Slot{k, k, key});
+        }
+        return slots;
+    }
+
+    // Whether slot i, whose key slot `earlier` of the same chain holds,
+    // comes back once, alone: the slots around it hold keys that occur once.
+    static bool comesBackAlone(const std::vector<Slot>& slots, std::size_t i, std::size_t earlier,
+                               const std::unordered_map<long long, std::size_t>& inChain) {
+        if (slots[earlier].ambiguous || i == 0 || i + 1 >= slots.size() || slots[i - 1].ambiguous) return false;
+        const long long after = slots[i + 1].key;
+        return after != slots[i].key && inChain.count(after) == 0;
+    }
+
+    // Cuts the residues of one identifier into chains and marks the
+    // ambiguous ones.
+    void cutChains(char id, const std::vector<int>& positions) {
+        std::vector<Slot> slots = slotsOf(positions);
+        std::vector<std::size_t> chainOf(slots.size());
+        std::unordered_map<long long, std::size_t> inChain;  // key -> slot, of the open chain
+        std::size_t chain = segments_.size(), start = 0;
+        segments_.push_back(Segment{id, positions.front()});
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            chainOf[i] = chain;
+            const auto found = inChain.emplace(slots[i].key, i);
+            if (found.second) continue;
+            const std::size_t earlier = found.first->second;
+            if (comesBackAlone(slots, i, earlier, inChain)) {
+                slots[i].ambiguous = slots[earlier].ambiguous = true;
+                continue;
+            }
+            // A new chain, from where the numbering fell before this slot.
+            std::size_t from = i;
+            for (std::size_t j = i; j > start; --j)
+                if (slots[j].key < slots[j - 1].key) {
+                    from = j;
+                    break;
+                }
+            chain = segments_.size();
+            segments_.push_back(Segment{id, positions[slots[from].first]});
+            start = from;
+            inChain.clear();
+            for (std::size_t j = from; j <= i; ++j) {
+                chainOf[j] = chain;
+                inChain[slots[j].key] = j;
+            }
+        }
+        for (std::size_t i = 0; i < slots.size(); ++i) {
+            const Slot& slot = slots[i];
+            // Each residue of a run learns the run's length from its last one.
+            const int length = trace_.keys[static_cast<std::size_t>(positions[slot.last])].placeInRun + 1;
+            for (std::size_t k = slot.first; k <= slot.last; ++k) {
+                ResidueKey& key = trace_.keys[static_cast<std::size_t>(positions[k])];
+                key.runLength = slot.last > slot.first ? length : 1;
+                key.ambiguous = slot.ambiguous;
+                key.chain = static_cast<int>(chainOf[i]);  // the segment for now; listChains makes it the chain's
+                trace_.ambiguous += slot.ambiguous;
+            }
+        }
+    }
+
+    // Lists the segments that hold a CA as the trace's chains, in file
+    // order; the others' residues get chain -1 and pair with nothing.
+    void listChains() {
+        std::vector<std::size_t> order(segments_.size());
+        for (std::size_t s = 0; s < order.size(); ++s) order[s] = s;
+        std::sort(order.begin(), order.end(), [this](std::size_t a, std::size_t b) {
+            return segments_[a].firstPosition < segments_[b].firstPosition;
+        });
+        std::vector<int> chainOf(segments_.size(), -1);
+        std::vector<TraceChain> chains(segments_.size());
+        std::vector<bool> hasCA(segments_.size(), false), seen(segments_.size(), false);
+        for (std::size_t p = 0; p < trace_.keys.size(); ++p) {
+            const ResidueKey& key = trace_.keys[p];
+            if (identifiers_[p] < 0) continue;
+            const std::size_t s = static_cast<std::size_t>(key.chain);
+            TraceChain& chain = chains[s];
+            chain.lowestNumber = seen[s] ? std::min(chain.lowestNumber, key.number) : key.number;
+            chain.highestNumber = seen[s] ? std::max(chain.highestNumber, key.number) : key.number;
+            seen[s] = true;
+            hasCA[s] = hasCA[s] || trace_.present[p];
+        }
+        int occurrences[256] = {0};
+        for (std::size_t s : order) {
+            if (!hasCA[s]) continue;
+            chainOf[s] = static_cast<int>(trace_.chains.size());
+            TraceChain chain = chains[s];
+            chain.id = segments_[s].id;
+            chain.occurrence = occurrences[static_cast<unsigned char>(chain.id)]++;
+            trace_.chains.push_back(chain);
+        }
+        for (std::size_t p = 0; p < trace_.keys.size(); ++p)
+            if (identifiers_[p] >= 0)
+                trace_.keys[p].chain = chainOf[static_cast<std::size_t>(trace_.keys[p].chain)];
+    }
+
     CATrace& trace_;
+    std::vector<int> identifiers_;  // per position: its chain identifier (unsigned), -1 for a placeholder
     std::vector<Segment> segments_;
-    int open_[256];  // per identifier, the segment its next residue joins (-1: none yet)
 };
 
 // The CA of a residue as the file gives it.
@@ -144,7 +231,7 @@ void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace) {
         }
         const ATOM* ca = residue.findAtom(AT_CA);
         const double point[3] = {ca ? ca->x : 0.0, ca ? ca->y : 0.0, ca ? ca->z : 0.0};
-        builder.addResidue(' ', residue.number, residue.insertion, ca ? point : nullptr,
+        builder.addResidue(' ', residue.number, residue.insertion, residue.placeInRun, ca ? point : nullptr,
                            residueNameCode(residue.name));
     }
     builder.finish();
@@ -204,8 +291,8 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warn, std::string
                              residueLabel(residue.name, std::to_string(residue.number), residue.insertion,
                                           residue.chain),
                              ca.xyz[0], ca.xyz[1], ca.xyz[2]);
-        builder.addResidue(residue.chain, residue.number, residue.insertion, usable ? ca.xyz : nullptr,
-                           residueNameCode(residue.name));
+        builder.addResidue(residue.chain, residue.number, residue.insertion, residue.placeInRun,
+                           usable ? ca.xyz : nullptr, residueNameCode(residue.name));
     }
     builder.finish();
     if (!trace.byKey.empty()) return true;

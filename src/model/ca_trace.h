@@ -6,12 +6,18 @@
 // their order in the file: receptors with a fusion protein number the
 // receptor -2..208, the fusion 1001..1106 and the receptor again 219..308,
 // and trypsins put 1184 between 184 and 185, or 233A between 223 and 224.
-// Only a key that already occurs under its identifier (a second chain
-// under a blank identifier numbered again from 1) starts a new chain,
-// which pairs with the other file's second chain of that identifier.  A
-// key held by residues in a row (a structure written through a format
-// without insertion codes holds 184A and 184 as two residues numbered 184)
-// is a run: its residues are told apart by their place in the run, and a
+// A key that already occurs under its identifier starts a new chain (a
+// second chain under a blank identifier numbered again from 1), which
+// pairs with the other file's second chain of that identifier; the new
+// chain starts where the numbering fell before it (a second chain numbered
+// 5-100 after a first of 10-100 starts at 5).  A key that comes back once,
+// alone (the residues just before and after its second place hold keys
+// that occur once: 233A written without its code between 223 and 224,
+// then 233 after 232), starts no chain: its two residues cannot be told
+// apart and are ambiguous.  A key held by residues in a row (a structure
+// written through a format without insertion codes holds 184A and 184 as
+// two residues numbered 184) is a run: its residues are told apart by
+// their place in the run, as the chain rule gives it (ChainRecords), and a
 // run pairs residue by residue with a run of the same length only.
 #pragma once
 
@@ -26,23 +32,26 @@
 // and insertion code, and its place in the run of residues in a row under
 // that number and code (0 for the first, and for a residue alone under
 // it) with the run's length.  Ordered by chain, then number, then code
-// (codes as unsigned characters: blank first), then place in the run.
+// (codes as unsigned characters: blank first), then place in the run.  An
+// ambiguous residue (one of a key that comes back once, alone) pairs with
+// nothing.
 struct ResidueKey {
     int chain = -1;
     int number = 0;
     char insertion = ' ';
-    int repeat = 0;
-    int run = 1;
+    int placeInRun = 0;
+    int runLength = 1;
+    bool ambiguous = false;
     bool operator<(const ResidueKey& other) const {
         if (chain != other.chain) return chain < other.chain;
         if (number != other.number) return number < other.number;
         if (insertion != other.insertion)
             return static_cast<unsigned char>(insertion) < static_cast<unsigned char>(other.insertion);
-        return repeat < other.repeat;
+        return placeInRun < other.placeInRun;
     }
     bool operator==(const ResidueKey& other) const {
         return chain == other.chain && number == other.number && insertion == other.insertion &&
-               repeat == other.repeat && run == other.run;
+               placeInRun == other.placeInRun && runLength == other.runLength && ambiguous == other.ambiguous;
     }
     bool operator!=(const ResidueKey& other) const { return !(*this == other); }
 };
@@ -70,15 +79,17 @@ struct CATrace {
     std::vector<ResidueKey> keys;   // per position
     std::vector<std::uint32_t> names;  // per position: residueNameCode (0 for a placeholder)
     std::vector<TraceChain> chains; // in file order
-    std::vector<int> byKey;         // the positions holding a CA, in key order
+    std::vector<int> byKey;         // the positions holding a CA, in key order (file order among equal keys)
+    int ambiguous = 0;              // positions of ambiguous residues
 };
 
 inline int traceLength(const CATrace& trace) { return static_cast<int>(trace.present.size()); }
 
 // The trace of a residue vector: one position per entry, placeholders
-// without CA and outside every chain.  A vector has no chain identifiers:
-// its residues are one chain until a number and code repeat (a "plain"
-// decoy, numbered 1, 2, ..., is one chain).
+// without CA and outside every chain, runs as the residues' placeInRun
+// marks them.  A vector has no chain identifiers: its residues are one
+// chain until a number and code repeat (a "plain" decoy, numbered 1, 2,
+// ..., is one chain).
 void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace);
 
 // The trace of a coordinate file read as text: the CA of every residue of

@@ -8,10 +8,12 @@
 //
 // The rule, residue by residue (a residue is a run of ATOM or HETATM
 // records of one chain identifier, number and insertion code):
+// - A record written with a preparation program's names is read with the
+//   standard ones first (standardiseRecordNames, pdb_records.h).
 // - A residue with an ATOM record belongs to the chain when it holds a
-//   C-alpha, or when its name is an amino acid (isAminoAcidName).  An amino
-//   acid without CA belongs, with its CA absent, and the chain goes on after
-//   it.
+//   C-alpha, or when its name is an amino acid (isAminoAcidName of
+//   standardResidueName).  An amino acid without CA belongs, with its CA
+//   absent, and the chain goes on after it.
 // - A residue of HETATM records only belongs to the chain when it holds N,
 //   a C-alpha and C and lies inside the chain: a residue of ATOM records of
 //   the same chain follows it (a selenomethionine between two residues), or
@@ -24,77 +26,46 @@
 // - Everything else (waters, ions, caps such as ACE and NME, ligands,
 //   nucleotides) is passed over.  It ends nothing: a chain after it is
 //   still read.
+// - Hydrogen records (isHydrogenRecord: an amide HN or NH is none) start no
+//   residue: they belong to the residue being read when they write its key
+//   and name, and are no records of any residue otherwise.  Open Babel
+//   writes the hydrogens it adds after every heavy atom, each under its
+//   residue's key: they make no residue of their own.
 // - Of the alternate locations of an atom only the first is read, and of
 //   alternate residue types at one position only the first type
-//   (FirstAlternates; a record with an alternate-location letter whose
-//   residue name differs from that of the residue being read is of a later
-//   type too): later ones are no records of the residue, and the types
-//   left out are named (warnReading).
+//   (FirstAlternates): later ones are no records of the residue, and the
+//   types not read are named (warnReading).  A record with an
+//   alternate-location letter whose residue name differs from that of the
+//   residue being read at its key is of a later type; so are located
+//   records of another name, without N, CA or C, followed at their key by
+//   records without letters (the residue's own): those make a residue that
+//   is passed over.
 // - Two residues in a row under one key: a record without an
 //   alternate-location letter whose key is that of the residue being read
 //   starts a second residue under that key when its residue name differs,
 //   or when it repeats the residue's N, CA or C.  A structure written
 //   through a format without insertion codes (GROMACS' .gro) holds 184A and
-//   184 as two residues numbered 184 in a row; read as one, the second lost
-//   its N, CA and C (the first atom of a name wins) or was taken for an
+//   184 as two residues numbered 184 in a row: read as one, the second would
+//   lose its N, CA and C (the first atom of a name wins) or be taken for an
 //   alternate type.  Repeated hydrogen names split nothing: files repeat
-//   them.  Such residues are named (warnReading).
+//   them.  A residue's place in such a run counts the residues of the chain
+//   before it under its key, whatever is passed over between them (a water
+//   of the same number), and every reader takes it from here.  Such
+//   residues are named (warnReading).
 // The caller passes only the records of the model it reads
 // (FirstModelFilter); which residue a record belongs to is known at once,
 // whether that residue is in the chain once what follows it has been read.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "pdb_records.h"
 #include "records.h"
-
-// The amino-acid name of a residue written with a force-field name of its
-// protonation state (HID, HIE, HIP, HSD, HSE, HSP as HIS; CYX and CYM as
-// CYS; ASH as ASP; GLH as GLU; LYN as LYS), as molecular-dynamics and
-// refinement programs write them; any other name as it is.  Every reader
-// stores residues under this name, so that the energies know their type.
-std::string standardResidueName(const std::string& name);
-
-// C-terminal oxygens under the names force fields give them: OC1/OC2
-// (AMBER, OPLS), OT1/OT2 (CHARMM), O1/O2 (GROMOS).
-enum class TerminalOxygen { None, O, OXT };
-TerminalOxygen terminalOxygenOf(std::string_view atomName);
-
-// Adds an atom read from a file to `residue` (an amino acid when
-// `aminoAcid`), a C-terminal oxygen under a force-field name as O or OXT:
-// in an amino-acid residue that holds no atom named O, OC1, OT1 and O1 are
-// its O, and OC2, OT2 and O2 its OXT.  Atoms of a residue come one at a
-// time, so an O written after OC1 in the same residue takes the place of
-// the one OC1 gave; `state` remembers which names were taken so (one per
-// residue, cleared with it).  Any other atom is added as RESIDUE::addAtom
-// adds it (the first of a name wins).  The reader passes only atoms it reads
-// (isReadAtomName, with the same `keep`); `keep` also tells whether it keeps
-// the standard name such an oxygen takes (nullptr: every name); if not, the
-// oxygen is not added.
-struct TerminalOxygens {
-    bool o = false, oxt = false;  // the residue's O / OXT came from a force-field name
-};
-// Whether a reader that keeps the names `keep` passes (nullptr: every
-// name) reads an atom named `atomName` of a residue (an amino acid when
-// `aminoAcid`): an atom of a kept name, or in an amino acid a C-terminal
-// oxygen under a force-field name, which addReadAtom renames.  A reader asks
-// before it builds the atom, so that it builds none it leaves out.
-bool isReadAtomName(const std::string& atomName, bool aminoAcid, bool (*keep)(const std::string&));
-void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, TerminalOxygens& state,
-                 bool (*keep)(const std::string&) = nullptr);
-
-// One of the 20 amino acids (by its standard name), or selenomethionine.
-bool isAminoAcidName(const std::string& standardName);
-
-// A name for comparing the residues of two structures that pair in an RMSD:
-// equal for residues of the same amino acid (force-field names as theirs,
-// MSE as MET), 0 for a residue of unknown type (UNK, no name), which
-// compares with anything.
-std::uint32_t residueNameCode(const std::string& name);
 
 // The one warning of a decoy whose chain holds residues of names outside
 // the amino acids (UNK, SEP, a ligand written as ATOM records with a CA):
@@ -107,25 +78,36 @@ void warnResiduesOfNoKnownType(const std::string& label, const std::vector<RESID
 class ChainRecords {
 public:
     struct Residue {
+        static constexpr unsigned char kN = 1, kCA = 2, kC = 4;
+
         char chain = ' ';
         int number = 0;
         char insertion = ' ';
-        // 0, or 1, 2, ... for the second, third, ... residue in a row under
-        // this key (insertion codes lost).
-        int repeat = 0;
-        std::string name;          // as written, trimmed
+        // 0, or 1, 2, ... for the second, third, ... residue of the chain in
+        // a row under this key (insertion codes lost).
+        int placeInRun = 0;
+        std::string name;          // as read (standard columns), trimmed
         bool aminoAcid = false;    // isAminoAcidName of its standard name
         bool atomRecords = false;  // one of its records is ATOM (not HETATM)
-        bool hasN = false, hasCA = false, hasC = false;
-        unsigned char backbone = 0;  // records named N, CA, C read (bits 1, 2, 4)
+        bool hasCA = false;        // one of its records is a C-alpha (not calcium)
+        bool onlyLocated = true;   // every record of it carries an alternate-location letter
+        bool laterType = false;    // records of a later residue type at the position of the next one
+        unsigned char backbone = 0;  // records named N, CA, C read (kN, kCA, kC)
         enum State : unsigned char { Reading, Pending, InChain, PassedOver } state = Reading;
+
+        bool hasN() const { return (backbone & kN) != 0; }
+        bool hasC() const { return (backbone & kC) != 0; }
+        ResiduePosition position() const { return ResiduePosition{chain, number, insertion, placeInRun}; }
     };
 
     // The index of the residue an ATOM or HETATM record belongs to (0, 1,
     // ... in file order), or -1 when the record is no record of a residue:
-    // another record type, or a later alternate location.  A TER record
-    // closes the chain.
-    int next(std::string_view line);
+    // another record type, a later alternate location, or a hydrogen that
+    // would start a residue.  A TER record closes the chain.  A record
+    // written with a preparation program's names is rewritten in place with
+    // the standard ones (standardiseRecordNames), so that the reader reads
+    // it as the rule did.
+    int next(std::string& record);
 
     // The end of the model: the last residue is settled, and HETATM
     // residues still waiting for what follows them are not in the chain.
@@ -152,19 +134,45 @@ public:
     bool inChain(int index) const { return residues_[static_cast<std::size_t>(index)].state == Residue::InChain; }
 
 private:
+    // The fields of an ATOM or HETATM record, taken from the current
+    // residue where the record writes its columns as that residue did.
+    struct Fields {
+        std::string_view name, atomName;
+        ResiduePosition position;  // its place in a run is not known here
+        char altLoc = ' ';
+        bool hasAltLoc = false;
+        bool sameNameColumns = false;  // columns 18-20 as the current residue's first record
+        bool sameKeyColumns = false;   // columns 22-27 as the current residue's latest record
+        bool sameKey = false;          // the current residue's chain, number and code
+    };
+    Fields fieldsOf(std::string_view record) const;
+    // The record with an alternate-location letter: false when it is no
+    // record of a residue (a later location or type).
+    bool acceptLocated(const Fields& fields, std::string_view record);
+    // Whether a record without a letter starts a residue; `laterTypeBefore`
+    // tells that the current residue's records are of a later type.
+    bool startsResidue(const Fields& fields, bool& laterTypeBefore) const;
+    // The place in its run of a residue that would start with `position`.
+    int placeOfNewResidue(const ResiduePosition& position) const;
+    void startResidue(Fields fields, std::string_view record);
+    void addRecord(const Fields& fields, std::string_view record);
+
+    static Residue::State stateOf(const Residue& residue);
     void settle(int index);
-    // A record of a later residue type `type` at the position of residue
-    // `index`, whose first type `kept` is read.
-    void leaveOut(int index, std::string_view type, const std::string& kept);
-    int residueWithKey(char chain, int number, char insertion) const;
+    // A record of the residue type `type` not read at the position of
+    // residue `index`, whose type `kept` is read.
+    void noteTypeNotRead(int index, std::string_view type, const std::string& kept);
     void settlePending(bool inChain);
     void closeChain();
 
     std::vector<Residue> residues_;
     FirstAlternates alternates_;
-    char keyColumns_[6] = {};  // columns 22-27 (chain, number, code) of the current residue's latest record
+    // The latest residue at each position, for a record of a later type.
+    std::unordered_map<ResiduePosition, int, ResiduePositionHash> byPosition_;
+    char keyColumns_[6] = {};   // columns 22-27 (chain, number, code) of the current residue's latest record
     char nameColumns_[3] = {};  // columns 18-20 (residue name) of the current residue's first record
     int current_ = -1;
+    int lastOfChain_ = -1;  // the latest residue settled as in the chain or pending
     bool lastCAlpha_ = false;
     // HETATM residues that hold N, CA and C, waiting for what follows them.
     std::vector<int> pending_;
@@ -173,6 +181,7 @@ private:
     bool pendingAfterTer_ = false;  // the first of them came after its chain's TER
     bool closed_[256] = {};         // chain identifiers whose TER has been read
     // Residue types not read, for warnReading: the residue read at the
-    // position (its index), and the type left out.
-    std::vector<std::pair<int, std::string>> leftOut_;
+    // position (its index), and the type not read; each pair once.
+    std::vector<std::pair<int, std::string>> typesNotRead_;
+    std::unordered_set<std::string> typesNotReadSeen_;
 };

@@ -33,11 +33,13 @@ namespace {
 // Width of an ATOM/HETATM record: BALL reads its fields by column.
 constexpr std::size_t kRecordWidth = 80;
 
-// What the chain rule knows of a residue BALL made: whether it belongs to
-// the chain, and its insertion code as the file writes it.
-struct ChainResidue {
+// What the chain rule says of a residue BALL made: whether it belongs to
+// the chain, its insertion code as the file writes it, and its place in a
+// run of residues under one number (ChainRecords::Residue).
+struct ChainVerdict {
     bool inChain = false;
     char insertion = ' ';
+    int placeInRun = 0;
 };
 
 // The PDB reader through which BALL reads every decoy.
@@ -95,12 +97,10 @@ public:
 
     bool parseRecordATOM(const char* line, BALL::Size size) override {
         if (!atomInFirstModel(line, size)) return true;
-        const std::string record = heldRecord(line, size);
-        recordResidue_ = chain_.next(held_);
-        if (recordResidue_ < 0) {
-            held_ = std::string_view();
-            return true;
-        }
+        std::string record = paddedRecord(line, size);
+        recordResidue_ = chain_.next(record);
+        if (recordResidue_ < 0) return true;
+        held_ = std::string_view(record.data(), recordText(line, size).size());
         const bool ok = BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1);
         held_ = std::string_view();
         return parsed(ok, "ATOM");
@@ -115,12 +115,10 @@ public:
     // record, once, and marked as BALL marks it when it was read.
     bool parseRecordHETATM(const char* line, BALL::Size size) override {
         if (!atomInFirstModel(line, size)) return true;
-        const std::string record = heldRecord(line, size);
-        recordResidue_ = chain_.next(held_);
-        if (recordResidue_ < 0) {
-            held_ = std::string_view();
-            return true;
-        }
+        std::string record = paddedRecord(line, size);
+        recordResidue_ = chain_.next(record);
+        if (recordResidue_ < 0) return true;
+        held_ = std::string_view(record.data(), recordText(line, size).size());
         const bool ok = BALL::PDBFile::parseRecordATOM(record.c_str(), record.size() + 1);
         held_ = std::string_view();
         if (ok && current_residue_ != nullptr && current_PDB_atom_ != nullptr) markHetatm();
@@ -159,7 +157,7 @@ public:
         BALL::PDB::RecordATOM copy = record;
         copy.alternate_location_indicator = ' ';
         takePosition(copy);
-        separateRepeat(copy);
+        separateRun(copy);
         return noteResidue(BALL::PDBFile::interpretRecord(copy));
     }
 
@@ -167,19 +165,20 @@ public:
         BALL::PDB::RecordHETATM copy = record;
         copy.alternate_location_indicator = ' ';
         takePosition(copy);
-        separateRepeat(copy);
+        separateRun(copy);
         return noteResidue(BALL::PDBFile::interpretRecord(copy));
     }
 
     // After the reading: the residues BALL made, in the order it made
     // them, each with what the chain rule knows of it.
-    std::vector<std::pair<const BALL::Residue*, ChainResidue>> chainResidues() {
+    std::vector<std::pair<const BALL::Residue*, ChainVerdict>> chainResidues() {
         chain_.finish();
-        std::vector<std::pair<const BALL::Residue*, ChainResidue>> residues;
+        std::vector<std::pair<const BALL::Residue*, ChainVerdict>> residues;
         residues.reserve(residueIndex_.size());
         for (const auto& entry : residueIndex_) {
             const ChainRecords::Residue& residue = chain_.residue(entry.second);
-            residues.emplace_back(entry.first, ChainResidue{chain_.inChain(entry.second), residue.insertion});
+            residues.emplace_back(entry.first,
+                                  ChainVerdict{chain_.inChain(entry.second), residue.insertion, residue.placeInRun});
         }
         return residues;
     }
@@ -216,7 +215,8 @@ private:
         if (!pastModel_) {
             const FirstModelFilter::Verdict verdict = model_.next(record);
             if (verdict == FirstModelFilter::Inside) {
-                chain_.next(record);
+                std::string text(record);
+                chain_.next(text);
                 return true;
             }
             pastModel_ = verdict == FirstModelFilter::Stop;
@@ -242,9 +242,11 @@ private:
         return true;
     }
 
-    // The record as BALL is given it; `held_` is the part of it the line
-    // holds (without the blanks that pad it), for takePosition.
-    std::string heldRecord(const char* line, BALL::Size size) {
+    // The record as BALL is given it, padded to its full width; the chain
+    // rule then writes a preparation program's names in it as the standard
+    // ones (ChainRecords::next).  The part of it that the line holds
+    // (without the blanks that pad it) is `held_`, for takePosition.
+    static std::string paddedRecord(const char* line, BALL::Size size) {
         const std::string_view read = recordText(line, size);
         std::string record(read);
         if (record.size() < kRecordWidth) record.resize(kRecordWidth, ' ');
@@ -255,7 +257,6 @@ private:
             const unsigned char c = static_cast<unsigned char>(text[i]);
             text[i] = c - 0x20u <= 0x5eu ? static_cast<char>(c) : ' ';
         }
-        held_ = std::string_view(record.data(), read.size());
         return record;
     }
 
@@ -268,17 +269,19 @@ private:
     }
 
     // The second, third, ... residue in a row under one key gets an
-    // insertion code of its own for BALL, so that BALL makes it a residue
-    // of its own even when its name is that of the residue before (BALL
-    // would otherwise add its atoms to that residue, where the first atom
-    // of a name wins).  BALL takes printable codes only; the 31st such
-    // residue in a row and those after it share the last code.
+    // insertion code for BALL that differs from that of the residue before,
+    // so that BALL makes it a residue of its own even when its name is that
+    // of the residue before (BALL would otherwise add its atoms to that
+    // residue, where the first atom of a name wins).  BALL compares a
+    // record with the residue it is reading only, and takes printable codes
+    // only: punctuation marks, which files do not use as codes, taken in
+    // turn, so that a run of any length is read residue by residue.
     template <typename Record>
-    void separateRepeat(Record& record) const {
+    void separateRun(Record& record) const {
         static constexpr char kCodes[] = "~}|{`^]\\[@?>=<;:/.-,+*)('&%$#\"!";
         static constexpr int kCount = static_cast<int>(sizeof kCodes) - 1;
-        const int repeat = recordResidue_ >= 0 ? chain_.residue(recordResidue_).repeat : 0;
-        if (repeat > 0) record.residue.insertion_code = kCodes[std::min(repeat, kCount) - 1];
+        const int place = recordResidue_ >= 0 ? chain_.residue(recordResidue_).placeInRun : 0;
+        if (place > 0) record.residue.insertion_code = kCodes[(place - 1) % kCount];
     }
 
     // BALL's marks of a HETATM record's residue and atom (nothing here
@@ -307,12 +310,15 @@ private:
     // record was read from.  The atom still goes to BALL, so that its
     // residue is known to have had a CA, and is left out when the residue
     // is taken (keptAtomsOf); only here is its line known, so the warning is
-    // given here.  Only atoms of the kept names matter (and are looked at).
+    // given here.  Only the atoms the reader reads matter (and are looked
+    // at): those of the kept names, and C-terminal oxygens under
+    // force-field names (isReadAtomName).
     template <typename Record>
     void takePosition(Record& record) {
         std::string atom(record.atom_name);
         trim(atom);
-        if (!isKeptAtomName(atom)) return;
+        const bool aminoAcid = recordResidue_ >= 0 && chain_.residue(recordResidue_).aminoAcid;
+        if (!isReadAtomName(atom, aminoAcid, &isKeptAtomName)) return;
         auto& v = record.orthogonal_vector;
         if (!held_.empty())
             for (int k = 0; k < 3; ++k)
@@ -379,21 +385,22 @@ void warnUnusableAtom(const std::string& path, long line, const std::string& ato
 namespace {
 
 // The residue as the reader keeps it: its name, type, `number` (parsed
-// once, by the caller), `insertion` code and position `seq` among the
-// stored residues, and the atoms of the kept names in file order (a
+// once, by the caller), the insertion code and place in a run the chain
+// rule gives it (`known`), its position `seq` among the stored residues, and the atoms of the kept names in file order (a
 // C-terminal oxygen under a force-field name as O: addReadAtom), but for
 // those with an unusable coordinate (`lostCA` tells whether a CA was one of
 // them).
-RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int number, char insertion, int seq,
-                    bool& lostCA) {
+RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int number, const ChainVerdict& known,
+                    int seq, bool& lostCA) {
     RESIDUE residue;
     residue.name = name;
     residue.name_idx = residueTypeIndex(name);
     residue.seq = seq;
     residue.number = number;
-    residue.insertion = insertion == '\0' ? ' ' : insertion;
+    residue.insertion = known.insertion == '\0' ? ' ' : known.insertion;
+    residue.placeInRun = known.placeInRun;
     const bool aminoAcid = isAminoAcidName(name);
-    TerminalOxygens terminal;
+    MappedOxygens mapped;
     lostCA = false;
     for (BALL::AtomConstIterator ai = source.beginAtom(); +ai; ++ai) {
         const std::string atomName = ai->getName();
@@ -409,7 +416,7 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int nu
         atom.x = pos.x;
         atom.y = pos.y;
         atom.z = pos.z;
-        addReadAtom(residue, std::move(atom), aminoAcid, terminal, &isKeptAtomName);
+        addReadAtom(residue, std::move(atom), aminoAcid, mapped, &isKeptAtomName);
     }
     return residue;
 }
@@ -469,20 +476,20 @@ bool endsWithLineEnd(std::streambuf& file) {
 // the answer is then the next entry, and a map serves any other order.
 class ChainMembership {
 public:
-    void assign(std::vector<std::pair<const BALL::Residue*, ChainResidue>> entries) { entries_ = std::move(entries); }
+    void assign(std::vector<std::pair<const BALL::Residue*, ChainVerdict>> entries) { entries_ = std::move(entries); }
 
-    ChainResidue of(const BALL::Residue* residue) {
+    ChainVerdict of(const BALL::Residue* residue) {
         if (next_ < entries_.size() && entries_[next_].first == residue) return entries_[next_++].second;
         if (byResidue_.empty())
             for (const auto& entry : entries_) byResidue_.emplace(entry.first, entry.second);  // the first wins
         const auto found = byResidue_.find(residue);
-        return found != byResidue_.end() ? found->second : ChainResidue();
+        return found != byResidue_.end() ? found->second : ChainVerdict();
     }
 
 private:
-    std::vector<std::pair<const BALL::Residue*, ChainResidue>> entries_;
+    std::vector<std::pair<const BALL::Residue*, ChainVerdict>> entries_;
     std::size_t next_ = 0;
-    std::unordered_map<const BALL::Residue*, ChainResidue> byResidue_;
+    std::unordered_map<const BALL::Residue*, ChainVerdict> byResidue_;
 };
 
 // Reads the file into `protein`; `inChain` tells which residues of the
@@ -630,7 +637,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
     for (; +it; ++it) {
         // Waters, ions, caps and ligands are passed over, and the chain
         // goes on after them (chain_records.h).
-        const ChainResidue known = inChain.of(&*it);
+        const ChainVerdict known = inChain.of(&*it);
         if (!known.inChain) {
             if (stored == 0) nothingKept.passed(*it, false);
             continue;
@@ -638,7 +645,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
         const int number = parseResidueNumber(it->getID());
         bool lostCA = false;
         RESIDUE residue =
-            keptAtomsOf(*it, standardResidueName(it->getName()), number, known.insertion, stored, lostCA);
+            keptAtomsOf(*it, standardResidueName(it->getName()), number, known, stored, lostCA);
         // A residue of the chain without CA (none in the file, or one whose
         // coordinate is not usable, warned about as it was read) is read as
         // missing from the file: the next one fills its number with a

@@ -1,10 +1,12 @@
 #include "pdb_records.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 
+#include "records.h"
 #include "tokenizer.h"
 
 namespace {
@@ -12,6 +14,11 @@ namespace {
 bool startsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
 bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
+
+bool isBlankColumn(char c) { return c == ' ' || c == '\0'; }
+
+// Writes the residue name `standard` (three letters) into columns 18-20.
+void writeResidueName(std::string& record, const std::string& standard) { record.replace(17, 3, standard); }
 
 }  // namespace
 
@@ -55,19 +62,35 @@ bool coordinateFieldIsNumber(std::string_view line, std::size_t firstColumn) {
     return !std::isnan(coordinateField(std::string(line), firstColumn));
 }
 
-bool FirstAlternates::accept(char altLoc, char chain, int number, char insertion, const std::string& residueName,
+bool FirstAlternates::accept(char altLoc, const ResiduePosition& position, const std::string& residueName,
                              const std::string& atomName, std::string* typeKept) {
     if (altLoc == ' ' || altLoc == '\0') return true;
     // A position may hold alternate residue types (an 'A' PRO and a 'B'
     // SER at residue 2): the first type seen there wins, or the decoy
     // would get two residues numbered 2 and every later one would shift.
-    const auto position = std::make_tuple(chain, number, insertion);
-    const auto first = firstType_.emplace(position, residueName).first;
-    if (first->second != residueName) {
-        if (typeKept) *typeKept = first->second;
+    Seen& seen = positions_.try_emplace(position, Seen{residueName, {}}).first->second;
+    if (seen.type != residueName) {
+        if (typeKept) *typeKept = seen.type;
         return false;
     }
-    return seen_.insert(std::make_tuple(chain, number, insertion, atomName)).second;
+    // A residue has a handful of located atoms: a list serves.
+    if (std::find(seen.atoms.begin(), seen.atoms.end(), atomName) != seen.atoms.end()) return false;
+    seen.atoms.push_back(atomName);
+    return true;
+}
+
+void FirstAlternates::setType(const ResiduePosition& position, const std::string& residueName) {
+    Seen& seen = positions_[position];
+    seen.type = residueName;
+    seen.atoms.clear();
+}
+
+std::string_view trimmedColumns(std::string_view line, std::size_t from, std::size_t width) {
+    if (from - 1 >= line.size()) return std::string_view();
+    std::string_view field = line.substr(from - 1, width);
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    return field;
 }
 
 void residueKeyOf(std::string_view line, char& chain, int& number, char& insertion) {
@@ -92,4 +115,46 @@ std::string residueLabel(const std::string& name, const std::string& number, cha
     if (insertion != ' ' && insertion != '\0') label += insertion;
     if (chain != ' ' && chain != '\0') label += std::string(" of chain ") + chain;
     return label;
+}
+
+bool standardiseRecordNames(std::string& record) {
+    if (record.size() < 20) return false;
+    const bool extraColumn = record.size() > 20 && !isBlankColumn(record[20]);
+    if (!extraColumn && isBlankColumn(record[16])) return false;
+    if (extraColumn) {
+        const std::string written = record.substr(17, 4);
+        const std::string standard = standardResidueName(written);
+        if (standard != written) {
+            writeResidueName(record, standard);
+            record[20] = ' ';
+            return true;
+        }
+    }
+    if (isBlankColumn(record[16])) return false;
+    // Column 17 holds an alternate-location letter, unless columns 18-20
+    // read as no amino acid and 17-20 as a program's name.
+    if (isAminoAcidName(standardResidueName(std::string(trimmedColumns(record, 18, 3))))) return false;
+    const std::string written = record.substr(16, 4);
+    if (written == "DISU") {
+        const std::string_view atom = trimmedColumns(record, 13, 4);
+        if (atom == "1CB" || atom == "1SG") record.replace(12, 4, atom == "1CB" ? " CB " : " SG ");
+        writeResidueName(record, "CYS");
+    } else {
+        const std::string standard = standardResidueName(written);
+        if (standard == written) return false;
+        writeResidueName(record, standard);
+    }
+    record[16] = ' ';
+    return true;
+}
+
+bool isHydrogenRecord(std::string_view line) {
+    const std::string_view name = trimmedColumns(line, 13, 4);
+    if (name == "HN" || name == "NH") return false;
+    const std::string_view element = trimmedColumns(line, 77, 2);
+    if (!element.empty())
+        return element.size() == 1 && (element[0] == 'H' || element[0] == 'D' || element[0] == 'h' || element[0] == 'd');
+    const char first = line.size() > 12 ? line[12] : ' ', second = line.size() > 13 ? line[13] : ' ';
+    return (second == 'H' && (first == ' ' || std::isdigit(static_cast<unsigned char>(first)))) ||
+           (first == 'H' && name.size() == 4);
 }

@@ -7,11 +7,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <map>
-#include <set>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <unordered_map>
+#include <vector>
 
 // ATOM or HETATM in the first columns.  Header records (REMARK, METHOD,
 // ...) never are, whatever words they hold.  (Every record of a file comes
@@ -61,24 +61,80 @@ private:
     bool atoms_ = false;
 };
 
+// Where a residue stands in a file: its chain, number and insertion code,
+// and its place among residues in a row under them (0, or 1, 2, ... where
+// insertion codes were lost: ChainRecords).
+struct ResiduePosition {
+    char chain = ' ';
+    int number = 0;
+    char insertion = ' ';
+    int placeInRun = 0;
+    bool operator==(const ResiduePosition& other) const {
+        return chain == other.chain && number == other.number && insertion == other.insertion &&
+               placeInRun == other.placeInRun;
+    }
+};
+struct ResiduePositionHash {
+    std::size_t operator()(const ResiduePosition& p) const {
+        const std::uint64_t key = static_cast<std::uint64_t>(static_cast<unsigned char>(p.chain)) << 56 ^
+                                  static_cast<std::uint64_t>(static_cast<unsigned char>(p.insertion)) << 48 ^
+                                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.number)) << 16 ^
+                                  static_cast<std::uint64_t>(static_cast<std::uint32_t>(p.placeInRun));
+        return std::hash<std::uint64_t>()(key);
+    }
+};
+
 // Keeps the first alternate location of every atom, in file order.  Of the
-// records of one atom (chain, residue number, insertion code and atom name)
-// that carry an alternate-location letter, the first is the atom and the
-// later ones are not read; of alternate residue types at one position (an
-// 'A' PRO and a 'B' SER at residue 2), the first type seen there is the
-// residue and the other type's records are not read.  A record without a
-// letter (blank or NUL) is always read.  `typeKept`, when given, gets the
-// first type of the position when a record is refused as one of a later
-// type there (and is left alone otherwise), for the warning that names it.
+// records of one atom (a residue position and an atom name) that carry an
+// alternate-location letter, the first is the atom and the later ones are
+// not read; of alternate residue types at one position (an 'A' PRO and a
+// 'B' SER at residue 2), the first type seen there is the residue and the
+// other type's records are not read.  A record without a letter (blank or
+// NUL) is always read.  `typeKept`, when given, gets the first type of the
+// position when a record is refused as one of a later type there (and is
+// left alone otherwise), for the warning that names it.  Each record costs
+// the same whatever the number of positions before it.
 class FirstAlternates {
 public:
-    bool accept(char altLoc, char chain, int number, char insertion, const std::string& residueName,
+    bool accept(char altLoc, const ResiduePosition& position, const std::string& residueName,
                 const std::string& atomName, std::string* typeKept = nullptr);
+    // The residue type of the position is `residueName` from now on: its
+    // records without letters came after located records of another type.
+    void setType(const ResiduePosition& position, const std::string& residueName);
 
 private:
-    std::map<std::tuple<char, int, char>, std::string> firstType_;
-    std::set<std::tuple<char, int, char, std::string>> seen_;
+    struct Seen {
+        std::string type;                // the first residue type
+        std::vector<std::string> atoms;  // its atoms read so far
+    };
+    std::unordered_map<ResiduePosition, Seen, ResiduePositionHash> positions_;
 };
+
+// Rewrites, in place, the names of an ATOM or HETATM record written in a
+// layout of a structure-preparation program's own, so that every reader
+// reads them from the standard columns:
+// - a residue name of four characters (standardResidueName) in columns
+//   18-21, which the standard layout leaves blank in column 21 (`gmx
+//   pdb2gmx -rtpres`: NTHR, CLEU, HISD), or in columns 17-20 where columns
+//   18-20 read as no amino acid (pdb2pqr's CHARMM names ASPP and GLUP, which
+//   would read as SPP and LUP at alternate location A and G), becomes its
+//   amino acid in columns 18-20, the other column blank;
+// - pdb2pqr's CHARMM disulfide records, " 1CB" and " 1SG" under DISU in
+//   columns 13-20, become the CB and SG of their cysteine.
+// Any other record is left as it is (a record whose columns 17 and 21 are
+// blank at once).  True when the record was rewritten.
+bool standardiseRecordNames(std::string& record);
+
+// True for the record of a hydrogen (or deuterium) atom other than an amide
+// hydrogen (HN, NH): by the element of columns 77-78 where the record gives
+// one, else by the name's columns as the format aligns a hydrogen's name
+// (H in column 14 after a blank or a digit, "1HB"; or a name of four
+// characters from column 13, "HG21"; "HG  " from column 13 is mercury).
+bool isHydrogenRecord(std::string_view line);
+
+// Columns from..from+width-1 (1-based) of a record, cut short by its end,
+// without blanks on either side.
+std::string_view trimmedColumns(std::string_view line, std::size_t from, std::size_t width);
 
 // The residue fields of an ATOM or HETATM record, by the PDB format's
 // columns: chain (column 22), number (23-26, read as strtol reads it:

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 const std::string arrResidueName[21] = {
     "ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU", "GLY", "HIS", "ILE", "LEU",
@@ -116,4 +119,119 @@ ChainExtent chainExtent(const std::vector<RESIDUE>& residues, std::size_t limit)
         chain.end = k + 1;
     }
     return chain;
+}
+
+namespace {
+
+// A name of up to four characters as one number (a shorter one padded with
+// NULs, which no written name holds); 0 for a longer one.
+std::uint32_t packedUpToFour(std::string_view name) {
+    if (name.size() < 3 || name.size() > 4) return 0;
+    return packedName(name[0], name[1], name[2], name.size() == 4 ? name[3] : '\0');
+}
+
+// The names programs write for the amino acids (standardResidueName), as
+// packed names with the index of their amino acid in arrResidueName,
+// sorted for a binary search.
+const std::vector<std::pair<std::uint32_t, int>>& programNames() {
+    static const std::vector<std::pair<std::uint32_t, int>> table = [] {
+        const std::pair<const char*, const char*> names[] = {
+            // Protonation states and force-field forms.
+            {"HID", "HIS"}, {"HIE", "HIS"}, {"HIP", "HIS"}, {"HSD", "HIS"}, {"HSE", "HIS"}, {"HSP", "HIS"},
+            {"HISD", "HIS"}, {"HISE", "HIS"}, {"HISH", "HIS"}, {"HISA", "HIS"}, {"HISB", "HIS"},
+            {"HIS1", "HIS"}, {"HIS2", "HIS"}, {"CYX", "CYS"}, {"CYM", "CYS"}, {"CYS1", "CYS"},
+            {"CYS2", "CYS"}, {"CYSH", "CYS"}, {"ASH", "ASP"}, {"ASPH", "ASP"}, {"ASPP", "ASP"},
+            {"GLH", "GLU"}, {"GLUH", "GLU"}, {"GLUP", "GLU"}, {"LYN", "LYS"}, {"LSN", "LYS"},
+            {"LYSH", "LYS"}, {"LYSN", "LYS"}, {"TYM", "TYR"}, {"ARGN", "ARG"}, {"ASN1", "ASN"},
+            // pdb2pqr's PARSE names.
+            {"CSS", "CYS"}, {"CY-", "CYS"}, {"AS0", "ASP"}, {"GL0", "GLU"}, {"HI+", "HIS"}, {"LY0", "LYS"},
+            {"TY-", "TYR"}, {"AR0", "ARG"},
+            // Terminal residues of the AMBER force fields in forms of their own.
+            {"NHID", "HIS"}, {"NHIE", "HIS"}, {"NHIP", "HIS"}, {"CHID", "HIS"}, {"CHIE", "HIS"},
+            {"CHIP", "HIS"}, {"NCYX", "CYS"}, {"CCYX", "CYS"}};
+        std::vector<std::pair<std::uint32_t, int>> packed;
+        for (const auto& name : names) packed.emplace_back(packedUpToFour(name.first), residueTypeIndex(name.second));
+        // The terminal residues of the twenty: NALA ... NVAL, CALA ... CVAL.
+        for (int type = 0; type < 20; ++type)
+            for (char end : {'N', 'C'})
+                packed.emplace_back(packedUpToFour(std::string(1, end) + arrResidueName[type]), type);
+        std::sort(packed.begin(), packed.end());
+        return packed;
+    }();
+    return table;
+}
+
+}  // namespace
+
+std::string standardResidueName(const std::string& name) {
+    const std::uint32_t packed = packedUpToFour(name);
+    if (packed == 0) return name;
+    const auto& table = programNames();
+    const auto found = std::lower_bound(table.begin(), table.end(), std::make_pair(packed, -1));
+    if (found == table.end() || found->first != packed) return name;
+    return arrResidueName[found->second];
+}
+
+bool isAminoAcidName(const std::string& standardName) {
+    return residueTypeIndex(standardName) >= 0 || standardName == "MSE";
+}
+
+std::uint32_t residueNameCode(const std::string& name) {
+    std::string standard = standardResidueName(name);
+    if (standard == "MSE") standard = "MET";
+    if (standard.empty() || standard == "UNK") return 0;
+    // Names of up to four characters are their own code; a longer one (a
+    // "plain" file may name residues as it likes) is hashed, never to 0.
+    if (standard.size() <= 4) {
+        std::uint32_t code = 0;
+        for (char c : standard) code = code << 8 | static_cast<unsigned char>(c);
+        return code;
+    }
+    return static_cast<std::uint32_t>(std::hash<std::string>()(standard)) | 0x80000000u;
+}
+
+OxygenRole terminalOxygenRole(std::string_view atomName) {
+    if (atomName.size() < 2 || atomName.size() > 3 || atomName[0] != 'O') return OxygenRole::None;
+    if (atomName == "OC1" || atomName == "OT1" || atomName == "O1") return OxygenRole::O;
+    if (atomName == "OC2" || atomName == "OT2" || atomName == "O2") return OxygenRole::OXT;
+    return OxygenRole::None;
+}
+
+std::string_view heldAtomName(std::string_view atomName, bool holdsO, bool holdsOXT) {
+    switch (terminalOxygenRole(atomName)) {
+        case OxygenRole::O:
+            return holdsO ? std::string_view() : std::string_view("O");
+        case OxygenRole::OXT:
+            return holdsOXT ? std::string_view() : std::string_view("OXT");
+        case OxygenRole::None:
+            break;
+    }
+    return atomName;
+}
+
+bool isReadAtomName(const std::string& atomName, bool aminoAcid, bool (*keep)(const std::string&)) {
+    return !keep || keep(atomName) || (aminoAcid && terminalOxygenRole(atomName) != OxygenRole::None);
+}
+
+void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, MappedOxygens& mapped,
+                 bool (*keep)(const std::string&)) {
+    if (aminoAcid) {
+        const OxygenRole role = terminalOxygenRole(atom.name);
+        if (role != OxygenRole::None) {
+            const std::string_view held = heldAtomName(atom.name, residue.hasAtom("O"), residue.hasAtom("OXT"));
+            if (held.empty() || (keep && !keep(std::string(held)))) return;
+            atom.name = std::string(held);
+            atom.name_idx = atomTypeIndex(atom.name);
+            (role == OxygenRole::O ? mapped.o : mapped.oxt) = true;
+            residue.addAtom(std::move(atom));
+            return;
+        }
+        // The residue's own O (or OXT) takes the place of one read under a
+        // force-field name.
+        if ((mapped.o && atom.name == "O") || (mapped.oxt && atom.name == "OXT")) {
+            residue.deleteAtom(atom.name);
+            (atom.name == "O" ? mapped.o : mapped.oxt) = false;
+        }
+    }
+    residue.addAtom(std::move(atom));
 }

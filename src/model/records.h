@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Atom type indexes, compared by exact name.
@@ -65,6 +66,10 @@ struct RESIDUE {
     // the reader and on where the numbering starts.
     int number = 0;
     char insertion = ' ';
+    // 0, or 1, 2, ... for the second, third, ... residue in a row under its
+    // number and code (insertion codes lost: ChainRecords); a "plain"
+    // residue and a placeholder hold 0.
+    int placeInRun = 0;
     std::vector<ATOM> arrAtoms;
     int atomMap[10];
 
@@ -136,3 +141,70 @@ constexpr std::uint32_t packedName(const char (&name)[4]) { return packedName(na
 
 // One-letter code of a three-letter name; a name outside the 21-name table gives ' '.
 char AANameToCode(const std::string& name);
+
+// A three- or four-character name as one number: for a switch over names,
+// or to match a name against a table of names as numbers.
+constexpr std::uint32_t packedName(char a, char b, char c, char d) {
+    return packedName(a, b, c) << 8 | static_cast<unsigned char>(d);
+}
+constexpr std::uint32_t packedName(const char (&name)[5]) { return packedName(name[0], name[1], name[2], name[3]); }
+
+// Residue names as structure-preparation and simulation programs write
+// them for the twenty amino acids, each read as its amino acid:
+// - protonation states and force-field forms: HID, HIE, HIP, HSD, HSE,
+//   HSP, HISD, HISE, HISH, HISA, HISB, HIS1, HIS2 as HIS; CYX, CYM, CYS1,
+//   CYS2, CYSH as CYS; ASH, ASPH, ASPP as ASP; GLH, GLUH, GLUP as GLU; LYN,
+//   LSN, LYSH, LYSN as LYS; TYM as TYR; ARGN as ARG; ASN1 as ASN (AMBER,
+//   CHARMM, GROMOS and OPLS-AA as GROMACS names them);
+// - pdb2pqr's PARSE names: CSS as CYS (a disulfide cysteine; wwPDB's CSS,
+//   S-mercaptocysteine, reads as CYS too), CY-, AS0, GL0, HI+, LY0, TY-,
+//   AR0;
+// - the terminal residues of GROMACS' AMBER force fields: NALA ... NVAL
+//   and CALA ... CVAL (with NHID, CHIE, NCYX, ... of the forms above).
+// Any other name is returned as it is (MSE stays MSE).  Every reader
+// stores residues under this name, so that the energies know their type.
+std::string standardResidueName(const std::string& name);
+
+// One of the 20 amino acids (by its standard name), or selenomethionine.
+bool isAminoAcidName(const std::string& standardName);
+
+// A name for comparing the residues of two structures that pair in an RMSD:
+// equal for residues of the same amino acid (the names above as theirs,
+// MSE as MET), 0 for a residue of unknown type (UNK, no name), which
+// compares with anything.
+std::uint32_t residueNameCode(const std::string& name);
+
+// C-terminal oxygens under the names force fields give them: OC1/OC2
+// (AMBER, OPLS), OT1/OT2 (CHARMM), O1/O2 (GROMOS), standing for O and OXT.
+enum class OxygenRole { None, O, OXT };
+OxygenRole terminalOxygenRole(std::string_view atomName);
+
+// The name under which an amino acid holds an atom read as `atomName`: a
+// C-terminal oxygen under a force-field name is its O (OXT) while the
+// residue holds none (`holdsO`, `holdsOXT`), and is not held (empty) when
+// it does; any other atom keeps its name.  The one rule of every reader,
+// dDFIRE's molecule included.
+std::string_view heldAtomName(std::string_view atomName, bool holdsO, bool holdsOXT);
+
+// Which of a residue's O and OXT were read under a force-field name: the
+// residue's own O (OXT), written after it, takes its place.  One per
+// residue, cleared with it.
+struct MappedOxygens {
+    bool o = false, oxt = false;
+};
+
+// Whether a reader that keeps the names `keep` passes (nullptr: every
+// name) reads an atom named `atomName` of a residue (an amino acid when
+// `aminoAcid`): an atom of a kept name, or in an amino acid a C-terminal
+// oxygen under a force-field name, which addReadAtom renames.  A reader asks
+// before it builds the atom, so that it builds none it leaves out.
+bool isReadAtomName(const std::string& atomName, bool aminoAcid, bool (*keep)(const std::string&));
+
+// Adds an atom read from a file to `residue` (an amino acid when
+// `aminoAcid`) under the name heldAtomName gives it, unless `keep` (nullptr:
+// every name) leaves that name out; an O or OXT takes the place of one
+// `mapped` from a force-field name.  Any other atom is added as
+// RESIDUE::addAtom adds it (the first of a name wins).  The reader passes
+// only atoms it reads (isReadAtomName, with the same `keep`).
+void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, MappedOxygens& mapped,
+                 bool (*keep)(const std::string&) = nullptr);

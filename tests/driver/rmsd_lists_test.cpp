@@ -70,13 +70,25 @@ std::string printed(double value) {
     return s.str();
 }
 
-// Pairs the residues of two copies of one chain (placed apart): expects an
-// RMSD of 0 over `paired` residues and `warning` on stderr.
+// Residues in a row under one number and code, each marked with its place
+// in the run as a reader marks it (the chain rule's placeInRun).
+std::vector<RESIDUE> withRuns(std::vector<RESIDUE> residues) {
+    for (std::size_t k = 1; k < residues.size(); ++k) {
+        const RESIDUE& before = residues[k - 1];
+        const bool continues = before.number == residues[k].number && before.insertion == residues[k].insertion;
+        residues[k].placeInRun = continues ? before.placeInRun + 1 : 0;
+    }
+    return residues;
+}
+
+// Pairs the residues of two copies of one chain (placed apart), marked as a
+// reader marks them: expects an RMSD of 0 over `paired` residues and
+// `warning` on stderr.
 void expectRigidPairing(const std::vector<RESIDUE>& first, const std::vector<RESIDUE>& second, int paired,
                         const std::string& warning, const std::string& what) {
     CATrace ta, tb;
-    extractCATrace(first, ta);
-    extractCATrace(second, tb);
+    extractCATrace(withRuns(first), ta);
+    extractCATrace(withRuns(second), tb);
     int count = -1;
     CapturedStreams cap;
     EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, count), 0.0, 1e-6) << what;
@@ -276,9 +288,9 @@ TEST_F(RmsdListsTest, ResiduesPairByNumberInsertionCodeAndSegment) {
     for (RESIDUE& r : unnumbered) r.number = 0, r.insertion = ' ';
     for (RESIDUE& r : unnumberedB) r.number = 0, r.insertion = ' ';
     CATrace ta, tb, tc;
-    extractCATrace(unnumbered, ta);
-    extractCATrace(unnumberedB, tb);
-    extractCATrace(cut, tc);
+    extractCATrace(withRuns(unnumbered), ta);
+    extractCATrace(withRuns(unnumberedB), tb);
+    extractCATrace(withRuns(cut), tc);
     int paired = -1;
     CapturedStreams cap;
     EXPECT_NEAR(sharedResidueRMSD("d", ta, tb, 0, paired), 0.0, 1e-6);

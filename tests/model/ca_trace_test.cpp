@@ -145,14 +145,15 @@ TEST(CATraceReader, TakesTheCAOfEveryResidueOfTheFirstModel) {
           {'E', 0, 2, ' ', 5.0},
           {'E', 0, 184, 'A', 6.0},
           {'E', 0, 184, ' ', 7.0}}},
-        // Only a key that repeats under its identifier starts a new chain of
+        // Only keys that repeat under their identifier start a new chain of
         // it; a fall in numbering does not, and chain A goes on after B.
-        {"a repeated residue starts a chain of the same identifier, a fall does not",
-         residue("ALA", 'A', 5, 1.0) + residue("ALA", 'A', 5, 2.0, 'A') + residue("ALA", 'A', 5, 3.0) +
-             residue("ALA", 'A', 6, 4.0) + residue("ALA", 'A', 1, 5.0) + residue("ALA", 'B', 1, 6.0) +
-             residue("ALA", 'A', 2, 7.0),
+        {"repeated residues start a chain of the same identifier, a fall does not",
+         residue("ALA", 'A', 5, 1.0) + residue("ALA", 'A', 5, 2.0, 'A') + residue("ALA", 'A', 6, 2.5) +
+             residue("ALA", 'A', 5, 3.0) + residue("ALA", 'A', 6, 4.0) + residue("ALA", 'A', 1, 5.0) +
+             residue("ALA", 'B', 1, 6.0) + residue("ALA", 'A', 2, 7.0),
          {{'A', 0, 5, ' ', 1.0},
           {'A', 0, 5, 'A', 2.0},
+          {'A', 0, 6, ' ', 2.5},
           {'A', 1, 5, ' ', 3.0},
           {'A', 1, 6, ' ', 4.0},
           {'A', 1, 1, ' ', 5.0},
@@ -186,6 +187,46 @@ TEST(CATraceReader, TakesTheCAOfEveryResidueOfTheFirstModel) {
         if (at != std::string::npos && from != std::string::npos) err.replace(from + 9, at + 6 - (from + 9), "<path>");
         EXPECT_EQ(err, c.err) << c.what;
     }
+}
+
+// Where a key comes back under its identifier.  Alone (the residues just
+// before and after its second place hold keys seen once: 233A written
+// without its code between 223 and 224, then 233 after 232), it starts no
+// chain and both its residues are ambiguous ("*"); otherwise a new chain
+// starts where the numbering fell before it.  Runs come from the chain
+// rule: residues in a row under one key are one place in the chain.
+TEST(CATraceReader, WhereAKeyComesBack) {
+    auto trace = [](const std::vector<int>& numbers) {
+        std::string text;
+        for (std::size_t k = 0; k < numbers.size(); ++k)
+            text += residue(k % 2 ? "GLY" : "ALA", 'B', numbers[k], static_cast<double>(k));
+        std::vector<std::string> out;
+        const CATrace read_ = read(text);
+        for (const ResidueKey& key : read_.keys)
+            out.push_back(std::to_string(key.chain) + ":" + std::to_string(key.number) + (key.ambiguous ? "*" : ""));
+        return out;
+    };
+    const struct {
+        const char* what;
+        std::vector<int> numbers;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"once, alone", {222, 223, 233, 224, 225, 232, 233, 234},
+         {"0:222", "0:223", "0:233*", "0:224", "0:225", "0:232", "0:233*", "0:234"}},
+        {"a second chain numbered alike", {1, 2, 3, 1, 2, 3}, {"0:1", "0:2", "0:3", "1:1", "1:2", "1:3"}},
+        {"a second chain whose first numbers are new", {10, 11, 12, 5, 6, 10, 11, 12},
+         {"0:10", "0:11", "0:12", "1:5", "1:6", "1:10", "1:11", "1:12"}},
+        {"the key after it comes back too", {1, 2, 3, 4, 2, 3}, {"0:1", "0:2", "0:3", "0:4", "1:2", "1:3"}},
+        {"last in the chain", {1, 2, 3, 2}, {"0:1", "0:2", "0:3", "1:2"}},
+        {"a third time", {1, 2, 3, 2, 4, 2, 5}, {"0:1", "0:2*", "0:3", "0:2*", "0:4", "1:2", "1:5"}},
+        {"a run that comes back alone", {5, 6, 6, 7, 8, 6, 9},
+         {"0:5", "0:6*", "0:6*", "0:7", "0:8", "0:6*", "0:9"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(trace(c.numbers), c.keys) << c.what;
+    // Counted on the trace, so that a pairing can tell.
+    std::string text;
+    for (int number : {1, 3, 2, 4, 3, 5}) text += residue("ALA", 'A', number, number);
+    EXPECT_EQ(read(text).ambiguous, 2);
 }
 
 // The chains of a trace and where their residues with a CA lie in key
@@ -224,7 +265,7 @@ TEST(CATraceReader, ResiduesInARowUnderOneKeyAreARun) {
     for (std::size_t p = 0; p < trace.keys.size(); ++p) {
         const ResidueKey& key = trace.keys[p];
         keys.push_back(std::to_string(key.chain) + ":" + std::to_string(key.number) + "/" +
-                       std::to_string(key.repeat) + "/" + std::to_string(key.run));
+                       std::to_string(key.placeInRun) + "/" + std::to_string(key.runLength));
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"0:183/0/1", "0:184/0/3", "0:184/1/3", "0:184/2/3", "0:185/0/1",
                                               "1:184/0/1"}));
@@ -234,16 +275,18 @@ TEST(CATraceReader, ResiduesInARowUnderOneKeyAreARun) {
               "E 184: this number is held by two or more residues in a row (insertion codes lost?); each is read "
               "as a residue of its own\n");
 
+    // As a reader stores them: the second residue numbered 2 is second in its run.
     std::vector<RESIDUE> residues(4);
     for (int k = 0; k < 4; ++k) {
         residues[k].name = "ALA";
         residues[k].number = k == 2 ? 2 : k + 1;
+        residues[k].placeInRun = k == 2 ? 1 : 0;
         residues[k].addAtom(ATOM("CA", k));
     }
     CATrace fromVector;
     extractCATrace(residues, fromVector);
-    EXPECT_EQ(fromVector.keys[1].run, 2);
-    EXPECT_EQ(fromVector.keys[2].repeat, 1);
+    EXPECT_EQ(fromVector.keys[1].runLength, 2);
+    EXPECT_EQ(fromVector.keys[2].placeInRun, 1);
     EXPECT_EQ(fromVector.chains.size(), 1u);
 }
 

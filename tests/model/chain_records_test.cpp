@@ -13,6 +13,9 @@ using testing_support::pdbAtom;
 
 namespace {
 
+// The rule may write a record's names anew: it is given a copy.
+int feed(ChainRecords& chain, std::string record) { return chain.next(record); }
+
 // Records of one residue: `atoms` of residue `name` `number` of `chain`.
 std::string residue(const std::string& name, int number, const std::vector<std::string>& atoms, char chain = 'A',
                     const std::string& record = "ATOM") {
@@ -35,7 +38,7 @@ std::vector<std::string> chainOf(const std::string& text) {
         const std::size_t end = text.find('\n', from);
         line = text.substr(from, end - from);
         from = end == std::string::npos ? text.size() : end + 1;
-        chain.next(line);
+        feed(chain, line);
     }
     chain.finish();
     std::vector<std::string> out;
@@ -110,20 +113,20 @@ TEST(ChainRecords, ResiduesAndTheirRecords) {
     caB[16] = 'B';
     std::string inserted = ca;
     inserted[26] = 'A';
-    EXPECT_EQ(chain.next("HEADER    ALA"), -1);
-    EXPECT_EQ(chain.next(caA), 0);
+    EXPECT_EQ(feed(chain, "HEADER    ALA"), -1);
+    EXPECT_EQ(feed(chain, caA), 0);
     EXPECT_TRUE(chain.lastIsCAlpha());
-    EXPECT_EQ(chain.next(caB), -1);   // the atom's second location
-    EXPECT_EQ(chain.next(serB), -1);  // a second residue type at the position
-    EXPECT_EQ(chain.next(inserted), 1);
-    EXPECT_EQ(chain.next(pdbAtom(1, "N", "ALA", 'B', 5, 1, 2, 3)), 2);
+    EXPECT_EQ(feed(chain, caB), -1);   // the atom's second location
+    EXPECT_EQ(feed(chain, serB), -1);  // a second residue type at the position
+    EXPECT_EQ(feed(chain, inserted), 1);
+    EXPECT_EQ(feed(chain, pdbAtom(1, "N", "ALA", 'B', 5, 1, 2, 3)), 2);
     EXPECT_FALSE(chain.lastIsCAlpha());
-    EXPECT_EQ(chain.next(pdbAtom(1, "C", "ALA", 'B', 5, 1, 2, 3)), 2);
+    EXPECT_EQ(feed(chain, pdbAtom(1, "C", "ALA", 'B', 5, 1, 2, 3)), 2);
     EXPECT_EQ(chain.residue(1).insertion, 'A');
     EXPECT_EQ(chain.residue(2).chain, 'B');
     EXPECT_EQ(chain.residue(2).number, 5);
     // A record cut short before its chain column.
-    EXPECT_EQ(chain.next("ATOM      9  CA  GLY"), 3);
+    EXPECT_EQ(feed(chain, "ATOM      9  CA  GLY"), 3);
     EXPECT_EQ(chain.residue(3).chain, ' ');
     EXPECT_EQ(chain.residue(3).name, "GLY");
     chain.finish();
@@ -169,32 +172,71 @@ TEST(ChainRecords, ResiduesInARowUnderOneKey) {
     };
     for (const Case& c : cases) {
         ChainRecords chain;
-        for (const std::string& line : testing_support::lines(c.text)) chain.next(line);
+        for (const std::string& line : testing_support::lines(c.text)) feed(chain, line);
         chain.finish();
         std::vector<std::string> read;
         for (int k = 0; k < chain.residueCount(); ++k)
             read.push_back(chain.residue(k).name + " " + std::to_string(chain.residue(k).number) + " " +
-                           std::to_string(chain.residue(k).repeat));
+                           std::to_string(chain.residue(k).placeInRun));
         EXPECT_EQ(read, c.residues) << c.what;
     }
 }
 
 // A residue type left out at a position, even where the residue's own
-// records carry no letter: pdb2pqr writes a disulfide cysteine's CB and SG
-// as "DISU" in columns 17-20, which read as type ISU at location D.
+// records carry no letter: a program's patch that reads as a later type,
+// whether its records come after the residue's first ones or before them.
+// pdb2pqr's DISU records (" 1CB" and " 1SG" in columns 13-20) are the
+// cysteine's CB and SG, written with the standard names.
 TEST(ChainRecords, ResidueTypesLeftOut) {
-    std::string disu = pdbAtom(5, "1CB", "ISU", 'I', 5, 1.0, 2.0, 3.0, 'D');
-    const std::string cys = residue("CYS", 5, {"N", "CA", "C", "O"}, 'I') + disu +
-                            pdbAtom(6, "1SG", "ISU", 'I', 5, 1.0, 2.0, 3.0, 'D') + residue("CYS", 5, {"HN"}, 'I');
-    ChainRecords chain;
-    std::vector<int> indexes;
-    for (const std::string& line : testing_support::lines(cys + residue("GLY", 6, kBackbone, 'I'))) {
-        indexes.push_back(chain.next(line));
+    auto patch = [](const std::string& atom, int serial) { return pdbAtom(serial, atom, "PAT", 'I', 5, 1, 2, 3, 'X'); };
+    auto disu = [](const std::string& atom, int serial) { return pdbAtom(serial, atom, "ISU", 'I', 5, 1, 2, 3, 'D'); };
+    const std::string cys = residue("CYS", 5, {"N", "CA", "C", "O"}, 'I');
+    const std::string gly = residue("GLY", 6, kBackbone, 'I');
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<int> indexes;
+        std::string warning;
+    } cases[] = {
+        {"after the residue's first records",
+         cys + patch("1CB", 5) + patch("1SG", 6) + residue("CYS", 5, {"HN"}, 'I') + gly,
+         {0, 0, 0, 0, -1, -1, 0, 1, 1, 1, 1}, "CYS 5 of chain I (not read: PAT)"},
+        {"before the residue's own records",
+         patch("1CB", 5) + patch("1SG", 6) + cys + residue("CYS", 5, {"HN"}, 'I') + gly,
+         {0, 0, 1, 1, 1, 1, 1, 2, 2, 2, 2}, "CYS 5 of chain I (not read: PAT)"},
+        {"DISU records are the cysteine's CB and SG",
+         cys + disu("1CB", 5) + disu("1SG", 6) + residue("CYS", 5, {"HN"}, 'I') + gly,
+         {0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1}, ""},
+        {"DISU records before the cysteine's others", disu("1CB", 5) + disu("1SG", 6) + cys + gly,
+         {0, 0, 0, 0, 0, 0, 1, 1, 1, 1}, ""},
+    };
+    for (const auto& c : cases) {
+        ChainRecords chain;
+        std::vector<int> indexes;
+        std::vector<std::string> read;
+        for (std::string line : testing_support::lines(c.text)) {
+            const bool disuRecord = line.compare(16, 4, "DISU") == 0;
+            indexes.push_back(chain.next(line));
+            if (disuRecord) read.push_back(line);
+        }
+        chain.finish();
+        EXPECT_EQ(indexes, c.indexes) << c.what;
+        std::vector<std::string> inChain;
+        for (int k = 0; k < chain.residueCount(); ++k)
+            if (chain.inChain(k))
+                inChain.push_back(chain.residue(k).name + " " + std::to_string(chain.residue(k).placeInRun));
+        EXPECT_EQ(inChain, (std::vector<std::string>{"CYS 0", "GLY 0"})) << c.what;
+        CapturedStreams streams;
+        chain.warnReading("d.pdb");
+        EXPECT_EQ(streams.err(), c.warning.empty() ? std::string()
+                                                   : "WARNING: d.pdb: of alternate residue types at one position "
+                                                     "only the first is read: " + c.warning + "\n")
+            << c.what;
+        // DISU records as the readers then read them: CB and SG of CYS 5.
+        for (const std::string& line : read)
+            EXPECT_EQ(line.substr(12, 15), line.find("SG") != std::string::npos ? " SG  CYS I   5 " : " CB  CYS I   5 ")
+                << c.what;
     }
-    chain.finish();
-    EXPECT_EQ(indexes, (std::vector<int>{0, 0, 0, 0, -1, -1, 0, 1, 1, 1, 1}));
-    ASSERT_EQ(chain.residueCount(), 2);
-    EXPECT_EQ(chain.residue(0).name, "CYS");
 }
 
 // The warnings of a reading, one line each, naming the decoy; residues
@@ -232,14 +274,14 @@ TEST(ChainRecords, ReadingWarningsNameResiduesOfTheChain) {
         {"types left out",
          located("N", "PRO", 2, 'A') + located("CA", "PRO", 2, 'A') + located("N", "SER", 2, 'B') +
              located("CA", "SER", 2, 'B') + located("CA", "THR", 2, 'C') + residue("CYS", 5, kBackbone, 'I') +
-             located("1CB", "ISU", 5, 'D', 'I') + residue("ALA", 6, kBackbone, ' ') + located("CA", "GLY", 6, 'B', ' '),
+             located("1CB", "PAT", 5, 'X', 'I') + residue("ALA", 6, kBackbone, ' ') + located("CA", "GLY", 6, 'B', ' '),
          "WARNING: d.pdb: of alternate residue types at one position only the first is read: PRO 2 of chain E "
-         "(not read: SER, THR), CYS 5 of chain I (not read: ISU), ALA 6 (not read: GLY)\n"},
+         "(not read: SER, THR), CYS 5 of chain I (not read: PAT), ALA 6 (not read: GLY)\n"},
         {"a type left out of a ligand", hetero("SO4", 7, {"S"}) + located("C1", "GOL", 7, 'B', 'A'), ""},
     };
     for (const Case& c : cases) {
         ChainRecords chain;
-        for (const std::string& line : testing_support::lines(c.text)) chain.next(line);
+        for (const std::string& line : testing_support::lines(c.text)) feed(chain, line);
         chain.finish();
         CapturedStreams streams;
         chain.warnReading("d.pdb");
@@ -273,96 +315,9 @@ TEST(ChainRecords, AnAtomNamedCAInAnAminoAcidIsItsCAlpha) {
     };
     for (const auto& c : cases) {
         ChainRecords chain;
-        chain.next(c.line);
+        feed(chain, c.line);
         EXPECT_EQ(chain.lastIsCAlpha(), c.cAlpha) << c.line;
     }
-}
-
-// C-terminal oxygens under force-field names, atom by atom as a reader
-// adds them.
-TEST(ChainRecords, CTerminalOxygensUnderForceFieldNames) {
-    const struct {
-        const char* name;
-        TerminalOxygen role;
-    } names[] = {{"OC1", TerminalOxygen::O},   {"OT1", TerminalOxygen::O},   {"O1", TerminalOxygen::O},
-                 {"OC2", TerminalOxygen::OXT}, {"OT2", TerminalOxygen::OXT}, {"O2", TerminalOxygen::OXT},
-                 {"O", TerminalOxygen::None},  {"OXT", TerminalOxygen::None}, {"OC3", TerminalOxygen::None},
-                 {"OG1", TerminalOxygen::None}, {"oc1", TerminalOxygen::None}, {"", TerminalOxygen::None}};
-    for (const auto& n : names) EXPECT_EQ(terminalOxygenOf(n.name), n.role) << n.name;
-
-    // Atoms in file order -> the names added, with each O's x.
-    auto added = [](const std::vector<std::pair<std::string, double>>& atoms, bool aminoAcid,
-                    bool (*keep)(const std::string&)) {
-        RESIDUE residue;
-        TerminalOxygens state;
-        for (const auto& a : atoms) {
-            ATOM atom(a.first, 0);
-            atom.x = a.second;
-            addReadAtom(residue, atom, aminoAcid, state, keep);
-        }
-        std::string out;
-        for (const ATOM& atom : residue.arrAtoms) out += atom.name + "=" + std::to_string(static_cast<int>(atom.x)) + " ";
-        return out;
-    };
-    auto backboneOnly = [](const std::string& name) { return name == "N" || name == "CA" || name == "C" || name == "O"; };
-    const struct {
-        const char* what;
-        std::vector<std::pair<std::string, double>> atoms;
-        bool aminoAcid;
-        bool keepBackbone;
-        std::string expected;
-    } cases[] = {
-        {"GROMACS AMBER", {{"N", 1}, {"CA", 2}, {"C", 3}, {"OC1", 4}, {"OC2", 5}}, true, false,
-         "N=1 CA=2 C=3 O=4 OXT=5 "},
-        {"CHARMM", {{"N", 1}, {"CA", 2}, {"C", 3}, {"OT1", 4}, {"OT2", 5}}, true, false, "N=1 CA=2 C=3 O=4 OXT=5 "},
-        {"pdb2pqr order", {{"N", 1}, {"CA", 2}, {"C", 3}, {"OT1", 4}, {"CB", 6}, {"OT2", 5}}, true, false,
-         "N=1 CA=2 C=3 O=4 CB=6 OXT=5 "},
-        {"GROMOS", {{"N", 1}, {"CA", 2}, {"C", 3}, {"O1", 4}, {"O2", 5}}, true, false, "N=1 CA=2 C=3 O=4 OXT=5 "},
-        {"a reader that keeps no OXT", {{"N", 1}, {"CA", 2}, {"C", 3}, {"OC1", 4}, {"OC2", 5}}, true, true,
-         "N=1 CA=2 C=3 O=4 "},
-        {"an O before", {{"O", 7}, {"OC1", 4}, {"OC2", 5}}, true, false, "O=7 OXT=5 "},
-        {"an O after takes the place of OC1", {{"OC1", 4}, {"N", 1}, {"O", 7}, {"OXT", 8}, {"OC2", 5}}, true, false,
-         "N=1 O=7 OXT=8 "},
-        {"the first of two", {{"OT1", 4}, {"OC1", 9}}, true, false, "O=4 "},
-        {"no amino acid", {{"O1", 4}, {"O2", 5}}, false, false, "O1=4 O2=5 "},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(added(c.atoms, c.aminoAcid, c.keepBackbone ? +backboneOnly : nullptr), c.expected) << c.what;
-
-    // What a reader passes on: the names it keeps, and in an amino acid the
-    // force-field oxygen names besides.
-    const struct {
-        const char* name;
-        bool aminoAcid;
-        bool read;
-    } reads[] = {{"O", false, true},   {"O1", false, false}, {"OC2", false, false}, {"O1", true, true},
-                 {"OC2", true, true},  {"OT1", true, true},  {"OG1", true, false},  {"CB", true, false},
-                 {"OXT", true, false}, {"N", true, true}};
-    for (const auto& r : reads)
-        EXPECT_EQ(isReadAtomName(r.name, r.aminoAcid, +backboneOnly), r.read) << r.name << " " << r.aminoAcid;
-    EXPECT_TRUE(isReadAtomName("OG1", false, nullptr));
-}
-
-TEST(ChainRecords, ResidueNames) {
-    const struct {
-        const char* written;
-        const char* standard;
-    } names[] = {{"HID", "HIS"}, {"HIE", "HIS"}, {"HIP", "HIS"}, {"HSD", "HIS"}, {"HSE", "HIS"},
-                 {"HSP", "HIS"}, {"CYX", "CYS"}, {"CYM", "CYS"}, {"ASH", "ASP"}, {"GLH", "GLU"},
-                 {"LYN", "LYS"}, {"HIS", "HIS"}, {"MSE", "MSE"}, {"HI", "HI"},   {"HIDD", "HIDD"},
-                 {"", ""},       {"hie", "hie"}};
-    for (const auto& n : names) EXPECT_EQ(standardResidueName(n.written), n.standard) << n.written;
-    EXPECT_TRUE(isAminoAcidName("MSE"));
-    EXPECT_TRUE(isAminoAcidName("TRP"));
-    EXPECT_FALSE(isAminoAcidName("HIE"));  // asked of standard names
-    EXPECT_FALSE(isAminoAcidName("UNK"));
-    EXPECT_EQ(residueNameCode("HIE"), residueNameCode("HIS"));
-    EXPECT_EQ(residueNameCode("MSE"), residueNameCode("MET"));
-    EXPECT_NE(residueNameCode("ALA"), residueNameCode("GLY"));
-    EXPECT_EQ(residueNameCode("UNK"), 0u);
-    EXPECT_EQ(residueNameCode(""), 0u);
-    EXPECT_NE(residueNameCode("A_LONG_NAME"), 0u);
-    EXPECT_NE(residueNameCode("A_LONG_NAME"), residueNameCode("ANOTHER_LONG_NAME"));
 }
 
 TEST(ChainRecords, ResiduesOfNoKnownTypeAreNamedOnceWithTheirCounts) {

@@ -162,26 +162,41 @@ namespace {
 
 // Of the alternate locations of an atom the first is read; of alternate
 // residue types at one position, the first type; records without a letter
-// always are.
+// always are.  A position is a residue's key and its place in a run of
+// residues under that key: two residues of a run each keep their atom.
 TEST(PdbRecords, FirstAlternatesKeepTheFirstLocationAndResidueType) {
     FirstAlternates alternates;
     const struct {
         char altLoc, chain;
         int number;
         char insertion;
+        int place;
         const char* residue;
         const char* atom;
         bool read;
     } records[] = {
-        {' ', 'A', 1, ' ', "ALA", "CA", true},  {' ', 'A', 1, ' ', "ALA", "CA", true},
-        {'A', 'A', 2, ' ', "PRO", "CA", true},  {'B', 'A', 2, ' ', "PRO", "CA", false},
-        {'B', 'A', 2, ' ', "SER", "CB", false}, {'B', 'A', 2, ' ', "PRO", "CB", true},
-        {'A', 'A', 2, ' ', "PRO", "CB", false}, {'B', 'B', 2, ' ', "SER", "CA", true},
-        {'B', 'A', 2, 'A', "SER", "CA", true},  {'\0', 'A', 2, ' ', "SER", "CA", true},
+        {' ', 'A', 1, ' ', 0, "ALA", "CA", true},  {' ', 'A', 1, ' ', 0, "ALA", "CA", true},
+        {'A', 'A', 2, ' ', 0, "PRO", "CA", true},  {'B', 'A', 2, ' ', 0, "PRO", "CA", false},
+        {'B', 'A', 2, ' ', 0, "SER", "CB", false}, {'B', 'A', 2, ' ', 0, "PRO", "CB", true},
+        {'A', 'A', 2, ' ', 0, "PRO", "CB", false}, {'B', 'B', 2, ' ', 0, "SER", "CA", true},
+        {'B', 'A', 2, 'A', 0, "SER", "CA", true},  {'\0', 'A', 2, ' ', 0, "SER", "CA", true},
+        // A run of two residues numbered 3, each with its alternates.
+        {'A', 'A', 3, ' ', 0, "GLY", "CA", true},  {'A', 'A', 3, ' ', 1, "PHE", "CA", true},
+        {'B', 'A', 3, ' ', 1, "PHE", "CA", false}, {'B', 'A', 3, ' ', 1, "PHE", "CB", true},
     };
     for (const auto& r : records)
-        EXPECT_EQ(alternates.accept(r.altLoc, r.chain, r.number, r.insertion, r.residue, r.atom), r.read)
-            << r.altLoc << " " << r.chain << r.number << r.insertion << " " << r.residue << " " << r.atom;
+        EXPECT_EQ(alternates.accept(r.altLoc, ResiduePosition{r.chain, r.number, r.insertion, r.place}, r.residue,
+                                    r.atom),
+                  r.read)
+            << r.altLoc << " " << r.chain << r.number << r.insertion << "/" << r.place << " " << r.residue << " "
+            << r.atom;
+    // A later type is named, and the type can be set anew.
+    std::string kept;
+    EXPECT_FALSE(alternates.accept('A', ResiduePosition{'A', 2, ' ', 0}, "THR", "CA", &kept));
+    EXPECT_EQ(kept, "PRO");
+    alternates.setType(ResiduePosition{'A', 2, ' ', 0}, "THR");
+    EXPECT_TRUE(alternates.accept('A', ResiduePosition{'A', 2, ' ', 0}, "THR", "CA"));
+    EXPECT_FALSE(alternates.accept('B', ResiduePosition{'A', 2, ' ', 0}, "PRO", "CA"));
 }
 
 }  // namespace
