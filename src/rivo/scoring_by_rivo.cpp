@@ -176,6 +176,21 @@ const ATOM* distanceAtom(const RESIDUE& residue, bool cbAtoms) {
     return residue.findAtom(cbAtoms && residue.name != "GLY" ? AT_CB : AT_CA);
 }
 
+// Appends the residue's atoms that take part in the conditional sum: among
+// its first five backbone and CB atoms (N, CA, C, O, CB) in file order,
+// those of kind CA, CB, O or N.  Any other atom takes no place among the
+// five: a CHARMM-style file writes HN right after N, and the residue's O
+// must not fall out of the count for it.
+void addConditionalAtoms(const RESIDUE& residue, std::vector<const ATOM*>& atoms) {
+    int counted = 0;
+    for (const ATOM& atom : residue.arrAtoms) {
+        const int kind = atom.name_idx;
+        const bool takesPart = kind == AT_CA || kind == AT_CB || kind == AT_O || kind == AT_N;
+        if (!takesPart && kind != AT_C) continue;
+        if (takesPart) atoms.push_back(&atom);
+        if (++counted == 5) break;
+    }
+}
 
 }  // namespace
 
@@ -218,17 +233,11 @@ double ScoringByRIVO::pairSum(std::vector<RESIDUE>& residues, int minSep, double
 double ScoringByRIVO::conditionalSum(std::vector<RESIDUE>& residues, int minSep, double rg) {
     const int n = static_cast<int>(residues.size());
     const bool reports = profile().printsPairReports && subFunction == 10;
-    // Per residue, the atoms among its first five that can take part (CA,
-    // CB, O, N), in their order.
+    // Per residue, the atoms that take part, in their order.
     conditionalAtoms_.clear();
     atomStarts_.assign(1, 0);
     for (const RESIDUE& residue : residues) {
-        const std::size_t count = std::min<std::size_t>(residue.arrAtoms.size(), 5);
-        for (std::size_t x = 0; x < count; ++x) {
-            const int kind = residue.arrAtoms[x].name_idx;
-            if (kind == AT_CA || kind == AT_CB || kind == AT_O || kind == AT_N)
-                conditionalAtoms_.push_back(&residue.arrAtoms[x]);
-        }
+        addConditionalAtoms(residue, conditionalAtoms_);
         atomStarts_.push_back(static_cast<int>(conditionalAtoms_.size()));
     }
     double Q = 0.0;
