@@ -1,10 +1,24 @@
 // Files as molecular-dynamics and preparation programs write them (GROMACS
 // through a .gro file, pdb2gmx with the AMBER, CHARMM and GROMOS force
-// fields, pdb2pqr with CHARMM names), each scored like the same structure
+// fields and with their own residue names, pdb2pqr with CHARMM and PARSE
+// names, Open Babel adding hydrogens), each scored like the same structure
 // written the standard way, by every energy, reader and mode.  The
-// fixtures in tests/data are the programs' own output; each reference is
-// made from its fixture here, by the one edit that writes it the standard
-// way.
+// fixtures in tests/data are the programs' own output:
+// - md_bpti_pdb2pqr_parse.pdb: pdb2pqr 3.5 --ff AMBER --ffout PARSE
+//   --pdb-output (disulfide cysteines CSS); md_bpti_pdb2pqr_parse_ph2.pdb
+//   the same with --titration-state-method propka --with-ph 2 (AS0, GL0);
+//   md_bpti_pdb2pqr_charmm_ph2.pdb with --ffout CHARMM at pH 2 (ASPP and
+//   GLUP from column 17 over side chains, DISU CB and SG);
+//   md_1crj_pdb2pqr_parse_ph12.pdb: --ff PARSE --ffout PARSE at pH 12 of
+//   cytochrome c (LY0, CY-, TY-);
+// - md_bpti_pdb2gmx_amber_rtpres.pdb: gmx pdb2gmx -ff amber99sb-ildn -ignh
+//   -rtpres (NARG and CALA in columns 18-21);
+// - md_1a8o_obabel_h.pdb: obabel -h of chain A of 1A8O (every hydrogen
+//   after every heavy atom, under its residue's key);
+// - trypsin_1gi7_B_ca.pdb: the CA records of trypsin 1GI7 chain B (ASP
+//   233A between 223 and 224).
+// Each reference is made from its fixture here, by the one edit that
+// writes it the standard way.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -102,6 +116,62 @@ std::string withCodesRestored(const std::string& text) {
     });
 }
 
+// Residue names as a program writes them -> the standard ones: a name of
+// three letters in columns 18-20, one of four in columns 17-20 or 18-21
+// (the other column left blank).
+std::string renamedResidues(const std::string& text, const std::vector<std::pair<std::string, std::string>>& names) {
+    return edited(text, [&](std::string& line) {
+        for (const auto& name : names) {
+            if (name.first.size() == 3 && line.compare(17, 3, name.first) == 0) {
+                line.replace(17, 3, name.second);
+                return;
+            }
+            for (std::size_t from : {16, 17})
+                if (name.first.size() == 4 && line.compare(from, 4, name.first) == 0) {
+                    line.replace(16, 5, " " + name.second + " ");
+                    return;
+                }
+        }
+    });
+}
+
+// pdb2pqr's DISU records (" 1CB", " 1SG" in columns 13-20) written as the
+// cysteine's CB and SG.
+std::string withDisulfideRecordsAsCysteine(const std::string& text) {
+    return edited(text, [](std::string& line) {
+        if (line.compare(16, 4, "DISU") != 0) return;
+        line.replace(12, 8, (line.compare(12, 4, " 1CB") == 0 ? " CB " : " SG ") + std::string(" CYS"));
+    });
+}
+
+// Each residue's HN record moved after the residue's other records (the
+// standard order of atoms, where CHARMM writes HN right after N).
+std::string withHNLast(const std::string& text) {
+    std::string out, held;
+    std::string residue;
+    for (const std::string& line : lines(text)) {
+        const std::string key = isAtomLine(line) ? line.substr(17, 10) : std::string();
+        if (key != residue) {
+            out += held;
+            held.clear();
+            residue = key;
+        }
+        if (isAtomLine(line) && atomNameOf(line) == "HN")
+            held += line + "\n";
+        else
+            out += line + "\n";
+    }
+    return out + held;
+}
+
+// The file without its hydrogen records (by their element, columns 77-78).
+std::string withoutHydrogens(const std::string& text) {
+    std::string out;
+    for (const std::string& line : lines(text))
+        if (!isAtomLine(line) || line.size() < 78 || line.compare(76, 2, " H") != 0) out += line + "\n";
+    return out;
+}
+
 // The first residue numbered `number` renamed `name`.
 std::string withFirstRenamed(const std::string& text, int number, const std::string& name) {
     std::map<int, int> count;
@@ -143,29 +213,118 @@ std::vector<std::array<double, 3>> caPoints(const std::string& text) {
     return out;
 }
 
+// The trypsin file with each record of residue `number` `atom` written in
+// two alternate locations, A as read and B moved.
+std::string withAlternates(const std::string& text, int number, const std::string& atom) {
+    std::string out;
+    for (const std::string& line : lines(text)) {
+        if (!isAtomLine(line) || numberOf(line) != number || atomNameOf(line) != atom) {
+            out += line + "\n";
+            continue;
+        }
+        std::string a = line, b = line;
+        a[16] = 'A';
+        b[16] = 'B';
+        b.replace(30, 8, "  99.000");
+        out += a + "\n" + b + "\n";
+    }
+    return out;
+}
+
+// A water numbered `number` before the record that starts the second
+// residue of that number.
+std::string withWaterBetween(const std::string& text, int number) {
+    std::string out;
+    int starts = 0;
+    for (const std::string& line : lines(text)) {
+        if (isAtomLine(line) && numberOf(line) == number && atomNameOf(line) == "N" && ++starts == 2)
+            out += "HETATM 9999  O   HOH   " + std::to_string(number) + "      30.000  30.000  30.000  1.00  0.00\n";
+        out += line + "\n";
+    }
+    return out;
+}
+
+// The first 33 residues of a real chain as alanines under `number`
+// `number` of chain A, or (`inARow`) numbered 1, 2, ... 33.
+std::string alanines(bool inARow) {
+    std::string out;
+    int residue = 0, last = -1;
+    for (const std::string& line : lines(readFile(dataFile("ldh_1a5z_A_backbone.pdb")))) {
+        if (!isAtomLine(line)) continue;
+        if (numberOf(line) != last) {
+            last = numberOf(line);
+            if (++residue > 33) break;
+        }
+        std::string record = line;
+        record.replace(17, 3, "ALA");
+        std::string number = std::to_string(inARow ? residue : 1);
+        number.insert(0, 4 - number.size(), ' ');
+        record.replace(22, 4, number);
+        out += record + "\n";
+    }
+    return out + "END\n";
+}
+
 struct MdCase {
     std::string what;
     std::string variant, reference;
     bool withoutRebuilding;  // false: only -b 1 scores them alike (an HN read from the file stays without it)
-    bool codesLost;          // numbers held by two residues in a row
+    // Numbers held by residues in a row, as the reading warning names them
+    // (empty: none).
+    std::string runs = "";
+    bool pairsWithReference = true;  // false: no residue of the variant pairs with one of the reference
 };
+
+const char* const kTrypsinRuns = "184, 188, 221: each of these numbers is held by two residues in a row";
 
 std::vector<MdCase> mdCases() {
     const std::string trypsin = readFile(dataFile("md_trypsin_1an1_E_editconf.pdb"));
     const std::string charmm = readFile(dataFile("md_bpti_charmm27.pdb"));
     const std::string oneName = withFirstRenamed(trypsin, 184, "PHE");
+    const std::string alternates = withAlternates(trypsin, 184, "CA");
+    const std::string parse = readFile(dataFile("md_bpti_pdb2pqr_parse.pdb"));
+    const std::string parse2 = readFile(dataFile("md_bpti_pdb2pqr_parse_ph2.pdb"));
+    const std::string parse12 = readFile(dataFile("md_1crj_pdb2pqr_parse_ph12.pdb"));
+    const std::string charmm2 = readFile(dataFile("md_bpti_pdb2pqr_charmm_ph2.pdb"));
+    const std::string rtpres = readFile(dataFile("md_bpti_pdb2gmx_amber_rtpres.pdb"));
+    const std::string obabel = readFile(dataFile("md_1a8o_obabel_h.pdb"));
+    const std::vector<std::pair<std::string, std::string>> o1 = {{"O1", "O"}, {"O2", "OXT"}};
     return {
-        {"insertion codes lost (gmx editconf), two names", trypsin, withCodesRestored(trypsin), true, true},
-        {"insertion codes lost, one name for both residues", oneName, withCodesRestored(oneName), true, true},
-        {"amide hydrogens named HN (charmm27)", charmm, renamedAtoms(charmm, {{"HN", "H"}}), false, false},
+        {"insertion codes lost (gmx editconf), two names", trypsin, withCodesRestored(trypsin), true, kTrypsinRuns},
+        {"insertion codes lost, one name for both residues", oneName, withCodesRestored(oneName), true, kTrypsinRuns},
+        {"alternate locations on both residues of a run", alternates, withCodesRestored(alternates), true,
+         kTrypsinRuns},
+        {"a water of the number between the two residues of a run", withWaterBetween(trypsin, 184),
+         withCodesRestored(trypsin), true, kTrypsinRuns},
+        {"amide hydrogens named HN (charmm27)", charmm, renamedAtoms(charmm, {{"HN", "H"}}), false},
+        {"HN right after N (charmm27), against the standard order", charmm, withHNLast(charmm), true},
         {"OC1/OC2 (amber99sb-ildn)", readFile(dataFile("md_bpti_amber.pdb")),
-         renamedAtoms(readFile(dataFile("md_bpti_amber.pdb")), {{"OC1", "O"}, {"OC2", "OXT"}}), true, false},
-        {"OT1/OT2 (charmm27)", charmm, renamedAtoms(charmm, {{"OT1", "O"}, {"OT2", "OXT"}}), true, false},
+         renamedAtoms(readFile(dataFile("md_bpti_amber.pdb")), {{"OC1", "O"}, {"OC2", "OXT"}}), true},
+        {"OT1/OT2 (charmm27)", charmm, renamedAtoms(charmm, {{"OT1", "O"}, {"OT2", "OXT"}}), true},
         {"O1/O2 (gromos54a7)", readFile(dataFile("md_bpti_gromos.pdb")),
-         renamedAtoms(readFile(dataFile("md_bpti_gromos.pdb")), {{"O1", "O"}, {"O2", "OXT"}}), true, false},
+         renamedAtoms(readFile(dataFile("md_bpti_gromos.pdb")), o1), true},
         {"OT1/OT2 and DISU (pdb2pqr, CHARMM names)", readFile(dataFile("md_bpti_pdb2pqr_charmm.pdb")),
-         renamedAtoms(readFile(dataFile("md_bpti_pdb2pqr_charmm.pdb")), {{"OT1", "O"}, {"OT2", "OXT"}}), true,
-         false},
+         withDisulfideRecordsAsCysteine(
+             renamedAtoms(readFile(dataFile("md_bpti_pdb2pqr_charmm.pdb")), {{"OT1", "O"}, {"OT2", "OXT"}})),
+         true},
+        {"ASPP, GLUP and DISU (pdb2pqr, CHARMM names, pH 2)", charmm2,
+         withDisulfideRecordsAsCysteine(renamedResidues(renamedAtoms(charmm2, {{"OT1", "O"}, {"OT2", "OXT"}}),
+                                                        {{"ASPP", "ASP"}, {"GLUP", "GLU"}})),
+         true},
+        {"CSS (pdb2pqr, PARSE names)", parse, renamedResidues(renamedAtoms(parse, o1), {{"CSS", "CYS"}}), true},
+        {"CSS, AS0, GL0 (pdb2pqr, PARSE names, pH 2)", parse2,
+         renamedResidues(renamedAtoms(parse2, o1), {{"CSS", "CYS"}, {"AS0", "ASP"}, {"GL0", "GLU"}}), true},
+        {"LY0, CY-, TY-, AR0, HID (pdb2pqr, PARSE names, pH 12)", parse12,
+         renamedResidues(renamedAtoms(parse12, o1),
+                         {{"LY0", "LYS"}, {"CY-", "CYS"}, {"TY-", "TYR"}, {"AR0", "ARG"}, {"HID", "HIS"}}),
+         true},
+        {"NARG, CALA, CYX (pdb2gmx -rtpres, AMBER)", rtpres,
+         renamedResidues(renamedAtoms(rtpres, {{"OC1", "O"}, {"OC2", "OXT"}}),
+                         {{"NARG", "ARG"}, {"CALA", "ALA"}, {"CYX", "CYS"}}),
+         true},
+        {"hydrogens after every heavy atom (obabel -h)", obabel, withoutHydrogens(obabel), true},
+        {"33 residues under one number, against the same numbered in a row", alanines(false), alanines(true), true,
+         "A 1: this number is held by two or more residues in a row", false},
     };
 }
 
@@ -225,12 +384,19 @@ TEST_P(MdWrittenFiles, EveryEnergyScoresEachAsItsReference) {
                 EXPECT_EQ(resultOf(r.out, variantName(k)), reference);
             }
         }
-        // The lost codes are named, once per decoy, in every reader.
+        // Numbers held by residues in a row are named, once per decoy, in
+        // every reader, and no type goes unread.
         for (std::size_t k = 0; k < cases.size(); ++k) {
-            const std::string warning = "WARNING: " + variantName(k) + ": 184, 188, 221: each of these numbers is "
-                                        "held by two residues in a row (insertion codes lost?)";
-            EXPECT_EQ(countOccurrences(r.err, warning), cases[k].codesLost ? 1u : 0u) << cases[k].what;
+            const std::string runs = "WARNING: " + variantName(k) + ": ";
+            EXPECT_EQ(countOccurrences(r.err, runs + cases[k].runs + " (insertion codes lost?)"),
+                      cases[k].runs.empty() ? 0u : 1u)
+                << cases[k].what;
             EXPECT_EQ(r.err.find("WARNING: " + referenceName(k) + ": 184"), std::string::npos);
+            EXPECT_EQ(r.err.find("WARNING: " + variantName(k) + ": of alternate residue types"), std::string::npos)
+                << cases[k].what;
+            for (const std::string& line : lines(r.err))
+                EXPECT_FALSE(line.compare(0, runs.size(), runs) == 0 && line.find("no amino acid") != std::string::npos)
+                    << cases[k].what << ": " << line;
         }
     }
 }
@@ -252,13 +418,14 @@ TEST(MdWrittenFilesCli, RmsdMatrixAndRivoscoreTakeEachAsItsReference) {
     writeCases(dir, cases);
     for (std::size_t k = 0; k < cases.size(); ++k) {
         SCOPED_TRACE(cases[k].what);
+        if (!cases[k].pairsWithReference) continue;
         const RunResult rmsd =
             runStrucscore({"-p", "tarqeRMSD", "-n", referenceName(k), variantName(k)}, dir.path());
         ASSERT_EQ(rmsd.status, 0) << rmsd.err;
         const std::string prefix = "./" + variantName(k) + " ";
         ASSERT_EQ(rmsd.out.compare(0, prefix.size(), prefix), 0) << rmsd.out << rmsd.err;
         EXPECT_NEAR(std::stod(rmsd.out.substr(prefix.size())), 0.0, 1e-4);
-        if (cases[k].codesLost) {
+        if (cases[k].runs == kTrypsinRuns) {
             EXPECT_NE(rmsd.err.find("Warning: RMSD of ./" + variantName(k) + " over 216 residues only: 6 residues "
                                     "of the decoy structure lie under a number that the native holds by another "
                                     "count of residues in a row (insertion codes lost?) and pair with none\n"),
@@ -312,6 +479,42 @@ TEST(MdWrittenFilesCli, FilesThatLostTheirCodesAlikePairEveryResidue) {
     ASSERT_NE(at, std::string::npos) << file;
     EXPECT_NEAR(std::stod(file.substr(at + 25)), expected, 2e-3);
     EXPECT_EQ(matrix.err.find("Warning: RMSD"), std::string::npos) << matrix.err;
+}
+
+// Trypsin 1GI7 chain B numbers ASP 233A between 223 and 224.  Written
+// without its codes, 233 comes back once, alone, after 232: both residues
+// numbered 233 are ambiguous and pair with nothing, and the chain goes on
+// (no second chain cut at the second 233).  Its 19 codes lost, the file
+// holds 37 five times in a row, 60 four times, 110 five times, 97, 170 and
+// 185 three times and 62 twice (25 residues in runs, which pair with none of
+// the original's), and 233 twice apart: 245 - 25 - 2 = 218 residues pair, at
+// RMSD 0, in the RMSD mode both ways and in the distance matrix.
+TEST(MdWrittenFilesCli, AnInsertionCodeOutOfOrderLostPairsTheRestAtZero) {
+    const std::string original = readFile(dataFile("trypsin_1gi7_B_ca.pdb"));
+    const std::string lost = edited(original, [](std::string& line) { line[26] = ' '; });
+    TempDir dir;
+    dir.copy(exampleFile("config"), "config");
+    dir.write("original.pdb", original);
+    dir.write("lost.pdb", lost);
+    const RunResult forward = runStrucscore({"-p", "tarqeRMSD", "-n", "original.pdb", "lost.pdb"}, dir.path());
+    ASSERT_EQ(forward.status, 0) << forward.err;
+    ASSERT_EQ(forward.out.compare(0, 11, "./lost.pdb "), 0) << forward.out << forward.err;
+    EXPECT_NEAR(std::stod(forward.out.substr(11)), 0.0, 1e-4);
+    EXPECT_NE(forward.err.find("Warning: RMSD of ./lost.pdb over 218 residues only: 25 residues of the decoy "
+                               "structure lie under a number that the native holds by another count of residues "
+                               "in a row (insertion codes lost?) and pair with none; 2 residues of the decoy "
+                               "structure lie under a number that the decoy or the native holds twice, apart, "
+                               "along one chain (insertion codes lost?) and pair with none\n"),
+              std::string::npos)
+        << forward.err;
+    const RunResult backward = runStrucscore({"-p", "tarqeRMSD", "-n", "lost.pdb", "original.pdb"}, dir.path());
+    ASSERT_EQ(backward.out.compare(0, 15, "./original.pdb "), 0) << backward.out << backward.err;
+    EXPECT_NEAR(std::stod(backward.out.substr(15)), 0.0, 1e-4);
+    EXPECT_NE(backward.err.find(" over 218 residues only: "), std::string::npos) << backward.err;
+    dir.write("pair", "original.pdb\nlost.pdb\n");
+    const RunResult matrix = runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "pair"}, dir.path());
+    ASSERT_EQ(matrix.status, 0) << matrix.err;
+    EXPECT_NE(readFile(dir.file("Mx.dat")).find("DIST :      1      2     0.0000\n"), std::string::npos);
 }
 
 }  // namespace

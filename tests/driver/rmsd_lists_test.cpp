@@ -96,6 +96,27 @@ void expectRigidPairing(const std::vector<RESIDUE>& first, const std::vector<RES
     EXPECT_EQ(cap.err(), warning) << what;
 }
 
+// CA residues along a helix-like curve, numbered and coded by `keys`.
+std::vector<RESIDUE> numbered(const std::vector<std::pair<int, char>>& keys) {
+    std::vector<RESIDUE> out;
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const double t = 0.8 * static_cast<double>(k);
+        RESIDUE r = caResidue({3 * std::cos(t), 3 * std::sin(t), 1.4 * k + 0.3 * (k % 4)}, static_cast<int>(k));
+        r.number = keys[k].first;
+        r.insertion = keys[k].second;
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The warning of a pairing over `paired` residues that left `left` residues
+// of the first structure out, lying `where`.
+std::string pairedWithNone(int paired, int left, const std::string& where) {
+    return "Warning: RMSD of d over " + std::to_string(paired) + " residues only: " + std::to_string(left) +
+           (left == 1 ? " residue of the first structure lies " : " residues of the first structure lie ") + where +
+           (left == 1 ? " and pairs with none\n" : " and pair with none\n");
+}
+
 class RmsdListsTest : public ::testing::Test {
 protected:
     void SetUp() override { resetDriverState(); }
@@ -305,17 +326,6 @@ TEST_F(RmsdListsTest, ResiduesPairByNumberInsertionCodeAndSegment) {
 // another length, a single residue or none under that number, they pair
 // with nothing and are counted in the warning.
 TEST_F(RmsdListsTest, ResiduesInARowUnderOneNumberPairByPlaceInTheirRun) {
-    auto numbered = [](const std::vector<std::pair<int, char>>& keys) {
-        std::vector<RESIDUE> out;
-        for (std::size_t k = 0; k < keys.size(); ++k) {
-            const double t = 0.8 * static_cast<double>(k);
-            RESIDUE r = caResidue({3 * std::cos(t), 3 * std::sin(t), 1.4 * k + 0.3 * (k % 4)}, static_cast<int>(k));
-            r.number = keys[k].first;
-            r.insertion = keys[k].second;
-            out.push_back(r);
-        }
-        return out;
-    };
     const std::vector<RESIDUE> lost = numbered({{1, ' '}, {2, ' '}, {3, ' '}, {3, ' '}, {4, ' '}, {5, ' '}});
     std::vector<RESIDUE> coded = turned(lost, {4, -7, 2});
     coded[2].insertion = 'A';
@@ -328,14 +338,14 @@ TEST_F(RmsdListsTest, ResiduesInARowUnderOneNumberPairByPlaceInTheirRun) {
     const std::vector<RESIDUE> ofThree = numbered({{1, ' '}, {2, ' '}, {3, ' '}, {3, ' '}, {3, ' '}, {4, ' '}});
     std::vector<RESIDUE> middleWithoutCA = ofThree;
     middleWithoutCA[3].deleteAtom("CA");
-    const std::string runWarning = " of the first structure %s under a number that the second holds by another "
-                                   "count of residues in a row (insertion codes lost?) and %s with none\n";
-    auto warning = [&](int paired, int left) {
-        std::string text = runWarning;
-        text.replace(text.find("%s"), 2, left == 1 ? "lies" : "lie");
-        text.replace(text.find("%s"), 2, left == 1 ? "pairs" : "pair");
-        return "Warning: RMSD of d over " + std::to_string(paired) + " residues only: " + std::to_string(left) +
-               (left == 1 ? " residue" : " residues") + text;
+    // The second residue of a run without CA in the second structure: the
+    // first pairs, the second is left out silently (a residue without CA).
+    std::vector<RESIDUE> secondWithoutCA = turned(lost, {3, 1, -2});
+    secondWithoutCA[3].deleteAtom("CA");
+    auto warning = [](int paired, int left) {
+        return pairedWithNone(paired, left,
+                              "under a number that the second holds by another count of residues in a row "
+                              "(insertion codes lost?)");
     };
     const struct {
         const char* what;
@@ -350,8 +360,28 @@ TEST_F(RmsdListsTest, ResiduesInARowUnderOneNumberPairByPlaceInTheirRun) {
         {"the run against no residue of its number", lost, lacking, 4, warning(4, 2)},
         {"no residue of the number against the run", lacking, lost, 4, ""},
         {"a run with a residue without CA", middleWithoutCA, turned(ofThree, {2, 5, -1}), 5, ""},
+        {"the second's run with its second residue without CA", lost, secondWithoutCA, 5, ""},
     };
     for (const auto& c : cases) expectRigidPairing(c.first, c.second, c.paired, c.err, c.what);
+}
+
+// A number that comes back once, alone, along a chain (233A written without
+// its code between 223 and 224, then 233 after 232): its two residues
+// cannot be told apart and pair with nothing, in either structure, and are
+// counted in the warning; every other residue pairs.
+TEST_F(RmsdListsTest, AKeyThatComesBackAlonePairsWithNone) {
+    const std::vector<RESIDUE> coded =
+        numbered({{222, ' '}, {223, ' '}, {233, 'A'}, {224, ' '}, {225, ' '}, {232, ' '}, {233, ' '}, {234, ' '}});
+    std::vector<RESIDUE> lost = turned(coded, {5, -3, 8});
+    lost[2].insertion = ' ';
+    auto warning = [](int paired, int left) {
+        return pairedWithNone(paired, left,
+                              "under a number that the first or the second holds twice, apart, along one chain "
+                              "(insertion codes lost?)");
+    };
+    expectRigidPairing(lost, coded, 6, warning(6, 2), "the file that lost its codes against its original");
+    expectRigidPairing(coded, lost, 6, warning(6, 1), "the original against the file that lost its codes");
+    expectRigidPairing(lost, turned(lost, {1, 1, 1}), 6, warning(6, 2), "two files that lost their codes");
 }
 
 const char* const kHeader =

@@ -169,6 +169,20 @@ TEST(ChainRecords, ResiduesInARowUnderOneKey) {
          {"GLY 184 0", "PHE 184 1", "LEU 185 0", "LEU 185 1"}},
         {"a key again later is no run", gly + residue("LEU", 185, kBackbone, 'E') + gly,
          {"GLY 184 0", "LEU 185 0", "GLY 184 0"}},
+        // A water of the number between the two residues is passed over:
+        // the second is second in the run all the same.
+        {"a water of the number between them", gly + hetero("HOH", 184, {"O"}, 'E') + phe,
+         {"GLY 184 0", "HOH 184 1", "PHE 184 1"}},
+        {"a water of another number between them", gly + hetero("HOH", 301, {"O"}, 'E') + phe,
+         {"GLY 184 0", "HOH 301 0", "PHE 184 1"}},
+        // Hydrogens written after every heavy atom under their residues'
+        // keys (Open Babel) start no residue; an amide HN does.
+        {"hydrogens after every heavy atom", gly + residue("LEU", 185, kBackbone, 'E') +
+                                                 residue("GLY", 184, {"H", "HA2"}, 'E') +
+                                                 residue("LEU", 185, {"1HD1", "HG"}, 'E'),
+         {"GLY 184 0", "LEU 185 0"}},
+        {"an amide HN alone", gly + residue("LEU", 185, kBackbone, 'E') + residue("GLY", 184, {"HN"}, 'E'),
+         {"GLY 184 0", "LEU 185 0", "GLY 184 0"}},
     };
     for (const Case& c : cases) {
         ChainRecords chain;
@@ -270,6 +284,18 @@ TEST(ChainRecords, ReadingWarningsNameResiduesOfTheChain) {
         {"a run of three", gly184 + phe184 + gly184,
          "WARNING: d.pdb: E 184: this number is held by two or more residues in a row (insertion codes lost?); "
          "each is read as a residue of its own\n"},
+        {"two numbers", gly184 + phe184 + residue("GLY", 188, {"N", "CA"}, 'E') + residue("LYS", 188, {"N", "CA"}, 'E'),
+         "WARNING: d.pdb: E 184, E 188: each of these numbers is held by two residues in a row (insertion codes "
+         "lost?); each is read as a residue of its own\n"},
+        {"a water of the number between the two", gly184 + hetero("HOH", 184, {"O"}, 'E') + phe184,
+         "WARNING: d.pdb: E 184: this number is held by two residues in a row (insertion codes lost?); each is "
+         "read as a residue of its own\n"},
+        // Records of a later type that come after the next residue began.
+        {"a later type after the next residue",
+         located("N", "PRO", 2, 'A') + located("CA", "PRO", 2, 'A') + residue("GLY", 3, kBackbone, 'E') +
+             located("CA", "SER", 2, 'B') + residue("ALA", 4, kBackbone, 'E'),
+         "WARNING: d.pdb: of alternate residue types at one position only the first is read: PRO 2 of chain E "
+         "(not read: SER)\n"},
         {"a ligand under its residue's number", gly184 + hetero("SO4", 184, {"S", "O1"}, 'E'), ""},
         {"types left out",
          located("N", "PRO", 2, 'A') + located("CA", "PRO", 2, 'A') + located("N", "SER", 2, 'B') +

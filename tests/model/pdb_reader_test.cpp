@@ -311,6 +311,21 @@ TEST(PdbReaderTest, CTerminalOxygensUnderForceFieldNames) {
     Read own = readPdb(PdbBuilder().residue("ALA", 1, {"N", "CA", "C", "OC1", "O"}).text());
     ASSERT_EQ(own.residues.size(), 1u);
     EXPECT_NEAR(own.residues[0].getAtom("O").x, 5.0, 1e-4);
+    // An OC1 whose coordinate is no number is absent with the warning, as
+    // any atom the reader reads: not placed at the origin as the O.
+    std::string overflow;
+    for (const std::string& line : lines(PdbBuilder().residue("ALA", 1, {"N", "CA", "C", "OC1"}).text())) {
+        std::string record = line;
+        if (record.size() > 38 && record.compare(12, 4, " OC1") == 0) record.replace(30, 8, "********");
+        overflow += record + "\n";
+    }
+    Read absent = readPdb(overflow);
+    ASSERT_EQ(absent.residues.size(), 1u);
+    EXPECT_FALSE(absent.residues[0].hasAtom("O"));
+    EXPECT_NE(absent.err.find(": line 4: atom OC1 of residue ALA 1 of chain A has a non-finite coordinate; "
+                              "treated as absent"),
+              std::string::npos)
+        << absent.err;
 }
 
 TEST(PdbReaderTest, CoordinatesAreRead) {
