@@ -50,7 +50,7 @@ public:
     int type = -1;
     int serial = 0;
     // Sorted.  Held in the atom: four is the most bonds a heavy atom has,
-    // and allocating and freeing one heap list per atom (2,500 a decoy) was
+    // and a heap list per atom (2,500 a decoy), allocated and freed, costs
     // some 3% of dDFIRE's instructions per decoy.
     boost::container::small_vector<int, 4> neighbours;
     int zAtoms[3] = {-1, -1, -1};
@@ -205,7 +205,7 @@ public:
     // Residue-pair cells, residueCount x residueCount: what each residue
     // pair last scored, which a later scan from a later start adds again.
     // With keepCells false a scan from scratch (start 0) neither sizes nor
-    // fills them: zeroing four 330 x 330 matrices per decoy was a few per
+    // fills them: zeroing four 330 x 330 matrices per decoy costs a few per
     // cent of a whole run, for cells nobody reads when the molecule is
     // scored once.
     bool keepCells = true;

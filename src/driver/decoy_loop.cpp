@@ -58,8 +58,8 @@ void writeResidueTable(std::ostream& out, std::size_t n) {
 namespace {
 
 // The RMSD mode accounts for every decoy it is given: one RMSD line, or
-// this one line on standard error.  Over a list of 502 chains, 20 decoys
-// vanished without a word (CA traces the "simple" rule dropped).
+// this one line on standard error, so that no decoy of a long list (CA
+// traces among them) goes without a word.
 void noRMSD(const std::string& name, const std::string& why) {
     std::cerr << "No RMSD for " << name << ": " << why << std::endl;
 }
@@ -225,13 +225,14 @@ void scoreDecoy(const std::string& name, BBQ* bbq, RamaTypology* typology, int s
 
     // A "simple" decoy's -s letters are read by residue number, so the
     // string is cut to start at its first residue.  Without -s there are
-    // no letters to align, only blanks: cut, they made a "simple" decoy
-    // numbered from 200 with 58 residues vanish without a word (58
-    // blanks do not reach past 200) and gave one numbered from 5 five
+    // no letters to align, only blanks, and nothing is cut: cut, they
+    // would make a "simple" decoy numbered from 200 with 58 residues vanish
+    // (58 blanks do not reach past 200), and give one numbered from 5 five
     // blanks fewer than the same chain numbered from 1.
     // A decoy numbered from 0 or below is not cut either: it needs a
-    // letter past its first residue like one numbered from 1 (a single
-    // residue numbered 0 was scored, against the one-residue rule).
+    // letter past its first residue like one numbered from 1 (so that a
+    // single residue numbered 0 is not scored, as the one-residue rule
+    // says).
     const bool cut = ssFirst > 1 && !settings.ssPrediction.empty();
     const long long needed = cut ? ssFirst : 1;
     if (static_cast<long long>(ssScored.length()) <= needed) {

@@ -80,6 +80,27 @@ struct LeftOut {
     int ambiguous = 0;  // residues with a CA whose number either structure holds ambiguously
 };
 
+// How the other structure holds a residue's number and code: the length of
+// its run under them (0 when it holds no CA under them), and whether it
+// holds them ambiguously.
+struct Holding {
+    int runLength = 0;
+    bool ambiguous = false;
+};
+
+// How b holds the number and code of `key`, told by b's residue at or just
+// before the merge point `j` of b's chain [jBegin, jEnd) (its residues in
+// key order).
+Holding holding(const CATrace& b, std::size_t j, std::size_t jBegin, std::size_t jEnd, const ResidueKey& key) {
+    for (std::size_t at : {j, j - 1}) {
+        if (at < jBegin || at >= jEnd) continue;
+        const ResidueKey& other = b.keys[static_cast<std::size_t>(b.byKey[at])];
+        if (other.number == key.number && other.insertion == key.insertion)
+            return Holding{other.runLength, other.ambiguous};
+    }
+    return Holding();
+}
+
 // Fills the front of sharedA and sharedB with the CA points of the residues
 // that a (among its first `wanted` positions) and b both hold, chain pair by
 // chain pair, residue by residue (chainMap must be set); `paired` gets
@@ -107,22 +128,9 @@ LeftOut pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& 
             if (positionA >= wanted) continue;
             const ResidueKey& key = a.keys[static_cast<std::size_t>(positionA)];
             while (j < jEnd && before(b.keys[static_cast<std::size_t>(b.byKey[j])], key)) ++j;
-            // The length of b's run under the residue's number and code (0
-            // when b holds no CA under them), and whether b holds them
-            // ambiguously: b's residue at or just before the merge point
-            // tells it.
-            int runLengthInB = 0;
-            bool ambiguousInB = false;
-            for (std::size_t at : {j, j - 1}) {
-                if (at < jBegin || at >= jEnd) continue;
-                const ResidueKey& other = b.keys[static_cast<std::size_t>(b.byKey[at])];
-                if (other.number == key.number && other.insertion == key.insertion) {
-                    runLengthInB = other.runLength;
-                    ambiguousInB = other.ambiguous;
-                    break;
-                }
-            }
-            if (key.ambiguous || ambiguousInB) {
+            const Holding inB = holding(b, j, jBegin, jEnd, key);
+            const int runLengthInB = inB.runLength;
+            if (key.ambiguous || inB.ambiguous) {
                 ++left.ambiguous;
                 continue;
             }

@@ -76,6 +76,84 @@ void placeResidue(RESIDUE& residue, int seq) {
 
 }  // namespace
 
+namespace {
+
+// The records of a "simple" file's first model: its residues by the chain
+// rule's index, with what a reason for an empty structure needs.
+struct SimpleRecords {
+    std::vector<SimpleResidue> read;
+    long lines = 0;
+    long endOfModel = 0;  // the line of the record that ended the first model (0: none)
+};
+
+// Adds the atom of record `line` (line `lineNumber`) to its residue.
+void addSimpleRecord(SimpleResidue& residue, const std::string& line, long lineNumber) {
+    // One column to the right of the PDB atom name, up to column 16: the
+    // alternate-location letter of column 17 is not part of the name.
+    const std::string atomName = trimmedColumn(line, 14, 3);
+    if (isCountedAtomName(atomName)) ++residue.counted;
+    if (!isReadAtomName(atomName, residue.aminoAcid, &isKeptAtomName)) return;
+    // A coordinate that is not a number (and a line too short to hold
+    // its z field) reads as NaN, not as 0.  The line still counts and
+    // still starts its residue: only the atom is absent.
+    ATOM atom(atomName, -1);
+    atom.x = coordinateField(line, 31);
+    atom.y = coordinateField(line, 39);
+    atom.z = coordinateField(line, 47);
+    if (isUsablePosition(atom.x, atom.y, atom.z))
+        addReadAtom(residue.residue, std::move(atom), residue.aminoAcid, residue.mapped, &isKeptAtomName);
+    else
+        residue.unusable.push_back(UnusableAtom{lineNumber, atomName, atom.x, atom.y, atom.z});
+}
+
+void readSimpleRecords(std::istream& in, ChainRecords& chain, SimpleRecords& records) {
+    std::vector<SimpleResidue>& read = records.read;
+    FirstModelFilter model;
+    std::string line;
+    while (getTextLine(in, line)) {
+        ++records.lines;
+        // Only the first model is read, as the PDB reader reads it: read as
+        // one chain, the models of an NMR file would double its residues,
+        // and the later ones pair with nothing or with the wrong residue.
+        const FirstModelFilter::Verdict verdict = model.next(line);
+        if (verdict == FirstModelFilter::Stop) {
+            records.endOfModel = records.lines;
+            break;
+        }
+        if (verdict != FirstModelFilter::Inside) continue;
+        // The records of residues, as every reader takes them (chain_records.h):
+        // residue 52A is one of its own, not more atoms of 52 (whose N, CA
+        // and C it would take, as the first atom of a name wins).
+        const int index = chain.next(line);
+        if (index < 0) continue;
+        if (static_cast<std::size_t>(index) == read.size()) {
+            const ChainRecords::Residue& key = chain.residue(index);
+            read.emplace_back();
+            read.back().residue = newResidue(standardResidueName(key.name));
+            read.back().residue.number = key.number;
+            read.back().residue.insertion = key.insertion;
+            read.back().residue.placeInRun = key.placeInRun;
+            read.back().aminoAcid = key.aminoAcid;
+        }
+        addSimpleRecord(read[static_cast<std::size_t>(index)], line, records.lines);
+    }
+}
+
+// Why a "simple" file gave no residue of a chain.
+std::string whyNoSimpleResidue(const SimpleRecords& records) {
+    if (records.lines == 0) return "the file is empty";
+    if (!records.read.empty())
+        return "no residue belongs to a protein chain (" +
+               countOf(static_cast<long long>(records.read.size()), "residue") +
+               " read: waters, ions, ligands or nucleotides only?)";
+    if (records.endOfModel > 0)
+        return "the first model, which ends at line " + std::to_string(records.endOfModel) +
+               ", holds no ATOM or HETATM record";
+    return "the file holds no ATOM or HETATM record";
+}
+
+}  // namespace
+
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues,
                          std::string* whyEmpty, const std::string& name) {
     residues.clear();
@@ -88,68 +166,18 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         setReason(whyEmpty, "the file cannot be opened");
         return -1;
     }
-    FirstModelFilter model;
     ChainRecords chain;
-    std::vector<SimpleResidue> read;  // by the chain rule's index
-    long endOfModel = 0;
-
-    std::string line;
-    long lineNumber = 0;
-    while (getTextLine(in, line)) {
-        ++lineNumber;
-        // Only the first model is read, as the PDB reader reads it: read
-        // as one chain, the models of an NMR file doubled its residues and
-        // the later ones paired with nothing or with the wrong residue.
-        const FirstModelFilter::Verdict verdict = model.next(line);
-        if (verdict == FirstModelFilter::Stop) {
-            endOfModel = lineNumber;
-            break;
-        }
-        if (verdict != FirstModelFilter::Inside) continue;
-        // The records of residues, as every reader takes them (ATOM and
-        // HETATM records, the first alternate location; a header line that
-        // merely holds the word ATOM is none), one residue for each run of
-        // records of one chain, number and insertion code: residue 52A is
-        // one of its own, not more atoms of 52 (whose N, CA and C it would
-        // have lost, as the first atom of a name wins).
-        const int index = chain.next(line);
-        if (index < 0) continue;
-        if (static_cast<std::size_t>(index) == read.size()) {
-            const ChainRecords::Residue& key = chain.residue(index);
-            read.emplace_back();
-            read.back().residue = newResidue(standardResidueName(key.name));
-            read.back().residue.number = key.number;
-            read.back().residue.insertion = key.insertion;
-            read.back().residue.placeInRun = key.placeInRun;
-            read.back().aminoAcid = key.aminoAcid;
-        }
-        SimpleResidue& current = read[static_cast<std::size_t>(index)];
-        // One column to the right of the PDB atom name, up to column 16: the
-        // alternate-location letter of column 17 is not part of the name.
-        const std::string atomName = trimmedColumn(line, 14, 3);
-        if (isCountedAtomName(atomName)) ++current.counted;
-        if (!isReadAtomName(atomName, current.aminoAcid, &isKeptAtomName)) continue;
-        // A coordinate that is not a number (and a line too short to hold
-        // its z field) reads as NaN, not as 0.  The line still counts and
-        // still starts its residue: only the atom is absent.
-        ATOM atom(atomName, -1);
-        atom.x = coordinateField(line, 31);
-        atom.y = coordinateField(line, 39);
-        atom.z = coordinateField(line, 47);
-        if (isUsablePosition(atom.x, atom.y, atom.z))
-            addReadAtom(current.residue, std::move(atom), current.aminoAcid, current.mapped, &isKeptAtomName);
-        else
-            current.unusable.push_back(UnusableAtom{lineNumber, atomName, atom.x, atom.y, atom.z});
-    }
+    SimpleRecords records;
+    readSimpleRecords(in, chain, records);
     chain.finish();
     chain.warnReading(label);
 
     // The residues of the chain, one after the other; waters, ions, caps
     // and ligands are passed over.
     int counted = 0;
-    for (std::size_t k = 0; k < read.size(); ++k) {
+    for (std::size_t k = 0; k < records.read.size(); ++k) {
         if (!chain.inChain(static_cast<int>(k))) continue;
-        SimpleResidue& taken = read[k];
+        SimpleResidue& taken = records.read[k];
         for (const UnusableAtom& atom : taken.unusable)
             warnUnusableAtom(label, atom.line, atom.name,
                              taken.residue.name + " " + std::to_string(taken.residue.number), atom.x, atom.y, atom.z);
@@ -159,22 +187,25 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         residues.push_back(std::move(taken.residue));
     }
     if (residues.empty()) {
-        if (lineNumber == 0)
-            setReason(whyEmpty, "the file is empty");
-        else if (!read.empty())
-            setReason(whyEmpty, "no residue belongs to a protein chain (" +
-                                    countOf(static_cast<long long>(read.size()), "residue") +
-                                    " read: waters, ions, ligands or nucleotides only?)");
-        else if (endOfModel > 0)
-            setReason(whyEmpty, "the first model, which ends at line " + std::to_string(endOfModel) +
-                                    ", holds no ATOM or HETATM record");
-        else
-            setReason(whyEmpty, "the file holds no ATOM or HETATM record");
+        setReason(whyEmpty, whyNoSimpleResidue(records));
         return -1;
     }
     warnResiduesOfNoKnownType(label, residues);
     return counted;
 }
+
+namespace {
+
+// Why a "plain" file gave no residue, from the counts of its lines.
+std::string whyNoPlainResidue(bool opened, long lines, long residueLines, long atomLines) {
+    if (!opened) return "the file cannot be opened";
+    if (lines == 0) return "the file is empty";
+    if (residueLines == 0) return "no line holds a residue name alone";
+    if (atomLines == 0) return "no residue name line is followed by an atom line (name x y z)";
+    return "no residue has five atom lines (name x y z) after its name line";
+}
+
+}  // namespace
 
 int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty,
                          const std::string& name) {
@@ -228,18 +259,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
     }
     std::cerr << "backbone(" << residues.size() << ")" << std::endl;
     warnResiduesOfNoKnownType(label, residues);
-    if (residues.empty()) {
-        if (!opened)
-            setReason(whyEmpty, "the file cannot be opened");
-        else if (lineNumber == 0)
-            setReason(whyEmpty, "the file is empty");
-        else if (residueLines == 0)
-            setReason(whyEmpty, "no line holds a residue name alone");
-        else if (atomLines == 0)
-            setReason(whyEmpty, "no residue name line is followed by an atom line (name x y z)");
-        else
-            setReason(whyEmpty, "no residue has five atom lines (name x y z) after its name line");
-    }
+    if (residues.empty()) setReason(whyEmpty, whyNoPlainResidue(opened, lineNumber, residueLines, atomLines));
     return 1;
 }
 

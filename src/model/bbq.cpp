@@ -286,8 +286,8 @@ void BBQ::generate(std::vector<RESIDUE>& residues) {
     if (!loaded() || n < 3) return;
     // Windows are made of the CA atoms there are: a numbering gap ends the
     // chain as its last residue does and the residue after it starts one
-    // (a placeholder's CA, taken as the origin, made the rebuilt atoms
-    // depend on where the file put the decoy).  A piece of fewer than three
+    // (a placeholder's CA, taken as the origin, would make the rebuilt
+    // atoms depend on where the file puts the decoy).  A piece of fewer than three
     // residues is left as it was, as a chain that short is.
     for (int first = 0; first < n;) {
         if (!residues[static_cast<std::size_t>(first)].hasAtom(AT_CA)) {
@@ -299,8 +299,8 @@ void BBQ::generate(std::vector<RESIDUE>& residues) {
         if (end - first >= 3) {
             // After a residue the file holds without its CA ("plain" and
             // "simple" decoys keep one), the first residue is no chain start
-            // that completion would give an N: it keeps the N it read.
-            // Deleted as at a chain start, that N was lost for good.
+            // that completion would give an N: it keeps the N it read
+            // (deleted as at a chain start, that N would be lost for good).
             const bool afterResidueWithoutCA =
                 first > 0 && !residues[static_cast<std::size_t>(first - 1)].isPlaceholder();
             std::vector<RESIDUE> piece(std::make_move_iterator(residues.begin() + first),

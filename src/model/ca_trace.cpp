@@ -237,6 +237,56 @@ void extractCATrace(const std::vector<RESIDUE>& residues, CATrace& trace) {
     builder.finish();
 }
 
+namespace {
+
+// What a file's records gave: the first C-alpha of each residue (by the
+// chain rule's index), and the counts a reason for an empty trace needs.
+struct TraceRecords {
+    std::vector<ResidueCA> cas;
+    long lines = 0, records = 0;
+    long endLine = 0;  // of the record that ended the first model (0: none)
+};
+
+void readRecords(std::istream& in, ChainRecords& chain, TraceRecords& read) {
+    FirstModelFilter model;
+    std::string line;
+    while (getTextLine(in, line)) {
+        ++read.lines;
+        const FirstModelFilter::Verdict verdict = model.next(line);
+        if (verdict == FirstModelFilter::Stop) {
+            read.endLine = read.lines;
+            break;
+        }
+        if (verdict != FirstModelFilter::Inside) continue;
+        const int index = chain.next(line);
+        if (index < 0) continue;
+        ++read.records;
+        if (static_cast<std::size_t>(index) == read.cas.size()) read.cas.emplace_back();
+        ResidueCA& ca = read.cas[static_cast<std::size_t>(index)];
+        if (ca.seen || !chain.lastIsCAlpha()) continue;
+        ca.seen = true;
+        ca.line = read.lines;
+        ca.xyz[0] = coordinateField(line, 31);
+        ca.xyz[1] = coordinateField(line, 39);
+        ca.xyz[2] = coordinateField(line, 47);
+    }
+}
+
+// Why a trace holds no CA, `chainCAs` of the residues of the chain having one.
+std::string whyNoCA(const TraceRecords& read, long chainCAs) {
+    if (read.lines == 0) return "the file is empty";
+    if (read.records == 0 && read.endLine > 0)
+        return "no ATOM or HETATM record before the END record at line " + std::to_string(read.endLine);
+    if (read.records == 0) return "no ATOM or HETATM record";
+    if (chainCAs > 0) return "no CA has a usable coordinate";
+    if (std::any_of(read.cas.begin(), read.cas.end(), [](const ResidueCA& ca) { return ca.seen; }))
+        return "no residue with a C-alpha atom belongs to a protein chain (residues of HETATM records only count "
+               "inside a chain of ATOM records)";
+    return "no residue holds a C-alpha atom (named CA)";
+}
+
+}  // namespace
+
 bool readCATrace(const std::string& path, CATrace& trace, bool warn, std::string* whyEmpty,
                  const std::string& label) {
     TraceBuilder builder(trace);
@@ -252,38 +302,16 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warn, std::string
         setReason(whyEmpty, "the file cannot be opened");
         return false;
     }
-    FirstModelFilter model;
     ChainRecords chain;
-    std::vector<ResidueCA> cas;  // by the chain rule's index
-    long lineNumber = 0, records = 0, endLine = 0;
-    std::string line;
-    while (getTextLine(in, line)) {
-        ++lineNumber;
-        const FirstModelFilter::Verdict verdict = model.next(line);
-        if (verdict == FirstModelFilter::Stop) {
-            endLine = lineNumber;
-            break;
-        }
-        if (verdict != FirstModelFilter::Inside) continue;
-        const int index = chain.next(line);
-        if (index < 0) continue;
-        ++records;
-        if (static_cast<std::size_t>(index) == cas.size()) cas.emplace_back();
-        ResidueCA& ca = cas[static_cast<std::size_t>(index)];
-        if (ca.seen || !chain.lastIsCAlpha()) continue;
-        ca.seen = true;
-        ca.line = lineNumber;
-        ca.xyz[0] = coordinateField(line, 31);
-        ca.xyz[1] = coordinateField(line, 39);
-        ca.xyz[2] = coordinateField(line, 47);
-    }
+    TraceRecords read;
+    readRecords(in, chain, read);
     chain.finish();
     if (warn) chain.warnReading(name);
     long chainCAs = 0;
-    for (std::size_t k = 0; k < cas.size(); ++k) {
+    for (std::size_t k = 0; k < read.cas.size(); ++k) {
         if (!chain.inChain(static_cast<int>(k))) continue;
         const ChainRecords::Residue& residue = chain.residue(static_cast<int>(k));
-        const ResidueCA& ca = cas[k];
+        const ResidueCA& ca = read.cas[k];
         chainCAs += ca.seen;
         const bool usable = ca.seen && isUsablePosition(ca.xyz[0], ca.xyz[1], ca.xyz[2]);
         if (ca.seen && !usable && warn)
@@ -296,18 +324,6 @@ bool readCATrace(const std::string& path, CATrace& trace, bool warn, std::string
     }
     builder.finish();
     if (!trace.byKey.empty()) return true;
-    if (lineNumber == 0)
-        setReason(whyEmpty, "the file is empty");
-    else if (records == 0 && endLine > 0)
-        setReason(whyEmpty, "no ATOM or HETATM record before the END record at line " + std::to_string(endLine));
-    else if (records == 0)
-        setReason(whyEmpty, "no ATOM or HETATM record");
-    else if (chainCAs > 0)
-        setReason(whyEmpty, "no CA has a usable coordinate");
-    else if (std::any_of(cas.begin(), cas.end(), [](const ResidueCA& ca) { return ca.seen; }))
-        setReason(whyEmpty, "no residue with a C-alpha atom belongs to a protein chain (residues of HETATM "
-                            "records only count inside a chain of ATOM records)");
-    else
-        setReason(whyEmpty, "no residue holds a C-alpha atom (named CA)");
+    setReason(whyEmpty, whyNoCA(read, chainCAs));
     return false;
 }

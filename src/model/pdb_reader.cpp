@@ -55,12 +55,16 @@ struct ChainVerdict {
 // Which residues BALL makes belong to the chain is decided by the rule
 // every reader shares (ChainRecords, chain_records.h), fed each record of
 // the model as BALL reaches it; each residue BALL makes is known by the
-// index the rule gave its records (chainResidues).  BALL makes one residue
-// of the records of one name, chain, number and insertion code: where the
-// rule reads two residues in a row under one key (insertion codes lost),
-// the second one's records reach BALL with an insertion code of their own
-// (a punctuation mark, which files do not use as a code), and the residue
-// is stored under the code the file gives.
+// index the rule gave its records (chainResidues).  Records reach BALL as
+// the rule read them: with the standard names where a preparation program
+// wrote its own (ChainRecords::next), and none of the hydrogens the rule
+// takes for no residue's.  BALL makes one residue of records in a row of one
+// name, chain, number and insertion code: where the rule reads two or more
+// residues in a row under one key (insertion codes lost), the records of
+// the second and later ones reach BALL with an insertion code that differs
+// from the residue before's (punctuation marks, which files do not use as
+// codes, in turn: a run of any length), and each residue is stored under
+// the code the file gives.
 //
 // BALL keeps only atoms whose alternate location is blank or 'A'.  A
 // residue whose atoms carry only 'B'/'C' alternates would lose its CA.  The
@@ -71,17 +75,17 @@ struct ChainVerdict {
 // BALL reads only the records of the file's first model (FirstModelFilter,
 // as the "simple" reader reads it): the filter sees every record that can
 // start or end a model or is an atom, in file order, and BALL never sees a
-// MODEL, ENDMDL or END record.  Left to BALL, a file with several models
-// lost or merged them in ways of its own: it reads the model whose MODEL
-// record carries serial 1 in columns 11-14, so `MODEL  1` as prediction
-// servers write it dropped every atom; it merged the atoms before a
-// `MODEL 2` block with that block, models separated by ENDMDL alone, and
-// files concatenated after END; and it did not recognise `MODEL1`.  The
-// atom records after the first model are passed over without being parsed.
+// MODEL, ENDMDL or END record.  BALL on its own reads the model whose MODEL
+// record carries serial 1 in columns 11-14, so that `MODEL  1` as
+// prediction servers write it would drop every atom; it merges the atoms
+// before a `MODEL 2` block with that block, models separated by ENDMDL
+// alone, and files concatenated after END; and it does not recognise
+// `MODEL1`.  The atom records after the first model are passed over without
+// being parsed.
 //
 // A coordinate field that is not a number (blank, "********" as writers
 // print an overflow, cut short by the end of the line) BALL reads as 0,
-// which put the atom at the origin without a word.  Such a field is made
+// which would put the atom at the origin without a word.  Such a field is made
 // NaN (takePosition), so that the atom is absent with the warning of a
 // non-finite coordinate.
 class DecoyPDBFile : public BALL::PDBFile {
@@ -89,8 +93,9 @@ public:
     // BALL reads the fields of a short record (`MTRIX3` alone) past the end
     // of the line, from whatever its line buffer held before: cleared
     // first, the buffer holds the file's own earlier lines or zeros, and
-    // such a file reads the same in every run (it read as empty or not as
-    // the memory the reader was given happened to hold).
+    // such a file reads the same in every run (left as it is, the file
+    // reads as empty or not as the memory the reader is given happens to
+    // hold).
     DecoyPDBFile(const std::string& path, const std::string& label) : BALL::PDBFile(path), path_(label) {
         std::memset(getRecordString(), 0, BALL::PDB::SIZE_OF_PDB_LINE_BUFFER);
     }
@@ -342,8 +347,8 @@ private:
     ChainRecords chain_;
     int recordResidue_ = -1;  // the chain rule's index of the record BALL is reading
     const BALL::Residue* lastResidue_ = nullptr;
-    // The residues BALL made, in the order it made them (one of them again
-    // when its records resume after another's), with their index.
+    // The residues BALL made, in the order it made them, with the chain
+    // rule's index of their records.
     std::vector<std::pair<const BALL::Residue*, int>> residueIndex_;
 };
 
@@ -407,8 +412,8 @@ RESIDUE keptAtomsOf(const BALL::Residue& source, const std::string& name, int nu
         if (!isReadAtomName(atomName, aminoAcid, &isKeptAtomName)) continue;
         ATOM atom(atomName, seq);
         const BALL::Vector3& pos = ai->getPosition();
-        // One NaN atom made its residue's bounding sphere NaN in dDFIRE,
-        // and every pair with the residue's other atoms was dropped too.
+        // One NaN atom would make its residue's bounding sphere NaN in
+        // dDFIRE, and drop every pair with the residue's other atoms too.
         if (!isUsablePosition(pos.x, pos.y, pos.z)) {
             if (atomName == "CA") lostCA = true;
             continue;
@@ -460,8 +465,8 @@ struct AtomRecordCounts {
     long outsideModel = 0;  // of them, outside the model read
 };
 
-// BALL loses a last line that has no line end: a CA trace of 40 residues
-// read as 39.  True when the file's last byte is a line end (or the file is
+// BALL loses a last line that has no line end (a CA trace of 40 residues
+// would read as 39).  True when the file's last byte is a line end (or the file is
 // empty); the stream is left at its start.
 bool endsWithLineEnd(std::streambuf& file) {
     const bool empty = file.pubseekoff(0, std::ios::end, std::ios::in) <= 0;
@@ -610,6 +615,40 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Stores residues by number: residue r at index r - 1, with empty
+// placeholders before the first stored residue (as if residue 0 had been
+// stored) and in numbering gaps.
+class NumberedResidues {
+public:
+    explicit NumberedResidues(std::vector<RESIDUE>& residues) : residues_(residues) {}
+
+    // False (nothing stored) when the placeholders before the residue would
+    // pass kMaxPlaceholders.
+    bool store(RESIDUE residue, int number) {
+        const long long gap = static_cast<long long>(number) - previous_ - 1;
+        if (gap > 0) {
+            placeholders_ += gap;
+            if (placeholders_ > kMaxPlaceholders) return false;
+            residues_.resize(residues_.size() + static_cast<std::size_t>(gap));
+        }
+        residues_.push_back(std::move(residue));
+        ++stored_;
+        previous_ = number;
+        return true;
+    }
+    int stored() const { return stored_; }
+
+private:
+    std::vector<RESIDUE>& residues_;
+    long long previous_ = 0;
+    long long placeholders_ = 0;
+    int stored_ = 0;
+};
+
+}  // namespace
+
 int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, const std::string& name) {
     residues.clear();
     const std::string& label = name.empty() ? path : name;
@@ -627,53 +666,39 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
     // delivered (0 for none).  The caller skips an empty structure anyway.
     BALL::ResidueConstIterator it = protein.beginResidue();
     int first = +it ? parseResidueNumber(it->getID()) : 0;
-
-    // Residue r sits at index r - 1: before the first stored residue the
-    // numbers from 1 are placeholders, as if residue 0 had been stored.
-    long long previous = 0;
-    long long placeholders = 0;
-    int stored = 0;
+    NumberedResidues store(residues);
     NothingKept nothingKept;
     for (; +it; ++it) {
         // Waters, ions, caps and ligands are passed over, and the chain
         // goes on after them (chain_records.h).
         const ChainVerdict known = inChain.of(&*it);
+        const int stored = store.stored();
         if (!known.inChain) {
             if (stored == 0) nothingKept.passed(*it, false);
             continue;
         }
         const int number = parseResidueNumber(it->getID());
         bool lostCA = false;
-        RESIDUE residue =
-            keptAtomsOf(*it, standardResidueName(it->getName()), number, known, stored, lostCA);
+        RESIDUE residue = keptAtomsOf(*it, standardResidueName(it->getName()), number, known, stored, lostCA);
         // A residue of the chain without CA (none in the file, or one whose
         // coordinate is not usable, warned about as it was read) is read as
         // missing from the file: the next one fills its number with a
-        // placeholder.  Stopping there lost the rest of the decoy.
+        // placeholder, and the rest of the decoy is read.
         if (!residue.hasAtom("CA")) {
             if (stored == 0) nothingKept.passed(*it, lostCA);
             continue;
         }
         if (stored == 0) first = number;
-        const long long gap = static_cast<long long>(number) - previous - 1;
-        if (gap > 0) {
-            placeholders += gap;
-            if (placeholders > kMaxPlaceholders) {
-                std::cerr << "ERROR: " << label << ": residue " << residueLabel(*it, known.insertion)
-                          << " would bring the empty "
-                          << "placeholders for numbering gaps past " << kMaxPlaceholders << "; decoy skipped"
-                          << std::endl;
-                residues.clear();
-                return -1;
-            }
-            residues.resize(residues.size() + static_cast<std::size_t>(gap));
+        if (!store.store(std::move(residue), number)) {
+            std::cerr << "ERROR: " << label << ": residue " << residueLabel(*it, known.insertion)
+                      << " would bring the empty placeholders for numbering gaps past " << kMaxPlaceholders
+                      << "; decoy skipped" << std::endl;
+            residues.clear();
+            return -1;
         }
-        residues.push_back(std::move(residue));
-        ++stored;
-        previous = number;
     }
 
-    if (stored == 0)
+    if (store.stored() == 0)
         std::cerr << "WARNING: " << label << ": no residue kept: " << nothingKept.why(counts.read, counts.outsideModel)
                   << std::endl;
     warnResiduesOfNoKnownType(label, residues);
