@@ -91,6 +91,8 @@ int ChainRecords::next(std::string& record) {
         return -1;
     }
     standardiseRecordNames(record);
+    // Most records are further atoms of the residue being read.
+    if (continuesResidue(record)) return current_;
     Fields fields = fieldsOf(record);
     if (fields.hasAltLoc) {
         if (!acceptLocated(fields, record)) return -1;
@@ -155,8 +157,8 @@ bool ChainRecords::acceptLocated(const Fields& fields, std::string_view record) 
     std::string kept;
     if (!alternates_.accept(fields.altLoc, position, std::string(fields.name), std::string(fields.atomName), &kept)) {
         if (!kept.empty()) {
-            const auto found = byPosition_.find(position);
-            if (found != byPosition_.end()) noteTypeNotRead(found->second, fields.name, kept);
+            const int at = residueAt(position);
+            if (at >= 0) noteTypeNotRead(at, fields.name, kept);
         }
         return false;
     }
@@ -201,10 +203,10 @@ void ChainRecords::startResidue(Fields fields, std::string_view record) {
         if (fields.sameNameColumns) residue.aminoAcid = residues_[static_cast<std::size_t>(current_)].aminoAcid;
         settle(current_);
     }
-    if (!fields.sameNameColumns) residue.aminoAcid = isAminoAcidName(standardResidueName(residue.name));
+    if (!fields.sameNameColumns) residue.aminoAcid = readsAsAminoAcid(residue.name);
     residues_.push_back(std::move(residue));
     current_ = static_cast<int>(residues_.size()) - 1;
-    byPosition_[fields.position] = current_;
+    if (positionsIndexed_) byPosition_[fields.position] = current_;
     // Columns past the end of a short record read as blanks.
     for (std::size_t k = 0; k < 3; ++k) nameColumns_[k] = columnOf(record, 18 + k);
 }
@@ -214,15 +216,42 @@ void ChainRecords::addRecord(const Fields& fields, std::string_view record) {
         // Columns past the end of a short record read as blanks.
         for (std::size_t k = 0; k < 6; ++k) keyColumns_[k] = columnOf(record, 22 + k);
     }
-    Residue& residue = residues_[static_cast<std::size_t>(current_)];
+    addAtom(residues_[static_cast<std::size_t>(current_)], record, backboneBit(fields.atomName), fields.hasAltLoc);
+}
+
+void ChainRecords::addAtom(Residue& residue, std::string_view record, unsigned char backbone, bool hasAltLoc) {
     if (record[0] == 'A') residue.atomRecords = true;
-    if (!fields.hasAltLoc) residue.onlyLocated = false;
-    const unsigned char bit = backboneBit(fields.atomName);
-    residue.backbone |= bit;
-    if (bit == Residue::kCA) {
+    if (!hasAltLoc) residue.onlyLocated = false;
+    residue.backbone |= backbone;
+    if (backbone == Residue::kCA) {
         lastCAlpha_ = residue.aminoAcid || isCAlphaRecord(record);
         residue.hasCA = residue.hasCA || lastCAlpha_;
     }
+}
+
+bool ChainRecords::continuesResidue(std::string_view record) {
+    // Its chain, number and code columns (22-27) and its name columns
+    // (18-20) as the residue's, no alternate-location letter: one of the
+    // residue's atoms, unless it repeats the residue's N, CA or C.
+    if (current_ < 0 || record.size() < 27 || record[16] != ' ' ||
+        std::memcmp(record.data() + 21, keyColumns_, 6) != 0 || std::memcmp(record.data() + 17, nameColumns_, 3) != 0)
+        return false;
+    Residue& residue = residues_[static_cast<std::size_t>(current_)];
+    const unsigned char backbone = backboneBit(trimmedColumns(record, 13, 4));
+    if ((backbone & residue.backbone) != 0) return false;
+    addAtom(residue, record, backbone, false);
+    return true;
+}
+
+int ChainRecords::residueAt(const ResiduePosition& position) {
+    // Indexed at the first record of a later type that needs it: most files
+    // have none, and the index costs a little for every residue.
+    if (!positionsIndexed_) {
+        for (int k = 0; k < residueCount(); ++k) byPosition_[residues_[static_cast<std::size_t>(k)].position()] = k;
+        positionsIndexed_ = true;
+    }
+    const auto found = byPosition_.find(position);
+    return found == byPosition_.end() ? -1 : found->second;
 }
 
 void ChainRecords::noteTypeNotRead(int index, std::string_view type, const std::string& kept) {

@@ -156,6 +156,11 @@ private:
     int placeOfNewResidue(const ResiduePosition& position) const;
     void startResidue(Fields fields, std::string_view record);
     void addRecord(const Fields& fields, std::string_view record);
+    void addAtom(Residue& residue, std::string_view record, unsigned char backbone, bool hasAltLoc);
+    // The record read as a further atom of the current residue (the common
+    // case, told without taking its fields apart); false when it is not
+    // plainly one, for the full reading.
+    bool continuesResidue(std::string_view record);
 
     static Residue::State stateOf(const Residue& residue);
     void settle(int index);
@@ -167,8 +172,11 @@ private:
 
     std::vector<Residue> residues_;
     FirstAlternates alternates_;
-    // The latest residue at each position, for a record of a later type.
+    // The latest residue at each position (-1: none), for a record of a
+    // later type, found at once whatever the number of residues read.
+    int residueAt(const ResiduePosition& position);
     std::unordered_map<ResiduePosition, int, ResiduePositionHash> byPosition_;
+    bool positionsIndexed_ = false;  // byPosition_ is filled (from the first lookup on)
     char keyColumns_[6] = {};   // columns 22-27 (chain, number, code) of the current residue's latest record
     char nameColumns_[3] = {};  // columns 18-20 (residue name) of the current residue's first record
     int current_ = -1;

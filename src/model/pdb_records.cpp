@@ -85,14 +85,6 @@ void FirstAlternates::setType(const ResiduePosition& position, const std::string
     seen.atoms.clear();
 }
 
-std::string_view trimmedColumns(std::string_view line, std::size_t from, std::size_t width) {
-    if (from - 1 >= line.size()) return std::string_view();
-    std::string_view field = line.substr(from - 1, width);
-    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
-    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
-    return field;
-}
-
 void residueKeyOf(std::string_view line, char& chain, int& number, char& insertion) {
     chain = line.size() > 21 ? line[21] : ' ';
     number = 0;
@@ -117,7 +109,7 @@ std::string residueLabel(const std::string& name, const std::string& number, cha
     return label;
 }
 
-bool standardiseRecordNames(std::string& record) {
+bool rewriteProgramNames(std::string& record) {
     if (record.size() < 20) return false;
     const bool extraColumn = record.size() > 20 && !isBlankColumn(record[20]);
     if (!extraColumn && isBlankColumn(record[16])) return false;
@@ -149,6 +141,14 @@ bool standardiseRecordNames(std::string& record) {
 }
 
 bool isHydrogenRecord(std::string_view line) {
+    // The name's first letter, after blanks and a digit.
+    char letter = ' ';
+    for (std::size_t k = 12; k < 16 && k < line.size(); ++k)
+        if (line[k] != ' ' && !std::isdigit(static_cast<unsigned char>(line[k]))) {
+            letter = line[k];
+            break;
+        }
+    if (letter != 'H' && letter != 'D') return false;
     const std::string_view name = trimmedColumns(line, 13, 4);
     if (name == "HN" || name == "NH") return false;
     const std::string_view element = trimmedColumns(line, 77, 2);

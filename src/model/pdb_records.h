@@ -123,18 +123,32 @@ private:
 //   columns 13-20, become the CB and SG of their cysteine.
 // Any other record is left as it is (a record whose columns 17 and 21 are
 // blank at once).  True when the record was rewritten.
-bool standardiseRecordNames(std::string& record);
+bool rewriteProgramNames(std::string& record);
+inline bool standardiseRecordNames(std::string& record) {
+    // Every record passes here: most leave columns 17 and 21 blank, and
+    // then hold no name of a program's own.
+    if (record.size() > 20 && record[16] == ' ' && record[20] == ' ') return false;
+    return rewriteProgramNames(record);
+}
 
 // True for the record of a hydrogen (or deuterium) atom other than an amide
-// hydrogen (HN, NH): by the element of columns 77-78 where the record gives
-// one, else by the name's columns as the format aligns a hydrogen's name
-// (H in column 14 after a blank or a digit, "1HB"; or a name of four
-// characters from column 13, "HG21"; "HG  " from column 13 is mercury).
+// hydrogen (HN, NH): its name starts with H or D (after a digit: "1HB"),
+// and its element (columns 77-78), where the record gives one, is H or D;
+// without an element, its name stands as the format aligns a hydrogen's
+// (H in column 14 after a blank or a digit; or a name of four characters
+// from column 13, "HG21": "HG  " from column 13 is mercury).
 bool isHydrogenRecord(std::string_view line);
 
 // Columns from..from+width-1 (1-based) of a record, cut short by its end,
-// without blanks on either side.
-std::string_view trimmedColumns(std::string_view line, std::size_t from, std::size_t width);
+// without blanks on either side.  (Inline: every reader asks it of every
+// record.)
+inline std::string_view trimmedColumns(std::string_view line, std::size_t from, std::size_t width) {
+    if (from - 1 >= line.size()) return std::string_view();
+    std::string_view field = line.substr(from - 1, width);
+    while (!field.empty() && field.front() == ' ') field.remove_prefix(1);
+    while (!field.empty() && field.back() == ' ') field.remove_suffix(1);
+    return field;
+}
 
 // The residue fields of an ATOM or HETATM record, by the PDB format's
 // columns: chain (column 22), number (23-26, read as strtol reads it:

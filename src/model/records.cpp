@@ -163,18 +163,32 @@ const std::vector<std::pair<std::uint32_t, int>>& programNames() {
 
 }  // namespace
 
-std::string standardResidueName(const std::string& name) {
+namespace {
+
+// The type index of the amino acid a program's name stands for, -1 for any
+// other name (the standard ones included).
+int programNameType(const std::string& name) {
     const std::uint32_t packed = packedUpToFour(name);
-    if (packed == 0) return name;
+    if (packed == 0) return -1;
     const auto& table = programNames();
     const auto found = std::lower_bound(table.begin(), table.end(), std::make_pair(packed, -1));
-    if (found == table.end() || found->first != packed) return name;
-    return arrResidueName[found->second];
+    return found == table.end() || found->first != packed ? -1 : found->second;
+}
+
+}  // namespace
+
+std::string standardResidueName(const std::string& name) {
+    // Most names read are standard ones: told first, by the short table.
+    if (residueTypeIndex(name) >= 0) return name;
+    const int type = programNameType(name);
+    return type < 0 ? name : arrResidueName[type];
 }
 
 bool isAminoAcidName(const std::string& standardName) {
     return residueTypeIndex(standardName) >= 0 || standardName == "MSE";
 }
+
+bool readsAsAminoAcid(const std::string& name) { return isAminoAcidName(name) || programNameType(name) >= 0; }
 
 std::uint32_t residueNameCode(const std::string& name) {
     std::string standard = standardResidueName(name);
@@ -190,13 +204,6 @@ std::uint32_t residueNameCode(const std::string& name) {
     return static_cast<std::uint32_t>(std::hash<std::string>()(standard)) | 0x80000000u;
 }
 
-OxygenRole terminalOxygenRole(std::string_view atomName) {
-    if (atomName.size() < 2 || atomName.size() > 3 || atomName[0] != 'O') return OxygenRole::None;
-    if (atomName == "OC1" || atomName == "OT1" || atomName == "O1") return OxygenRole::O;
-    if (atomName == "OC2" || atomName == "OT2" || atomName == "O2") return OxygenRole::OXT;
-    return OxygenRole::None;
-}
-
 std::string_view heldAtomName(std::string_view atomName, bool holdsO, bool holdsOXT) {
     switch (terminalOxygenRole(atomName)) {
         case OxygenRole::O:
@@ -207,10 +214,6 @@ std::string_view heldAtomName(std::string_view atomName, bool holdsO, bool holds
             break;
     }
     return atomName;
-}
-
-bool isReadAtomName(const std::string& atomName, bool aminoAcid, bool (*keep)(const std::string&)) {
-    return !keep || keep(atomName) || (aminoAcid && terminalOxygenRole(atomName) != OxygenRole::None);
 }
 
 void addReadAtom(RESIDUE& residue, ATOM atom, bool aminoAcid, MappedOxygens& mapped,

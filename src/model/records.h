@@ -167,6 +167,8 @@ std::string standardResidueName(const std::string& name);
 
 // One of the 20 amino acids (by its standard name), or selenomethionine.
 bool isAminoAcidName(const std::string& standardName);
+// isAminoAcidName of standardResidueName(name), without making the name.
+bool readsAsAminoAcid(const std::string& name);
 
 // A name for comparing the residues of two structures that pair in an RMSD:
 // equal for residues of the same amino acid (the names above as theirs,
@@ -177,7 +179,12 @@ std::uint32_t residueNameCode(const std::string& name);
 // C-terminal oxygens under the names force fields give them: OC1/OC2
 // (AMBER, OPLS), OT1/OT2 (CHARMM), O1/O2 (GROMOS), standing for O and OXT.
 enum class OxygenRole { None, O, OXT };
-OxygenRole terminalOxygenRole(std::string_view atomName);
+inline OxygenRole terminalOxygenRole(std::string_view atomName) {
+    if (atomName.size() < 2 || atomName.size() > 3 || atomName[0] != 'O') return OxygenRole::None;
+    if (atomName == "OC1" || atomName == "OT1" || atomName == "O1") return OxygenRole::O;
+    if (atomName == "OC2" || atomName == "OT2" || atomName == "O2") return OxygenRole::OXT;
+    return OxygenRole::None;
+}
 
 // The name under which an amino acid holds an atom read as `atomName`: a
 // C-terminal oxygen under a force-field name is its O (OXT) while the
@@ -197,8 +204,11 @@ struct MappedOxygens {
 // name) reads an atom named `atomName` of a residue (an amino acid when
 // `aminoAcid`): an atom of a kept name, or in an amino acid a C-terminal
 // oxygen under a force-field name, which addReadAtom renames.  A reader asks
-// before it builds the atom, so that it builds none it leaves out.
-bool isReadAtomName(const std::string& atomName, bool aminoAcid, bool (*keep)(const std::string&));
+// before it builds the atom, so that it builds none it leaves out.  (Asked
+// for every atom of every decoy: inline, so that `keep` is called directly.)
+inline bool isReadAtomName(const std::string& atomName, bool aminoAcid, bool (*keep)(const std::string&)) {
+    return !keep || keep(atomName) || (aminoAcid && terminalOxygenRole(atomName) != OxygenRole::None);
+}
 
 // Adds an atom read from a file to `residue` (an amino acid when
 // `aminoAcid`) under the name heldAtomName gives it, unless `keep` (nullptr:

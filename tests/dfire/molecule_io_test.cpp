@@ -177,6 +177,31 @@ TEST(MoleculeFiles, CTerminalOxygensUnderForceFieldNames) {
     }
 }
 
+// Residue names as preparation programs write them read as the structure
+// readers read them: CSS (pdb2pqr's PARSE names) as CYS, NTHR in columns
+// 18-21 (gmx pdb2gmx -rtpres) as THR, ASPP in columns 17-20 over the side
+// chain (pdb2pqr's CHARMM names) as the ASP of its backbone, and the
+// " 1CB" of a DISU record as the cysteine's CB.
+TEST(MoleculeFiles, ResidueNamesAsProgramsWriteThem) {
+    auto shifted = [](std::string record, std::size_t from, const std::string& name) {
+        record.replace(from, name.size(), name);
+        return record;
+    };
+    std::string text = pdbAtom(1, "N", "CSS", 'A', 1, 1, 2, 3) + pdbAtom(2, "CB", "CSS", 'A', 1, 2, 2, 3);
+    text += shifted(pdbAtom(3, "N", "THR", 'A', 2, 3, 2, 3), 17, "NTHR");
+    text += pdbAtom(4, "N", "ASP", 'A', 3, 4, 2, 3) + shifted(pdbAtom(5, "CG", "ASP", 'A', 3, 5, 2, 3), 16, "ASPP");
+    text += pdbAtom(6, "N", "CYS", 'A', 4, 6, 2, 3) + shifted(pdbAtom(7, "1CB", "ISU", 'A', 4, 7, 8, 9), 16, "DISU");
+    std::string err;
+    const VundProtein p = readText(text, &err);
+    ASSERT_EQ(p.residueCount, 4) << err;
+    EXPECT_EQ(p.residueNames, (std::vector<std::string>{"CYS", "THR", "ASP", "CYS"}));
+    EXPECT_TRUE(p.atoms[atomIndex(p, 0, "CB")].present);
+    EXPECT_TRUE(p.atoms[atomIndex(p, 2, "CG")].present);
+    const VundAtom& cb = p.atoms[atomIndex(p, 3, "CB")];
+    EXPECT_TRUE(cb.present);
+    EXPECT_EQ(cb.xyz[0], 7.0);
+}
+
 TEST(MoleculeFiles, UnreadableFileGivesAnEmptyProtein) {
     CapturedStreams captured;
     const VundProtein p("/nonexistent/x.pdb");

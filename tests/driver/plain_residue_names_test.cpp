@@ -50,6 +50,9 @@ TEST(PlainResidueNames, ForceFieldNamesReadAsTheirAminoAcid) {
     } cases[] = {
         {"HID", "HIS"}, {"HIE", "HIS"}, {"HIP", "HIS"}, {"HSD", "HIS"}, {"HSE", "HIS"}, {"HSP", "HIS"},
         {"CYX", "CYS"}, {"CYM", "CYS"}, {"ASH", "ASP"}, {"GLH", "GLU"}, {"LYN", "LYS"},
+        // Names of pdb2pqr's PARSE output and GROMACS' building blocks.
+        {"CSS", "CYS"}, {"AS0", "ASP"}, {"HI+", "HIS"}, {"NTHR", "THR"}, {"CLEU", "LEU"}, {"LSN", "LYS"},
+        {"HISA", "HIS"},
         // Names that are no protonation state stay as written.
         {"XYZ", "XYZ"}, {"HIS", "HIS"}, {"HSX", "HSX"}, {"hie", "hie"}, {"HIEX", "HIEX"},
     };
