@@ -1,7 +1,8 @@
 // The CA-trace reader of the RMSD modes: any file, read as one trace.
 // Besides surviving it, the trace must keep what the pairing relies on:
 // every CA at a usable position and listed once, in key order, chain by
-// chain, each chain's residues numbered between its first and last number.
+// chain (file order among the ambiguous residues of one key), each chain's
+// residues numbered between its first and last number.
 #include <string>
 
 #include "ca_trace.h"
@@ -25,10 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (trace.keys[p].chain < 0 || trace.keys[p].chain >= static_cast<int>(trace.chains.size())) __builtin_trap();
     }
     if (present != trace.byKey.size() || trace.complete != (present == n)) __builtin_trap();
-    for (std::size_t k = 1; k < trace.byKey.size(); ++k)
-        if (!(trace.keys[static_cast<std::size_t>(trace.byKey[k - 1])] <
-              trace.keys[static_cast<std::size_t>(trace.byKey[k])]))
+    // Strictly in key order, but for the residues of a key that comes back
+    // once, alone: both ambiguous, in file order.
+    int ambiguous = 0;
+    for (std::size_t p = 0; p < n; ++p) ambiguous += trace.keys[p].ambiguous;
+    if (ambiguous != trace.ambiguous) __builtin_trap();
+    for (std::size_t k = 1; k < trace.byKey.size(); ++k) {
+        const ResidueKey& before = trace.keys[static_cast<std::size_t>(trace.byKey[k - 1])];
+        const ResidueKey& key = trace.keys[static_cast<std::size_t>(trace.byKey[k])];
+        if (before < key) continue;
+        if (key < before || !before.ambiguous || !key.ambiguous || trace.byKey[k - 1] > trace.byKey[k])
             __builtin_trap();
+    }
     std::size_t next = 0;
     for (std::size_t c = 0; c < trace.chains.size(); ++c) {
         const TraceChain& chain = trace.chains[c];
