@@ -114,10 +114,13 @@ private:
     }
 
     // Whether slot i, whose key slot `earlier` of the same chain holds,
-    // comes back once, alone: the slots around it hold keys that occur once.
+    // comes back once, alone: the slots around it hold keys that occur once
+    // (the one before it is not that key's first place either).
     static bool comesBackAlone(const std::vector<Slot>& slots, std::size_t i, std::size_t earlier,
                                const std::unordered_map<long long, std::size_t>& inChain) {
-        if (slots[earlier].ambiguous || i == 0 || i + 1 >= slots.size() || slots[i - 1].ambiguous) return false;
+        if (slots[earlier].ambiguous || i == 0 || i - 1 == earlier || i + 1 >= slots.size() ||
+            slots[i - 1].ambiguous)
+            return false;
         const long long after = slots[i + 1].key;
         return after != slots[i].key && inChain.count(after) == 0;
     }
@@ -139,9 +142,10 @@ private:
                 slots[i].ambiguous = slots[earlier].ambiguous = true;
                 continue;
             }
-            // A new chain, from where the numbering fell before this slot.
+            // A new chain, from where the numbering fell before this slot
+            // (after the key's first place, which stays in the chain before).
             std::size_t from = i;
-            for (std::size_t j = i; j > start; --j)
+            for (std::size_t j = i; j > std::max(start, earlier); --j)
                 if (slots[j].key < slots[j - 1].key) {
                     from = j;
                     break;

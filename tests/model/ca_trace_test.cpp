@@ -223,6 +223,19 @@ TEST(CATraceReader, WhereAKeyComesBack) {
          {"0:5", "0:6*", "0:6*", "0:7", "0:8", "0:6*", "0:9"}},
     };
     for (const auto& c : cases) EXPECT_EQ(trace(c.numbers), c.keys) << c.what;
+    // A new chain starts after the key's first place, wherever the
+    // numbering fell before it, and a key right after its first place (the
+    // other identifier's residues between them) comes back not alone: a
+    // chain never holds one key twice.
+    {
+        const CATrace interleaved = read(residue("ALA", 'A', 5, 1.0, 'A') + residue("ALA", 'A', 1, 2.0) +
+                                         residue("ALA", 'B', 1, 3.0) + residue("ALA", 'A', 1, 4.0) +
+                                         residue("ALA", 'B', 1, 5.0) + residue("ALA", 'B', 6, 6.0));
+        std::vector<std::string> keys;
+        for (const ResidueKey& key : interleaved.keys)
+            keys.push_back(std::to_string(key.chain) + ":" + std::to_string(key.number) + (key.ambiguous ? "*" : ""));
+        EXPECT_EQ(keys, (std::vector<std::string>{"0:5", "0:1", "1:1", "2:1", "3:1", "3:6"}));
+    }
     // Counted on the trace, so that a pairing can tell.
     std::string text;
     for (int number : {1, 3, 2, 4, 3, 5}) text += residue("ALA", 'A', number, number);

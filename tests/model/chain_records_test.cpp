@@ -296,6 +296,13 @@ TEST(ChainRecords, ReadingWarningsNameResiduesOfTheChain) {
              located("CA", "SER", 2, 'B') + residue("ALA", 4, kBackbone, 'E'),
          "WARNING: d.pdb: of alternate residue types at one position only the first is read: PRO 2 of chain E "
          "(not read: SER)\n"},
+        // The residues read after the first such record are found too.
+        {"later types after the next residue, twice",
+         located("N", "PRO", 2, 'A') + located("CA", "PRO", 2, 'A') + residue("GLY", 3, kBackbone, 'E') +
+             located("CA", "SER", 2, 'B') + located("N", "PRO", 4, 'A') + located("CA", "PRO", 4, 'A') +
+             residue("GLY", 5, kBackbone, 'E') + located("CA", "THR", 4, 'B'),
+         "WARNING: d.pdb: of alternate residue types at one position only the first is read: PRO 2 of chain E "
+         "(not read: SER), PRO 4 of chain E (not read: THR)\n"},
         {"a ligand under its residue's number", gly184 + hetero("SO4", 184, {"S", "O1"}, 'E'), ""},
         {"types left out",
          located("N", "PRO", 2, 'A') + located("CA", "PRO", 2, 'A') + located("N", "SER", 2, 'B') +
