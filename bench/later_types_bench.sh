@@ -19,18 +19,8 @@ bin=$(cd "$(dirname "$bin")" && pwd)/$(basename "$bin")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The fastest of three runs, in seconds.
-best() {
-    best_time=
-    for _ in 1 2 3; do
-        start=$(date +%s.%N)
-        "$@" > /dev/null 2>&1
-        end=$(date +%s.%N)
-        best_time=$(echo "$start $end ${best_time:-}" |
-            awk '{ t = $2 - $1; if ($3 != "" && $3 < t) t = $3; printf "%.3f", t }')
-    done
-    echo "$best_time"
-}
+# The fastest of three runs, in seconds (best_time.sh).
+. "$here/best_time.sh"
 
 printf '| residues | PDB reader | per 1000 residues | "simple" reader | per 1000 residues |\n'
 printf '|---|---|---|---|---|\n'

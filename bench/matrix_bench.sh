@@ -60,18 +60,8 @@ echo "decoys: $count, pairs: $pairs"
 
 # The matrix step is the difference between a run with -M 1 and the same
 # run without it (both read, complete and score every decoy); each run is
-# timed three times and the fastest counts.
-best() {
-    best_time=
-    for _ in 1 2 3; do
-        start=$(date +%s.%N)
-        "$@" > /dev/null 2>&1
-        end=$(date +%s.%N)
-        best_time=$(echo "$start $end ${best_time:-}" |
-            awk '{ t = $2 - $1; if ($3 != "" && $3 < t) t = $3; printf "%.3f", t }')
-    done
-    echo "$best_time"
-}
+# timed three times and the fastest counts (best_time.sh).
+. "$here/best_time.sh"
 cd "$work/decoys"
 plain=$(best "$bin" -e tarqe_distmap -L ../list)
 with_matrix=$(best "$bin" -e tarqe_distmap -M 1 -o ../Mx.dat -L ../list)

@@ -72,14 +72,20 @@ std::string dataDirectory() {
 }  // namespace
 
 int resDefine(const std::string& name) {
-    // A name as programs write it (HSD, CYX, NALA) is its amino acid's, as
-    // the readers read it.  Every standard name is three letters: a name of
-    // another length matches none, and the rest compare as three characters.
-    const std::string standard = standardResidueName(name);
-    if (standard.size() == 3) {
-        for (int i = 0; i < nrestype && i < kResidueTypes; ++i)
-            if (std::memcmp(standard.data(), rnam3_std[i], 3) == 0) return i;
-    }
+    // Every standard name is three letters: a name of another length
+    // matches none, and the rest compare as three characters (once per
+    // residue of every decoy: no string is made for a standard name).  A
+    // name as programs write it (HSD, CYX, NALA) is its amino acid's, as the
+    // readers read it.
+    const auto lookup = [](const std::string& three) {
+        if (three.size() == 3)
+            for (int i = 0; i < nrestype && i < kResidueTypes; ++i)
+                if (std::memcmp(three.data(), rnam3_std[i], 3) == 0) return i;
+        return -1;
+    };
+    int type = lookup(name);
+    if (type < 0) type = lookup(standardResidueName(name));
+    if (type >= 0) return type;
     if (DEBUG > 0) diagnostics() << strprintf("Unrecognized residue name: %s\n", name.c_str());
     return -1;
 }

@@ -99,7 +99,7 @@ int VundProtein::lastResidueAtom(const std::string& name) const {
     const std::string& residueName = residueNames[static_cast<std::size_t>(r)];
     // An amino acid holds a C-terminal oxygen under a force-field name as
     // the readers hold it (heldAtomName); OXT is no topology atom.
-    if (terminalOxygenRole(name) != OxygenRole::None && isAminoAcidName(standardResidueName(residueName))) {
+    if (terminalOxygenRole(name) != OxygenRole::None && readsAsAminoAcid(residueName)) {
         const int o = atomNamed(r, "O");
         const std::string_view held = heldAtomName(name, o >= 0 && atoms[static_cast<std::size_t>(o)].present, false);
         return held == "O" ? o : -1;

@@ -125,7 +125,7 @@ bool rewriteProgramNames(std::string& record) {
     if (isBlankColumn(record[16])) return false;
     // Column 17 holds an alternate-location letter, unless columns 18-20
     // read as no amino acid and 17-20 as a program's name.
-    if (isAminoAcidName(standardResidueName(std::string(trimmedColumns(record, 18, 3))))) return false;
+    if (readsAsAminoAcid(std::string(trimmedColumns(record, 18, 3)))) return false;
     const std::string written = record.substr(16, 4);
     if (written == "DISU") {
         const std::string_view atom = trimmedColumns(record, 13, 4);

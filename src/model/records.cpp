@@ -161,10 +161,6 @@ const std::vector<std::pair<std::uint32_t, int>>& programNames() {
     return table;
 }
 
-}  // namespace
-
-namespace {
-
 // The type index of the amino acid a program's name stands for, -1 for any
 // other name (the standard ones included).
 int programNameType(const std::string& name) {
