@@ -1,5 +1,4 @@
 // The DopeBack configuration reader (keys and values untrimmed).
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -7,14 +6,11 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out("dope-CB-back.cfg", std::ios::binary);
-        out << fuzz_support::text(data, size);
-    }
+    const std::string config = fuzz_support::writeInput("dope-CB-back.cfg", fuzz_support::text(data, size));
     std::ostringstream sink;
     std::streambuf* old = std::cerr.rdbuf(sink.rdbuf());
     DopeBack back;
-    back.ReadConfigFile("dope-CB-back.cfg");
+    back.ReadConfigFile(config);
     std::cerr.rdbuf(old);
     // Reading allocates nothing: the tables wait for a record.
     for (const double* table : back.classTables)

@@ -1,8 +1,9 @@
 // The DopeBeta configuration (./config/dCB-analysis.cfg) and the parameter
 // table it names: an input holds the configuration, a line "====" and the
-// table, written as "beta.par".  A configuration that names any other file
-// reads nothing from outside the scratch directory: such inputs are passed
-// over.  The term then scores a fixed three-residue decoy.
+// table, written as "beta.par" into the scratch directory, which is the
+// working directory while the term reads.  A configuration that names any
+// other file reads nothing from outside the scratch directory: such inputs
+// are passed over.  The term then scores a fixed three-residue decoy.
 #include <vector>
 
 #include "config_file.h"
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (outside) return 0;
     fuzz_support::writeInput("beta.par", parts[1]);
     fuzz_support::QuietStreams quiet;
+    fuzz_support::WorkingDirectory scratch(fuzz_support::scratchDirectory());
     ScoringByDopeBeta term;
     // Seven atom codes instead of 37 keep the table small (see the DOPE
     // table target).

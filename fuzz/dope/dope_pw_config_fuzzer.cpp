@@ -1,6 +1,5 @@
 // The two DOPE-PW configuration readers: the table form's (a file by path)
 // and the pair-list form's (a stream), on the same input.
-#include <fstream>
 #include <sstream>
 
 #include "dope_pw.h"
@@ -10,11 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::QuietStreams quiet;
     const std::string input = fuzz_support::text(data, size);
-    {
-        std::ofstream("pw.cfg", std::ios::binary) << input;
-    }
+    const std::string config = fuzz_support::writeInput("pw.cfg", input);
     DopePW table;
-    table.ReadConfigFile("pw.cfg");
+    table.ReadConfigFile(config);
     // The tables always match the bin count: none, or all eight of it.
     if (table.numBins > 0 && table.numBins <= DopePW::kMaxBins) {
         for (double* t : table.pwTables)

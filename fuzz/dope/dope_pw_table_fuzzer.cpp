@@ -2,7 +2,6 @@
 // form (names, one-way storage, at most 20 residues and 8 atoms), a table
 // file of the pair-list form (integer codes) and an "ESP file"; then
 // lookups with every code the table form handed out.
-#include <fstream>
 #include <sstream>
 
 #include "dope_pw_ac.h"
@@ -12,12 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::QuietStreams quiet;
     const std::string input = fuzz_support::text(data, size);
-    {
-        std::ofstream("table.par", std::ios::binary) << input;
-    }
+    const std::string table = fuzz_support::writeInput("table.par", input);
     DopePW_RAMA rama;
     const int t = size > 0 ? data[0] % dope_pw::kTableCount : 0;
-    rama.LoadFromFile("table.par", rama.pwTables[t], false);
+    rama.LoadFromFile(table, rama.pwTables[t], false);
     std::istringstream esp(input);
     rama.ReadEspFile(esp);
     for (const auto& residue : rama.residueCodeMap)

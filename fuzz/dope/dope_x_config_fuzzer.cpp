@@ -1,6 +1,5 @@
 // The DopeX configuration reader (a file by path), with the table shape a
 // "Number of bins" line asks for.
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -8,14 +7,11 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    {
-        std::ofstream out("dope-OD.cfg", std::ios::binary);
-        out << fuzz_support::text(data, size);
-    }
+    const std::string config = fuzz_support::writeInput("dope-OD.cfg", fuzz_support::text(data, size));
     std::ostringstream sink;
     std::streambuf* old = std::cerr.rdbuf(sink.rdbuf());
     DopeX dopeX;
-    dopeX.ReadConfigFile("dope-OD.cfg");
+    dopeX.ReadConfigFile(config);
     std::cerr.rdbuf(old);
     // A "Number of bins" line sets both counts; the tables stay empty until Init.
     for (const DopeXTable& table : dopeX.pairTables)

@@ -1,7 +1,6 @@
 // The DopeX table files: the input is every table's file (so names take
 // codes over 21 loads and overflow the slots), read with a bin count taken
 // from its first byte, then looked up across the bins.
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
@@ -11,17 +10,15 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const int bins = 1 + data[0] % 60;
-    {
-        std::ofstream out("table.par", std::ios::binary);
-        out << fuzz_support::text(data + 1, size - 1);
-        std::ofstream config("dope-OD.cfg");
-        config << "Number of bins = " << bins << "\nESP file = table.par\n";
-        for (const char* name : DopeX::kTableNames) config << name << " parameter file = table.par\n";
-    }
+    const std::string table = fuzz_support::writeInput("table.par", fuzz_support::text(data + 1, size - 1));
+    std::ostringstream settings;
+    settings << "Number of bins = " << bins << "\nESP file = " << table << "\n";
+    for (const char* name : DopeX::kTableNames) settings << name << " parameter file = " << table << "\n";
+    const std::string config = fuzz_support::writeInput("dope-OD.cfg", settings.str());
     std::ostringstream sink;
     std::streambuf* old = std::cerr.rdbuf(sink.rdbuf());
     DopeX dopeX;
-    dopeX.Init("dope-OD.cfg");
+    dopeX.Init(config);
     std::cerr.rdbuf(old);
     double sum = 0.0;
     for (const auto& residue : dopeX.residueCodeMap)

@@ -3,13 +3,12 @@
 // and the content of the file "a"
 // (also written as "a.pdb" and "a.horiz", so that the words can name it as
 // a decoy, a list, a prediction, an alignment or a profile).  Each input
-// runs in a fresh directory "run" with small fixed tables in config/.
+// runs in a fresh directory "run" of the scratch directory, with small
+// fixed tables in config/.
 //
 // Words with '/' or ".." are passed over, and '/' in the file becomes '_':
 // a run must stay inside its directory (a decoy list naming /dev/stdin or
 // /dev/zero would wait or read forever).
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,12 +26,13 @@ std::string rampRecord(const char* residue1, const char* atom1, const char* resi
     return record + "\n";
 }
 
-void writeConfig() {
-    std::filesystem::create_directory("config");
-    fuzz_support::writeInput("config/dope.par", rampRecord("ALA", "CA", "ALA", "CA") + rampRecord("GLY", "N", "ALA", "O"));
-    fuzz_support::writeInput("config/beta.par", rampRecord("ALA", "CB", "GLY", "CA"));
-    fuzz_support::writeInput("config/dCB-analysis.cfg", "Number of bins = 30\nParameter file = config/beta.par\n");
-    fuzz_support::writeInput("config/sidechain.comm", "ALA\n0.5 1.0 0.2 0.4 0.9 0.1\nGLY\n0 0 0 0 0 0\n");
+void writeConfig(const std::string& run) {
+    const std::string config = run + "/config/";
+    std::filesystem::create_directory(config);
+    fuzz_support::writeFile(config + "dope.par", rampRecord("ALA", "CA", "ALA", "CA") + rampRecord("GLY", "N", "ALA", "O"));
+    fuzz_support::writeFile(config + "beta.par", rampRecord("ALA", "CB", "GLY", "CA"));
+    fuzz_support::writeFile(config + "dCB-analysis.cfg", "Number of bins = 30\nParameter file = config/beta.par\n");
+    fuzz_support::writeFile(config + "sidechain.comm", "ALA\n0.5 1.0 0.2 0.4 0.9 0.1\nGLY\n0 0 0 0 0 0\n");
 }
 
 }  // namespace
@@ -63,22 +63,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (char& c : file)
         if (c == '/') c = '_';
 
-    std::filesystem::remove_all("run");
-    std::filesystem::create_directory("run");
-    if (chdir("run") != 0) __builtin_trap();
-    writeConfig();
-    for (const char* name : {"a", "a.pdb", "a.horiz"}) fuzz_support::writeInput(name, file);
+    const std::string run = fuzz_support::scratchPath("run");
+    std::filesystem::remove_all(run);
+    std::filesystem::create_directory(run);
+    writeConfig(run);
+    for (const char* name : {"a", "a.pdb", "a.horiz"}) fuzz_support::writeFile(run + "/" + name, file);
 
     std::vector<char*> argv;
     for (std::string& word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
     int status = 0;
     {
+        fuzz_support::WorkingDirectory here(run);
         fuzz_support::QuietStreams quiet;
         resetDriverState();
         status = strucscoreMain(static_cast<int>(words.size()), argv.data());
     }
-    if (chdir("..") != 0) __builtin_trap();
     if (status != 0 && status != 1 && status != 255) __builtin_trap();
     return 0;
 }

@@ -15,11 +15,11 @@ namespace {
 void writeModel() {
     const int N = kLocalLabels, G = 1, D = 3 * 3 + 1;
     const int count = N * (N + 1) + N * G + G * D;
-    std::ofstream model("model.dat");
+    std::ofstream model(fuzz_support::scratchPath("model.dat"));
     model << "num_params: " << count << "\nnum_gates: 1\nwindow_size: 3\ndim_features: " << D
           << "\nnum_labels: 100\ndim_one_pos: 3\nweights:\n";
     for (int k = 0; k < count; ++k) model << (k % 4 == 0 ? (k % 7) / 7.0 - 0.4 : 0.0) << (k % 10 == 9 ? "\n" : " ");
-    std::ofstream labels("labels.dat");
+    std::ofstream labels(fuzz_support::scratchPath("labels.dat"));
     labels << "num_label: 2\n0 first\n1 second\n";
 }
 }  // namespace
@@ -27,14 +27,11 @@ void writeModel() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool written = (writeModel(), true);
     (void)written;
-    {
-        std::ofstream features("f.pretag_local", std::ios::binary);
-        features.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    const std::string features = fuzz_support::writeInput("f.pretag_local", fuzz_support::text(data, size));
     fuzz_support::QuietStreams quiet;
     RIVOLocal model;
     try {
-        model.Initialize("model.dat", "labels.dat", "f.pretag_local");
+        model.Initialize(fuzz_support::scratchPath("model.dat"), fuzz_support::scratchPath("labels.dat"), features);
     } catch (const RivoInputError&) {
         return 0;
     }

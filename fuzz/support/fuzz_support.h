@@ -1,8 +1,15 @@
 // Helpers shared by the fuzz targets.
 #pragma once
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <streambuf>
@@ -38,12 +45,69 @@ private:
     std::streambuf* oldOut_;
 };
 
-// Writes the input to a file of the current (scratch) directory; returns
-// its name.
-inline std::string writeInput(const std::string& name, const std::string& content) {
-    std::ofstream(name.c_str(), std::ios::binary | std::ios::trunc) << content;
-    return name;
+// The scratch directory of this process, made under the system's temporary
+// directory (TMPDIR) at the first call and removed with its contents when
+// the process ends normally.  Every file a target writes goes here, never
+// into the directory the target is run from: a target run by hand from the
+// top of a clone leaves nothing in the tree.  Its path is printed once, so
+// that a run that crashed while working in it (WorkingDirectory) can be
+// followed there.
+inline const std::string& scratchDirectory() {
+    struct Scratch {
+        std::string path;
+        Scratch() {
+            const char* tmp = std::getenv("TMPDIR");
+            std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/strucscore-fuzz-XXXXXX";
+            if (!::mkdtemp(&pattern[0])) {
+                std::perror("strucscore fuzz target: cannot make a scratch directory");
+                std::abort();
+            }
+            path = pattern;
+            std::fprintf(stderr, "scratch directory of this fuzz target: %s\n", path.c_str());
+        }
+        ~Scratch() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Scratch scratch;
+    return scratch.path;
 }
+
+// The path of `name` in the scratch directory.
+inline std::string scratchPath(const std::string& name) { return scratchDirectory() + "/" + name; }
+
+// Writes `content` to the file `path`.
+inline void writeFile(const std::string& path, const std::string& content) {
+    std::ofstream(path.c_str(), std::ios::binary | std::ios::trunc) << content;
+}
+
+// Writes the input to the file `name` of the scratch directory; returns its
+// path.
+inline std::string writeInput(const std::string& name, const std::string& content) {
+    const std::string path = scratchPath(name);
+    writeFile(path, content);
+    return path;
+}
+
+// Makes `directory` the working directory while it lives, for code that
+// reads or writes names relative to it (a program's ./config tables, its
+// output files); the directory it was run from again afterwards.
+class WorkingDirectory {
+public:
+    explicit WorkingDirectory(const std::string& directory) : previous_(::open(".", O_RDONLY | O_DIRECTORY)) {
+        if (previous_ < 0 || ::chdir(directory.c_str()) != 0) std::abort();
+    }
+    ~WorkingDirectory() {
+        if (::fchdir(previous_) != 0) std::abort();
+        ::close(previous_);
+    }
+    WorkingDirectory(const WorkingDirectory&) = delete;
+    WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+    int previous_;
+};
 
 // Cuts an input into `count` parts at the lines "====" (missing parts are
 // empty), so that one input can hold a configuration and the table it

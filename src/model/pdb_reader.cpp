@@ -153,9 +153,9 @@ public:
     long atomRecords() const { return atomRecords_; }
     long atomRecordsOutsideModel() const { return outsideModel_; }
 
-    // Bonds are not read: nothing here uses them, and a CONECT record BALL
-    // cannot parse (`CONECT` alone, or one with a field that is no number)
-    // ended the reading of the file there without a word.
+    // Bonds are not read: nothing here uses them, and BALL ends the reading
+    // of the file, without a word, at a CONECT record it cannot parse
+    // (`CONECT` alone, or one with a field that is no number).
     bool parseRecordCONECT(const char*, BALL::Size) override { return true; }
 
     bool interpretRecord(const BALL::PDB::RecordATOM& record) override {
@@ -503,9 +503,9 @@ private:
 // decoy must not end a run over thousands.
 bool readWithBall(const std::string& path, const std::string& label, BALL::Protein& protein,
                   AtomRecordCounts& counts, ChainMembership& inChain) {
-    // Outside the try: when BALL throws, the record it was reading names
-    // the line (a bare "MTRIX1   2" threw IndexOverflow, and the message
-    // left the user to search the file for it).
+    // Outside the try: when BALL throws (IndexOverflow at a bare
+    // "MTRIX1   2"), the message names the line of the record it was
+    // reading, so that the user need not search the file for it.
     // Declared first, so that it outlives the file that reads from it.
     std::stringbuf ended(std::ios::in);
     std::unique_ptr<DecoyPDBFile> file;
@@ -546,9 +546,9 @@ bool readWithBall(const std::string& path, const std::string& label, BALL::Prote
     return false;
 }
 
-// Why a file whose residues BALL delivered left nothing to keep: "Empty
-// Protein file" alone sent users looking for the fault in the wrong place
-// (atom names in lower case, a nucleic acid, a file of ligands).  Collects
+// Why a file whose residues BALL delivered leaves nothing to keep: the
+// decoy's "Empty Protein file" line alone does not tell whether its atom
+// names are in lower case, it holds a nucleic acid or only ligands.  Collects
 // the residues passed over before the first kept one and says, in one
 // line, what they lacked.
 class NothingKept {

@@ -145,8 +145,9 @@ double ScoringByRIVO::evaluateDecoy(std::vector<RESIDUE>& residues, int start, i
 
 double ScoringByRIVO::decoyRadius(std::vector<RESIDUE>& residues) const {
     if (profile().radiusFromResidueAtoms) return CalculateRadius(residues);
-    // The CA atoms there are: a placeholder taken as the origin made the
-    // energy depend on where the file put the decoy.
+    // The CA atoms there are: a placeholder has none, and taken as the
+    // origin it would make the energy depend on where the file puts the
+    // decoy.
     std::vector<Vec3f> points;
     points.reserve(residues.size());
     for (const RESIDUE& residue : residues)

@@ -120,6 +120,8 @@ std::string threeAlaRampTable() {
 }
 
 CapturedStreams::CapturedStreams() {
+    outFormat_.copyfmt(std::cout);
+    errFormat_.copyfmt(std::cerr);
     oldOut_ = std::cout.rdbuf(out_.rdbuf());
     oldErr_ = std::cerr.rdbuf(err_.rdbuf());
 }
@@ -127,6 +129,8 @@ CapturedStreams::CapturedStreams() {
 CapturedStreams::~CapturedStreams() {
     std::cout.rdbuf(oldOut_);
     std::cerr.rdbuf(oldErr_);
+    std::cout.copyfmt(outFormat_);
+    std::cerr.copyfmt(errFormat_);
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir) {

@@ -62,16 +62,23 @@ std::string threeAlaDecoy();
 std::string threeAlaRampTable();
 constexpr const char* kThreeAlaRampEnergy = "5.202";
 
-// Redirects std::cout and std::cerr into strings for its lifetime.
+// Redirects std::cout and std::cerr into strings for its lifetime, and then
+// gives each stream back as it found it: its buffer and its whole format
+// (flags, precision, width, fill), so that code that sets a format on a
+// stream (RIVO's profile prints standard error in fixed notation) leaves
+// none to the tests that run after it in the same process.
 class CapturedStreams {
 public:
     CapturedStreams();
     ~CapturedStreams();
+    CapturedStreams(const CapturedStreams&) = delete;
+    CapturedStreams& operator=(const CapturedStreams&) = delete;
     std::string out() const { return out_.str(); }
     std::string err() const { return err_.str(); }
 
 private:
     std::ostringstream out_, err_;
+    std::ios outFormat_{nullptr}, errFormat_{nullptr};
     std::streambuf* oldOut_;
     std::streambuf* oldErr_;
 };
