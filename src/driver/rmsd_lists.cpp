@@ -130,11 +130,8 @@ LeftOut pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& 
             while (j < jEnd && before(b.keys[static_cast<std::size_t>(b.byKey[j])], key)) ++j;
             const Holding inB = holding(b, j, jBegin, jEnd, key);
             const int runLengthInB = inB.runLength;
-            if (key.ambiguous || inB.ambiguous) {
-                ++left.ambiguous;
-                continue;
-            }
-            if (runLengthInB == key.runLength && j < jEnd &&
+            const bool ambiguous = key.ambiguous || inB.ambiguous;
+            if (!ambiguous && runLengthInB == key.runLength && j < jEnd &&
                 !before(key, b.keys[static_cast<std::size_t>(b.byKey[j])])) {
                 const double* pointA = a.xyz.data() + 3 * static_cast<std::size_t>(positionA);
                 const double* pointB = b.xyz.data() + 3 * static_cast<std::size_t>(b.byKey[j]);
@@ -148,11 +145,15 @@ LeftOut pairSharedResidues(const CATrace& a, const CATrace& b, int wanted, int& 
             // A residue inside the other chain that it lacks (a gap, a residue
             // without CA) is left out silently: that is what the comparison over
             // shared residues is for.  One past its ends is worth a word, and
-            // so is one of a run of residues under one number that the other
-            // holds in a run of another length, or not at all: they cannot
-            // be told apart (insertion codes lost).
+            // so is one whose number either structure holds twice, apart, and
+            // one of a run of residues under one number that the other holds
+            // in a run of another length, or not at all: they cannot be told
+            // apart (insertion codes lost).  Each is counted once, under the
+            // first of these that applies, in this order.
             if (beyondTheEnds(a, positionA, b))
                 ++left.beyond;
+            else if (ambiguous)
+                ++left.ambiguous;
             else if (runLengthInB != key.runLength && (key.runLength > 1 || runLengthInB > 1))
                 ++left.runs;
         }

@@ -27,8 +27,10 @@
 // names `name` when positions asked for lie beyond a, residues of a lie
 // beyond the ends of b (numbered below the lowest or above the highest
 // number of its paired chain, or in a chain that pairs with none), or
-// residues of a pair with none because a or b holds their number by
-// residues in a row and the other does not alike.  No warning when no
+// residues of a pair with none because a or b holds their number twice,
+// apart (ambiguous), or by residues in a row and the other does not alike;
+// each such residue counts once, under the first of these that applies,
+// in that order (beyond the ends first).  No warning when no
 // residue pairs: the caller says there is no value.  The labels name a and
 // b in the warning.  `namesDiffering` (if given) gets the
 // number of paired residues whose names differ (residueNameCode).

@@ -26,7 +26,7 @@
 // - Everything else (waters, ions, caps such as ACE and NME, ligands,
 //   nucleotides) is passed over.  It ends nothing: a chain after it is
 //   still read.
-// - Hydrogen records (isHydrogenRecord: an amide HN or NH is none) start no
+// - Hydrogen records (isHydrogenRecord: an amide HN is none) start no
 //   residue: they belong to the residue being read when they write its key
 //   and name, and are no records of any residue otherwise.  Open Babel
 //   writes the hydrogens it adds after every heavy atom, each under its

@@ -20,6 +20,9 @@ bool isBlankColumn(char c) { return c == ' ' || c == '\0'; }
 // Writes the residue name `standard` (three letters) into columns 18-20.
 void writeResidueName(std::string& record, const std::string& standard) { record.replace(17, 3, standard); }
 
+// H or D: hydrogen or deuterium, wherever the hydrogen rule reads a letter.
+bool isHydrogenLetter(char c) { return c == 'H' || c == 'D'; }
+
 }  // namespace
 
 ModelRecord modelRecordOf(std::string_view line) {
@@ -148,13 +151,14 @@ bool isHydrogenRecord(std::string_view line) {
             letter = line[k];
             break;
         }
-    if (letter != 'H' && letter != 'D') return false;
+    if (!isHydrogenLetter(letter)) return false;
     const std::string_view name = trimmedColumns(line, 13, 4);
-    if (name == "HN" || name == "NH") return false;
+    if (name == "HN") return false;
     const std::string_view element = trimmedColumns(line, 77, 2);
     if (!element.empty())
-        return element.size() == 1 && (element[0] == 'H' || element[0] == 'D' || element[0] == 'h' || element[0] == 'd');
+        return element.size() == 1 &&
+               isHydrogenLetter(static_cast<char>(std::toupper(static_cast<unsigned char>(element[0]))));
     const char first = line.size() > 12 ? line[12] : ' ', second = line.size() > 13 ? line[13] : ' ';
-    return (second == 'H' && (first == ' ' || std::isdigit(static_cast<unsigned char>(first)))) ||
-           (first == 'H' && name.size() == 4);
+    return (isHydrogenLetter(second) && (first == ' ' || std::isdigit(static_cast<unsigned char>(first)))) ||
+           (isHydrogenLetter(first) && name.size() == 4);
 }

@@ -131,12 +131,14 @@ inline bool standardiseRecordNames(std::string& record) {
     return rewriteProgramNames(record);
 }
 
-// True for the record of a hydrogen (or deuterium) atom other than an amide
-// hydrogen (HN, NH): its name starts with H or D (after a digit: "1HB"),
-// and its element (columns 77-78), where the record gives one, is H or D;
-// without an element, its name stands as the format aligns a hydrogen's
-// (H in column 14 after a blank or a digit; or a name of four characters
-// from column 13, "HG21": "HG  " from column 13 is mercury).
+// True for the record of a hydrogen (or deuterium) atom other than the
+// amide hydrogen HN (a name starting with N, as NH, is no hydrogen's): the
+// first letter of its name, after blanks and a digit ("1HB"), is H or D,
+// and so is its element (columns 77-78) where the record gives one;
+// without an element, its name stands as the format aligns a hydrogen's:
+// H or D in column 14 after a blank or a digit, or a name of four
+// characters from column 13 starting with H or D ("HG21", "DG21"; "HG  "
+// from column 13 is mercury).  H and D count alike everywhere.
 bool isHydrogenRecord(std::string_view line);
 
 // Columns from..from+width-1 (1-based) of a record, cut short by its end,

@@ -177,19 +177,14 @@ const ATOM* distanceAtom(const RESIDUE& residue, bool cbAtoms) {
     return residue.findAtom(cbAtoms && residue.name != "GLY" ? AT_CB : AT_CA);
 }
 
-// Appends the residue's atoms that take part in the conditional sum: among
-// its first five backbone and CB atoms (N, CA, C, O, CB) in file order,
-// those of kind CA, CB, O or N.  Any other atom takes no place among the
-// five: a CHARMM-style file writes HN right after N, and the residue's O
-// must not fall out of the count for it.
+// Appends the residue's atoms that take part in the conditional sum: every
+// N, CA, O and CB it holds (a read residue holds at most one of each), in
+// file order.  Whatever other atoms the file writes between them (HN right
+// after N in a CHARMM-style file) leaves none of them out.
 void addConditionalAtoms(const RESIDUE& residue, std::vector<const ATOM*>& atoms) {
-    int counted = 0;
     for (const ATOM& atom : residue.arrAtoms) {
         const int kind = atom.name_idx;
-        const bool takesPart = kind == AT_CA || kind == AT_CB || kind == AT_O || kind == AT_N;
-        if (!takesPart && kind != AT_C) continue;
-        if (takesPart) atoms.push_back(&atom);
-        if (++counted == 5) break;
+        if (kind == AT_CA || kind == AT_CB || kind == AT_O || kind == AT_N) atoms.push_back(&atom);
     }
 }
 

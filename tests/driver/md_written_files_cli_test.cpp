@@ -16,11 +16,13 @@
 // - md_1a8o_obabel_h.pdb: obabel -h of chain A of 1A8O (every hydrogen
 //   after every heavy atom, under its residue's key);
 // - trypsin_1gi7_B_ca.pdb: the CA records of trypsin 1GI7 chain B (ASP
-//   233A between 223 and 224).
+//   233A between 223 and 224); trypsin_1fy1_A_ca.pdb those of 1FY1 chain A
+//   (numbered 1 to 225).
 // Each reference is made from its fixture here, by the one edit that
 // writes it the standard way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -515,6 +517,64 @@ TEST(MdWrittenFilesCli, AnInsertionCodeOutOfOrderLostPairsTheRestAtZero) {
     const RunResult matrix = runStrucscore({"-e", "tarqe_distmap", "-M", "1", "-o", "Mx.dat", "-L", "pair"}, dir.path());
     ASSERT_EQ(matrix.status, 0) << matrix.err;
     EXPECT_NE(readFile(dir.file("Mx.dat")).find("DIST :      1      2     0.0000\n"), std::string::npos);
+}
+
+// Each residue left out of the pairing is counted once, under the first
+// clause that applies: beyond the ends first.  1GI7_B without its codes
+// against 1FY1_A, numbered 1 to 225: both 233s, ambiguous, lie beyond that
+// end and count there with the other residues past 225, not as held twice.
+// The pairs (by number, every residue of 1GI7_B whose number it holds
+// once, against 1FY1_A's residue of that number) and their superposition
+// are worked out here, apart from the program.
+TEST(MdWrittenFilesCli, ResiduesBeyondTheEndsCountThereFirst) {
+    const std::string lostText =
+        edited(readFile(dataFile("trypsin_1gi7_B_ca.pdb")), [](std::string& line) { line[26] = ' '; });
+    const std::string nativeText = readFile(dataFile("trypsin_1fy1_A_ca.pdb"));
+    std::map<int, int> held;  // number -> CA records of the file without codes
+    for (const std::string& line : lines(lostText))
+        if (isAtomLine(line)) ++held[numberOf(line)];
+    std::map<int, std::array<double, 3>> native;
+    int low = 1 << 30, high = -(1 << 30);
+    for (const std::string& line : lines(nativeText))
+        if (isAtomLine(line)) {
+            ASSERT_EQ(line[26], ' ');
+            native[numberOf(line)] = {std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)),
+                                      std::stod(line.substr(46, 8))};
+            low = std::min(low, numberOf(line));
+            high = std::max(high, numberOf(line));
+        }
+    std::vector<std::array<double, 3>> decoyPoints, nativePoints;
+    int beyond = 0, inRuns = 0;
+    for (const std::string& line : lines(lostText)) {
+        if (!isAtomLine(line)) continue;
+        const int number = numberOf(line);
+        if (number < low || number > high)
+            ++beyond;
+        else if (held[number] > 1)
+            ++inRuns;  // the 233s lie beyond the end: every other repeat is a run
+        else if (native.count(number)) {
+            decoyPoints.push_back({std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)),
+                                   std::stod(line.substr(46, 8))});
+            nativePoints.push_back(native[number]);
+        }
+    }
+    ASSERT_EQ(held[233], 2);
+    ASSERT_EQ(beyond, 18);
+    ASSERT_EQ(inRuns, 25);
+    TempDir dir;
+    dir.write("native.pdb", nativeText);
+    dir.write("lost.pdb", lostText);
+    const RunResult r = runStrucscore({"-p", "tarqeRMSD", "-n", "native.pdb", "lost.pdb"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    ASSERT_EQ(r.out.compare(0, 11, "./lost.pdb "), 0) << r.out << r.err;
+    EXPECT_NEAR(std::stod(r.out.substr(11)), quaternionRMSD(decoyPoints, nativePoints), 1e-4);
+    EXPECT_NE(r.err.find("Warning: RMSD of ./lost.pdb over " + std::to_string(decoyPoints.size()) +
+                         " residues only: 18 residues of the decoy structure lie beyond the ends of the native; 25 "
+                         "residues of the decoy structure lie under a number that the native holds by another count "
+                         "of residues in a row (insertion codes lost?) and pair with none\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.err.find("holds twice"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -199,4 +199,39 @@ TEST(PdbRecords, FirstAlternatesKeepTheFirstLocationAndResidueType) {
     EXPECT_FALSE(alternates.accept('B', ResiduePosition{'A', 2, ' ', 0}, "PRO", "CA"));
 }
 
+// Which records are hydrogens (or deuterium): the first letter of the name
+// after blanks and a digit is H or D, and so is the element where one is
+// given; without element, the name stands as the format aligns a
+// hydrogen's.  H and D count alike in every place; the amide HN is none.
+TEST(PdbRecords, HydrogenRecords) {
+    // `name` in columns 13-16 as written; `element` in columns 77-78 ("" cuts
+    // the record after column 76, as writers without element columns do).
+    auto record = [](const std::string& name, const std::string& element) {
+        std::string line = "ATOM     17 " + name + " LEU A  52      -1.250  22.500  33.125  1.00 10.00          ";
+        return element.empty() ? line : line + element;
+    };
+    const struct {
+        const char* name;
+        const char* element;
+        bool hydrogen;
+    } cases[] = {
+        // With an element: the name's first letter and the element.
+        {" H  ", " H", true},   {" D  ", " D", true},   {"1HB ", " H", true},  {"2DB ", " D", true},
+        {"HD11", " H", true},   {"DD11", " D", true},   {" HB2", " h", true},  {" DB2", " d", true},
+        {" HN ", " H", false},  {" NH ", " N", false},  {" CD1", " C", false}, {" H  ", " C", false},
+        {"HG  ", "HG", false},  {" ND2", " H", false},
+        // Without element: where the name stands.
+        {" H  ", "", true},     {" D  ", "", true},     {"1HB ", "", true},    {"1DB ", "", true},
+        {" HB2", "", true},     {" DB2", "", true},     {"HG21", "", true},    {"DG21", "", true},
+        {"HG  ", "", false},    {"DY  ", "", false},    {" HN ", "", false},   {" NH ", "", false},
+        {" NH1", "", false},    {" CD ", "", false},    {"1CB ", "", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isHydrogenRecord(record(c.name, c.element)), c.hydrogen) << '"' << c.name << "\" element \""
+                                                                            << c.element << '"';
+    // A record cut short inside its name.
+    EXPECT_TRUE(isHydrogenRecord("ATOM     17  H"));
+    EXPECT_FALSE(isHydrogenRecord("ATOM     17"));
+}
+
 }  // namespace

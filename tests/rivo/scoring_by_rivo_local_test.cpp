@@ -38,6 +38,9 @@ std::vector<std::vector<double>> chain(int n, int first) {
     return ca;
 }
 
+// Each test is a run of the program: the number format the term's Init
+// sets stays for what the term prints after it, and is given back at the
+// test's end.
 class LocalTerm : public ::testing::Test {
 protected:
     void init(ScoringByRIVOLocal& term, const LocalWeights& m = uniformModel(), int length = 30) {
@@ -45,13 +48,14 @@ protected:
         rivo_fixtures::WorkingDirectory cwd(dir.path());
         std::cout << std::defaultfloat << std::setprecision(6);
         std::cerr << std::defaultfloat << std::setprecision(6);
-        CapturedStreams cap;
+        CapturedStreams cap(CapturedStreams::Formats::Keep);
         term.Init("./config/modelQVXo1SS.dat", "f.pretag_local", "./config/qvx_label_SS_1.dat");
         std::cout << 0.5 << " ";
         std::cerr << 0.5 << " ";
         initOut = cap.out();
         initErr = cap.err();
     }
+    testing_support::StreamFormats formats;
     testing_support::TempDir dir;
     std::string initOut, initErr;
 };

@@ -119,9 +119,18 @@ std::string threeAlaRampTable() {
     return table + "\n";
 }
 
-CapturedStreams::CapturedStreams() {
-    outFormat_.copyfmt(std::cout);
-    errFormat_.copyfmt(std::cerr);
+StreamFormats::StreamFormats() {
+    out_.copyfmt(std::cout);
+    err_.copyfmt(std::cerr);
+}
+
+StreamFormats::~StreamFormats() {
+    std::cout.copyfmt(out_);
+    std::cerr.copyfmt(err_);
+}
+
+CapturedStreams::CapturedStreams(Formats formats) {
+    if (formats == Formats::Restore) formats_.emplace();
     oldOut_ = std::cout.rdbuf(out_.rdbuf());
     oldErr_ = std::cerr.rdbuf(err_.rdbuf());
 }
@@ -129,8 +138,6 @@ CapturedStreams::CapturedStreams() {
 CapturedStreams::~CapturedStreams() {
     std::cout.rdbuf(oldOut_);
     std::cerr.rdbuf(oldErr_);
-    std::cout.copyfmt(outFormat_);
-    std::cerr.copyfmt(errFormat_);
 }
 
 RunResult runProgram(const std::string& program, const std::vector<std::string>& args, const std::string& workdir) {

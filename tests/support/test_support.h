@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,14 +63,31 @@ std::string threeAlaDecoy();
 std::string threeAlaRampTable();
 constexpr const char* kThreeAlaRampEnergy = "5.202";
 
+// The whole format of std::cout and std::cerr (flags, precision, width,
+// fill), given back to both streams when it ends.
+class StreamFormats {
+public:
+    StreamFormats();
+    ~StreamFormats();
+    StreamFormats(const StreamFormats&) = delete;
+    StreamFormats& operator=(const StreamFormats&) = delete;
+
+private:
+    std::ios out_{nullptr}, err_{nullptr};
+};
+
 // Redirects std::cout and std::cerr into strings for its lifetime, and then
-// gives each stream back as it found it: its buffer and its whole format
-// (flags, precision, width, fill), so that code that sets a format on a
-// stream (RIVO's profile prints standard error in fixed notation) leaves
-// none to the tests that run after it in the same process.
+// gives each stream back as it found it: its buffer and its whole format,
+// so that code that sets a format on a stream (RIVO's profile prints in
+// fixed notation from its Init on) leaves none to the tests that run after
+// it in the same process.  With Formats::Keep the format the captured code
+// set stays, as it stays for the rest of a run of the program: for a test
+// that reads what the program prints after it, under a StreamFormats of
+// its own that gives the format back at the test's end.
 class CapturedStreams {
 public:
-    CapturedStreams();
+    enum class Formats { Restore, Keep };
+    explicit CapturedStreams(Formats formats = Formats::Restore);
     ~CapturedStreams();
     CapturedStreams(const CapturedStreams&) = delete;
     CapturedStreams& operator=(const CapturedStreams&) = delete;
@@ -78,7 +96,7 @@ public:
 
 private:
     std::ostringstream out_, err_;
-    std::ios outFormat_{nullptr}, errFormat_{nullptr};
+    std::optional<StreamFormats> formats_;
     std::streambuf* oldOut_;
     std::streambuf* oldErr_;
 };
