@@ -22,8 +22,8 @@ using vund::LineReader;
 using vund::strprintf;
 
 // The three tables of a full set take 17 MB on huge pages (see
-// huge_page_table.h); in 4 KB pages their first touch cost some 4,000 page
-// faults, about a third of the start-up time on the virtual machine we
+// huge_page_table.h); in 4 KB pages their first touch would cost some 4,000
+// page faults, about a third of the start-up time on the virtual machine we
 // measured.  The memory comes zeroed: nothing is written here, and pages no
 // data file fills are never touched (4 MB less at the peak).
 dDFIRETables::dDFIRETables()
@@ -293,7 +293,7 @@ void dDFIRE::readPairCounts(std::istream& in, const std::string& source) {
     // The counts wait in the distance table itself, in the cells their
     // energies will take, as floats while each is exactly a float (counts
     // of a real table are integers far below 2^24): a separate table of
-    // doubles was 6.7 MB more memory to map and zero at start-up.  The
+    // doubles would be 6.7 MB more memory to map and zero at start-up.  The
     // first count that is not exactly a float moves them all to `wide`.
     float* narrow = tables.edfire.data();
     std::vector<double> wide;  // [(a * nkind + c) * 30 + b]

@@ -2,9 +2,8 @@
 // distance bins, the angle bins of a cosine and the three table layouts,
 // each defined once here.  The tables' reader, the energy, and every path
 // of the scan kernels (plain, SSE2, AVX2) call these, so a change of bin
-// width, reach, angle bins or layout is made here alone; once the rules
-// were written out in each kernel, and a change meant editing three or four
-// copies in SIMD code.
+// width, reach, angle bins or layout is made here alone, not in three or
+// four copies of the rules written out in SIMD code.
 //
 // The bin rules take one value (double) or lanes of them (the compiler's
 // vector types: __m128d, __m256d or any vector_size type of doubles), and

@@ -215,8 +215,8 @@ class NearResidues {
 public:
     // Where the run of residues of one chain around each residue begins
     // and ends, and each residue's sphere limits for `lim` (the same for
-    // every residue i: computed per residue pair, they cost a third of
-    // this class's time).
+    // every residue i: computed per residue pair, they would cost a third
+    // of this class's time).
     NearResidues(const VundProtein& protein, const ResidueAtoms& part, const ScanLimits& lim)
         : part_(part), lim_(lim) {
         const int residues = protein.residueCount;
@@ -240,7 +240,7 @@ public:
 
     // The most pairs an atom of ri can have with the residues found, which
     // are the first `count` entries of `near` (grown as needed, never
-    // shrunk: refilled for each residue i, it was zero-filled each time).
+    // shrunk: resized for each residue i, it would be zero-filled each time).
     int collect(int ri, int start, bool after, std::vector<NearResidue>& near, int& count) {
         count = 0;
         const int residues = static_cast<int>(chain_.size());
@@ -302,15 +302,16 @@ struct PairSegment {
 // every atom i, four candidates at a time: prepared once per residue i as
 // one list of groups of four (residues next to each other in the index lie
 // next to each other in the arrays and share groups), scanned by one kernel
-// call per atom (one call per run of residues cost a mispredicted loop exit
-// each, some five an atom).  Tested per atom, about a fifth of those
+// call per atom (one call per run of residues would cost a mispredicted loop
+// exit each, some five an atom).  Tested per atom, about a fifth of those
 // residues would drop out as beyond reach, but the test and the branch on
-// it cost more than scanning their atoms (ten LDH chains: the scans' own
-// instructions from 100 to 67 million, fewer mispredictions).  The
-// residues that need the watch are tested against each atom: for atom i
-// alone they mostly lie well within 25 A, and only the rest get the scan
-// that watches for leaving.  With `separate` (the residue-pair cells are
-// kept), each residue is a run of its own.
+// it cost more than scanning their atoms (ten LDH chains: 67 million
+// instructions in the scans themselves without the test, against 100
+// million with it, and fewer mispredictions).  The residues that need the
+// watch are tested against each atom: for atom i alone they mostly lie
+// well within 25 A, and only the rest get the scan that watches for
+// leaving.  With `separate` (the residue-pair cells are kept), each
+// residue is a run of its own.
 class PairFinder {
 public:
     PairFinder(const ScanLimits& lim, std::vector<int>& index, std::vector<double>& distance)
@@ -443,9 +444,9 @@ private:
 };
 
 // `sum` plus the row entries of n pairs, in order.  A function of its own so
-// that the sum stays in a register: inlined into score1's loop it was kept
-// in memory, and each addition waited for the one before through a store
-// and a load.
+// that the sum stays in a register: inlined into score1's loop it would be
+// kept in memory, and each addition would wait for the one before through
+// a store and a load.
 [[gnu::noinline]] double addEntries(double sum, const float* row, const int* entries, int n) {
     for (int m = 0; m < n; ++m) sum += row[entries[m]];
     return sum;
@@ -458,9 +459,9 @@ using OrientationPairs = dfire_orientation::ScanPairs<PackedAtom>;
 // n scoring pairs of atom i, all its pairs at once, in the same order, each
 // entry asked for as soon as it is known (see score2 and
 // orientation_terms.h).  Short lists take the plain loop inline: one
-// residue's list (about three pairs on the LDH set) cost about 5% more of
+// residue's list (about three pairs on the LDH set) costs about 5% more of
 // the scan's time through the block path's call, while all of an atom's
-// pairs at once (about 50) took some 20% less.
+// pairs at once (about 50) take some 20% less.
 template <bool IHasVector>
 void orientationTerms(const OrientationPairs& pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
                       const OrientationRows& rows, OrientationTerms* scored) {
@@ -481,7 +482,8 @@ void orientationTerms(const OrientationPairs& pairs, int n, const Xvec& vecI, co
 // ever -0.0: each starts at +0.0, and a sum of two numbers only rounds to
 // -0.0 when both are).  The entries were asked for an atom earlier (see
 // score1), so the reads mostly hit the cache: reading all three entries
-// of every pair without a branch, as when they did not, cost more.
+// of every pair without a branch, which pays while the reads miss it,
+// costs more here.
 template <bool IHasVector>
 [[gnu::noinline]] void addOrientationEntries(double* out, const OrientationRows& rows, const OrientationTerms* t, int n) {
     double s0 = out[0], s1 = out[1], s2 = out[2];
@@ -609,21 +611,22 @@ int VundMolecule::buildvec(const dDFIRETables& tables) {
 
 // Both scans below follow one plan per atom i: first every atom of each
 // residue j it scans is looked at without branching on its distance (the
-// distances are unpredictable, and mispredicted branches kept the table
-// reads from overlapping), collecting the table entries of the pairs that
-// score, residue after residue, each entry asked for from memory as soon as
-// it is known; then those are added in pair order, exactly as one pair at a
-// time would add them, and each residue pair's cells keep its last values.
+// distances are unpredictable, and mispredicted branches would keep the
+// table reads from overlapping), collecting the table entries of the pairs
+// that score, residue after residue, each entry asked for from memory as
+// soon as it is known; then those are added in pair order, exactly as one
+// pair at a time would add them, and each residue pair's cells keep its
+// last values.
 // On a 330-residue chain some 86,000 of the orientation scan's 1.1 million
-// table reads miss a 1 MB cache (cachegrind); read while the entries were
-// still being found (a residue's few pairs at a time), they waited one
+// table reads miss a 1 MB cache (cachegrind); read while the entries are
+// still being found (a residue's few pairs at a time), they would wait one
 // after another; asked for ahead, they mostly arrive while the rest of the
 // atom's pairs are found (the LDH set: dDFIRE's CPU time over the bare read
-// from +151% to +113%, with the sums kept in registers).  The sum of atom i
+// +113% against +151%, with the sums kept in registers).  The sum of atom i
 // waits until atom i + 1's entries are asked for: added right after its own
-// were asked for, it still waited on the last of them (the two sums' share
-// of the run from 6.0% to 4.3%).  The sums stay in the definition's order:
-// a waiting sum is added before anything else the next atom adds.
+// are asked for, it would still wait on the last of them (the two sums'
+// share of the run 4.3% against 6.0%).  The sums stay in the definition's
+// order: a waiting sum is added before anything else the next atom adds.
 
 void VundMolecule::score1(double* out, int start, const dDFIRETables& tables, const ResidueAtoms* shared) {
     const int residues = protein.residueCount;

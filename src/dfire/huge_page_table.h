@@ -3,18 +3,18 @@
 // boundaries, marked for the kernel's huge pages (see zeroed_cells.h).  The
 // orientation tables (about 14 MB) span some 3,400 pages of 4 kB, more than
 // the processor's page-translation cache holds; in 8 huge pages the
-// orientation scan of the 225 LDH chains took about 3% less time (595
-// against 612 ms, least of eight runs; the peak memory grew by 3 MB).
+// orientation scan of the 225 LDH chains takes about 3% less time (595
+// against 612 ms, least of eight runs; the peak memory is 3 MB larger).
 // Where huge pages are not available the memory is ordinary and only the
 // alignment remains.
 //
 // The memory comes zeroed from the system and nothing writes zeros into it
-// (constructing a table of 17 MB by writing zeros touched every page of it,
-// the parts no data file fills included, and the kernel zeroed them first
-// anyway).  So the size is fixed: there is no resize, and no way to shrink
-// and grow a table again.  As a vector with an allocator that skipped the
-// zeros, a table shrunk and grown again would have kept its old values
-// where it was meant to read zero.  A table of another size is a new table,
+// (constructing a table of 17 MB by writing zeros would touch every page of
+// it, the parts no data file fills included, and the kernel zeroes them
+// first anyway).  So the size is fixed: there is no resize, and no way to
+// shrink and grow a table again.  As a vector with an allocator that skips
+// the zeros, a table shrunk and grown again would keep its old values where
+// it is meant to read zero.  A table of another size is a new table,
 // in fresh memory.
 #pragma once
 

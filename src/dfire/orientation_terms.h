@@ -16,7 +16,7 @@
 // pattern.  The blocks divide four pairs per instruction and mask the
 // entries of a pair whose atom j has no vector instead.  On the 225 LDH
 // chains, with all of an atom's pairs in one list, the orientation scan
-// (pair finding included) took 612 ms instead of 754 ms (least of eight
+// (pair finding included) takes 612 ms instead of 754 ms (least of eight
 // interleaved runs).
 #pragma once
 
@@ -60,7 +60,7 @@ inline int binOfCosine(double c) {
 // (ox, oy, oz).  Its direction is the candidate's coordinates less atom
 // i's, its distance bin that of the distance.  Read in place: copied into a
 // list of pairs first, some 30 million 48-byte records over the LDH set
-// were written and read back, about 2% of the run.
+// would be written and read back, about 2% of the run.
 template <class Atom>
 struct ScanPairs {
     const int* index;
@@ -112,7 +112,7 @@ inline ScanPairs<Atom> pairsFrom(ScanPairs<Atom> p, int m) {
 // i's vector is `vecI` when `IHasVector`.  Diagnostics come out pair by pair,
 // each pair's three cosines in this order.  It still branches on whether
 // atom j has a vector: worked out with a zero vector and masked, as the
-// blocks do, the short per-residue lists took about 5% more of the
+// blocks do, the short per-residue lists take about 5% more of the
 // orientation scan's time (809 against 764 ms, least of six runs).
 template <bool IHasVector, class Pairs>
 void orientationTermsPlain(const Pairs& pairs, int n, const Xvec& vecI, const std::vector<Xvec>& polarVectors,
@@ -230,7 +230,7 @@ template <bool IHasVector, class Pairs>
     }
     // The last pairs, fewer than four: the per-residue lists of the scan
     // are mostly that short, and a block padded with copies of its last
-    // pair cost more than the plain loop on them.
+    // pair costs more than the plain loop on them.
     orientationTermsPlain<IHasVector>(pairsFrom(pairs, m), n - m, vecI, polarVectors, rows, out + m);
 }
 

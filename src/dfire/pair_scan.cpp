@@ -167,8 +167,8 @@ struct CompressTables {
 constexpr CompressTables kCompress;
 
 // Atom i and the reach in all four lanes, set up once per kernel call: read
-// from the ScanOrigin in the loop, they were loaded again for every group,
-// as the compressed stores may alias anything.
+// from the ScanOrigin in the loop, they would be loaded again for every
+// group, as the compressed stores may alias anything.
 struct OriginAvx2 {
     __m256d x, y, z, reach;
     __attribute__((target("avx2"), always_inline)) explicit OriginAvx2(const ScanOrigin& o)
@@ -203,8 +203,8 @@ __attribute__((target("avx2"), always_inline)) inline int scanGroup(int k, __m25
 // `from` on, n being the sum of what the calls before returned; returns the
 // sum.  `inside` marks the lanes that hold candidates for masked loads
 // (see loadLanes), `valid` the same as four bits.  The last, partial group
-// is read with masked loads: a scalar tail after the loop had a trip count
-// of 0 to 3 that the branch predictor could not know, once per run.
+// is read with masked loads: a scalar tail after the loop would have a trip
+// count of 0 to 3 that the branch predictor cannot know, once per run.
 template <class Group>
 __attribute__((target("avx2"), always_inline)) inline int avx2Groups(int from, int to, Group group) {
     int n = 0;
@@ -227,7 +227,7 @@ __attribute__((target("avx2"), always_inline)) inline __m256d loadLanes(const do
 __attribute__((target("avx2"))) int scanAvx2(const CandidateArrays& c, int from, int to, const ScanOrigin& o,
                                             int* index, double* distance) {
     // The arrays' addresses held apart from `c`: the stores may alias
-    // anything, and the vectors' own pointers were read again each group.
+    // anything, and the vectors' own pointers would be read again each group.
     const double *xs = c.x.data(), *ys = c.y.data(), *zs = c.z.data();
     const OriginAvx2 origin(o);
     return avx2Groups(from, to, [&](int k, __m256i inside, int valid, int n) __attribute__((target("avx2"))) {
@@ -321,9 +321,9 @@ __attribute__((target("avx2"), always_inline)) inline int nearGroup(int k, __m25
     return kCompress.count[hit];
 }
 
-// Four residues at a time; the residue-pair test ran once per residue
-// pair of each scan, some 110,000 on a 330-residue chain, with a branch on
-// its outcome, and cost as many instructions as the atom scans.
+// Four residues at a time; run once per residue pair of each scan, some
+// 110,000 on a 330-residue chain, with a branch on its outcome, the
+// residue-pair test would cost as many instructions as the atom scans.
 __attribute__((target("avx2"))) int nearAvx2(const SphereArrays& s, int from, int to, const NearQuery& q,
                                             int* residue, int* careful) {
     const double *xs = s.x.data(), *ys = s.y.data(), *zs = s.z.data(), *rs = s.radius.data();  // see scanAvx2

@@ -1,12 +1,12 @@
 // The inner kernel of dDFIRE's two pair scans: which atoms of a run of
 // candidates lie within reach of one atom i, and at what distance.
 //
-// The scans once walked the candidates one residue (some 8 atoms) at a
-// time, with a scalar square root, a masked bin and a loop exit that
-// mispredicted at the end of every residue (about 31 instructions per
-// candidate on the LDH set).  The candidates of consecutive residues lie
-// next to each other in one array, so a scan now hands whole runs of
-// residues to one of these kernels.  Every path computes the distance as
+// Walked one residue (some 8 atoms) at a time, with a scalar square root, a
+// masked bin and a loop exit that mispredicts at the end of every residue,
+// the candidates would cost about 31 instructions each on the LDH set.  The
+// candidates of consecutive residues lie next to each other in one array,
+// so a scan hands whole runs of residues to one of these kernels.  Every
+// path computes the distance as
 // sqrt((dx*dx + dy*dy) + dz*dz) from the same differences, lane by lane,
 // without a fused multiply-add, so all give the same bits.
 #pragma once
@@ -54,10 +54,10 @@ struct CandidateGroup {
 
 // Writes the groups of candidates [from, to), (to - from + 3) / 4 of them,
 // from `groups` on; returns the end of what it wrote.  A caller sizes its
-// buffer beforehand: grown by push_back, the vector's end was stored and
-// read back for every group, a chain through memory that made the cutting
-// cost as much as score1's own loop (perf, LDH set), and resizing it for
-// each run zero-filled it first.
+// buffer beforehand: grown by push_back, the vector's end would be stored
+// and read back for every group, a chain through memory that makes the
+// cutting cost as much as score1's own loop (perf, LDH set), and resizing
+// it for each run would zero-fill it first.
 CandidateGroup* appendGroups(CandidateGroup* groups, int from, int to);
 
 // An atom i, and the distance below which a pair scores.
@@ -79,16 +79,16 @@ ScanKernel scanKernel(ScanPath path);
 
 // As ScanKernel, over the candidates of `count` groups in turn, which may
 // lie anywhere in the (padded) arrays.  One call for all of an atom's
-// runs: called once per run, the kernels' loop exits mispredicted at the
-// end of each (some five runs an atom on the LDH set).
+// runs: called once per run, the kernels' loop exits would mispredict at
+// the end of each (some five runs an atom on the LDH set).
 using GroupKernel = int (*)(const CandidateArrays& c, const CandidateGroup* groups, int count, const ScanOrigin& o,
                             int* index, double* distance);
 GroupKernel groupKernel(ScanPath path);
 
 // As ScanKernel, but for each scoring pair writes only base[k] plus its
 // distance bin (dfire_bins::distanceBin) into `entry`: the distance term
-// needs no more, and a second pass over index and distance cost some ten
-// instructions a pair.
+// needs no more, and a second pass over index and distance would cost some
+// ten instructions a pair.
 using EntryKernel = int (*)(const CandidateArrays& c, const int* base, int from, int to, const ScanOrigin& o,
                             int* entry);
 

@@ -22,8 +22,8 @@ double ScoringBydDFIRE::evaluate(std::vector<RESIDUE>& residues, int from, int) 
     vund::HeldDiagnostics held;
     VundProtein& protein = molecule->protein;
     // Room for the largest residue type per residue: the atom list of a
-    // 2,500-atom decoy was otherwise reallocated twelve times as it grew,
-    // each time moving every atom added so far.
+    // 2,500-atom decoy would otherwise be reallocated twelve times as it
+    // grows, each time moving every atom added so far.
     vund::ensureTopology();
     std::size_t largest = 0;
     for (const Restype& type : vund::PRtype) largest = std::max(largest, type.atoms.size());

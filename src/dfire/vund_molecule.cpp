@@ -14,8 +14,8 @@ namespace {
 
 // `name` == `literal`, the length compared first and inline: asked three
 // or four times for every atom of every decoy, the library's comparison
-// with a C string (a strlen and a call each) cost more than the search
-// for the atom.
+// with a C string (a strlen and a call each) would cost more than the
+// search for the atom.
 template <std::size_t N>
 bool named(const std::string& name, const char (&literal)[N]) {
     return name.size() == N - 1 && std::memcmp(name.data(), literal, N - 1) == 0;
@@ -128,8 +128,8 @@ void VundProtein::initneib() {
     for (VundAtom& atom : atoms) atom.neighbours.clear();
     // A residue whose atoms are its type's atoms in order (all of them, as
     // addRes makes them, unless edited) finds its bonded atoms by position:
-    // searching each bond's two names in the residue cost more than the
-    // rest of the set-up of a decoy.  Positions per type, worked out on
+    // searching each bond's two names in the residue would cost more than
+    // the rest of the set-up of a decoy.  Positions per type, worked out on
     // the type's first residue.
     std::vector<std::vector<std::pair<int, int>>> positions;
     std::vector<bool> known;

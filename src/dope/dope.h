@@ -29,8 +29,8 @@ public:
     DOPE& operator=(const DOPE&) = delete;
 
     // Largest bin count a table may have: 50 A of 0.5 A bins, twice the
-    // farthest atom pair any term scores.  "Number of bins = 3000" asked for
-    // a 13 GB table and then scored 0 without a word.
+    // farthest atom pair any term scores.  "Number of bins = 3000" would
+    // ask for a 13 GB table and then score 0 without a word.
     static constexpr int kMaxBins = 100;
 
     // Sets numBins, allocates a zero-filled table of the current shape into
@@ -126,7 +126,7 @@ private:
     // calloc already zeroed it, so InitializeEnergy need not touch 131 MB.
     const double* untouchedTable_ = nullptr;
     // The scoring terms look up some 60,000 atom pairs per decoy, scattered
-    // over the 131 MB table, and most of those reads missed the caches.
+    // over the 131 MB table, and most of those reads would miss the caches.
     // indexByType() gathers the cells they can reach, [residue type 20][atom
     // type 5][residue type 20][atom type 5][numBins], in one small block.
     std::vector<double> typeCells_;

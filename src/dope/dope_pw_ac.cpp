@@ -85,7 +85,7 @@ void dopepw_ac::ReadSettings(std::istream& in, std::string files[dope_pw::kTable
 long dopepw_ac::LoadTable(std::istream& in, int t, const std::string& source) {
     if (t < 0 || t >= dope_pw::kTableCount || table.empty()) return 0;
     long stored = 0, skipped = 0;
-    // The shared reader, not the stream's number parsing: that took four
+    // The shared reader, not the stream's number parsing: that takes four
     // times the instructions per byte, 0.28 s of the start-up with
     // full-size tables.
     TableRecordReader reader(in, source, 4, kBins, TableRecordReader::Keys::kCodes);
@@ -167,7 +167,7 @@ int dopepw_ac::set_system_for_dopepw(bool*, std::vector<RESIDUE>* structure, std
         }
     natoms = static_cast<int>(atom_list.size());
     // No distances are kept; a structure without atoms still reports the
-    // empty distance matrix as it always did.
+    // empty distance matrix, as a matrix of its distances would.
     if (natoms == 0) ScoreMatrix().resize(0, 0);
     std::cerr << "done set_system_for_dopepw." << std::endl;
     return 0;

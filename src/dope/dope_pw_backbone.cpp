@@ -73,8 +73,8 @@ bool angleAbove(const std::optional<Vec3f>& u, const std::optional<Vec3f>& v, do
 // sqrt((a - 90)^2 + (b - 90)^2) of the angles a, b above 70, above 40 or
 // neither; 0 when either angle is undefined.  Every residue pair of a
 // decoy needs it (55,000 of a 330-residue chain), and the two arc cosines
-// took a tenth of the energy's time.  The angles are first found from a
-// polynomial (error below 7e-5 rad, 0.004 degrees): a twist farther than
+// would take a tenth of the energy's time.  The angles are first found from
+// a polynomial (error below 7e-5 rad, 0.004 degrees): a twist farther than
 // kTwistMargin from both limits has the class the exact angles give, and
 // only the few pairs nearer a limit take the arc cosines.
 constexpr double kTwistMargin = 0.05;  // degrees, ten times the polynomial's error
@@ -100,7 +100,7 @@ int twistClass(const Vec3f& u1, const Vec3f& v1, const Vec3f& u2, const Vec3f& v
         const auto square = [](double x) { return x * x; };
         // The three ranges do not overlap: one test of whether the twist
         // lies in any, instead of a branch per range (the class follows no
-        // pattern from pair to pair, and those branches mispredicted).
+        // pattern from pair to pair, and those branches would mispredict).
         const bool two = squared > square(kTwistClass2Above + kTwistMargin);
         const bool one = static_cast<int>(squared > square(kTwistClass1Above + kTwistMargin)) &
                          static_cast<int>(squared < square(kTwistClass2Above - kTwistMargin));

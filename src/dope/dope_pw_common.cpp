@@ -134,7 +134,7 @@ double PairEnergies::energy(int i, int j) const {
 }
 
 // "%7.1f" of `value`, appended to `out`.  The table of a 330-residue decoy
-// prints some 50,000 non-zero cells, and vsnprintf took 11 million
+// prints some 50,000 non-zero cells, and vsnprintf would take 11 million
 // instructions of it; this takes a tenth.  Exact: value = m 2^e, and
 // q = m 10 2^e is rounded to an integer as printf rounds the exact value
 // (to nearest, ties to even); m 10 < 2^57, so the shifts lose nothing.

@@ -65,7 +65,8 @@ struct Ball {
     // margin keeps rounding from hiding a pair at the limit).  Squares are
     // compared, without a root: the rounding of the squares is some 1e-14
     // A, far inside the margin (a 330-residue decoy tests some 100,000
-    // atoms against residues, and the roots were a twentieth of its sweep).
+    // atoms against residues, and the roots would be a twentieth of its
+    // sweep).
     bool beyond(const Point& p, double reach) const {
         const double limit = reach + radius + 1e-6;
         const double dx = p.x - centre.x, dy = p.y - centre.y, dz = p.z - centre.z;
@@ -171,8 +172,8 @@ namespace number_text {
 
 // "%.6g" of a float whose value lies from 1e-4 up to 1e6, where the
 // notation is fixed, without the general conversion, which a 330-residue
-// decoy's trace calls some 300,000 times (the general conversion took a
-// fifth of the energy's time).
+// decoy's trace calls some 300,000 times (the general conversion would
+// take a fifth of the energy's time).
 //
 // value = m 2^-k with m < 2^24.  Six significant digits are q = value 10^s
 // rounded, for the s that puts value 10^s in [10^5, 10^6).  Here s <= 10,
@@ -180,8 +181,8 @@ namespace number_text {
 // value and 10^s in double precision is exact, and adding 2^52 to it
 // rounds it to an integer as printf rounds the exact value (to nearest,
 // ties to even, in the default rounding mode).  Exact integer arithmetic
-// (the product m 10^s, a shift and a remainder test) did the same in
-// twice the instructions, and a branch on the digits mispredicted.
+// (the product m 10^s, a shift and a remainder test) does the same in
+// twice the instructions, and a branch on the digits would mispredict.
 inline constexpr int kFixedMinBiased = 113;  // 2^-14 = 6.1e-5
 inline constexpr int kFixedMaxBiased = 146;  // 2^19 = 524,288; 2^20 exceeds 10^6
 inline constexpr std::uint64_t kPowers[12] = {1,         10,         100,         1000,         10000,      100000,
@@ -248,11 +249,11 @@ inline constexpr DigitGroups kDigitGroups;
 // formatNumber's digits of a positive float, for the values from 1e-4 up
 // to 1e6 that print in fixed notation; false for any other value.  Built
 // in registers: the trace stores them straight into its text (a copy of
-// digits just written to memory waited on those stores, a third of the
+// digits just written to memory would wait on those stores, a third of the
 // trace's time).  Inline, so that the pair trace's six numbers overlap;
-// forced, as the compiler kept it apart, and the text then went through
-// memory: the pair trace's reads of it, wider than the stores, waited for
-// them to complete (two fifths of the time of the trace's vectors).
+// forced, as the compiler keeps it apart otherwise, and the text then goes
+// through memory: the pair trace's reads of it, wider than the stores, wait
+// for them to complete (two fifths of the time of the trace's vectors).
 #if defined(__GNUC__)
 __attribute__((always_inline))
 #endif
@@ -266,11 +267,11 @@ inline bool positiveNumberText(float value, NumberText& text) {
     if (biased < kFixedMinBiased || biased > kFixedMaxBiased) return false;
     const DecimalScales::Binade& binade = kScales.binade[biased - kFixedMinBiased];
     // Both candidates at once, one selected: whether value 10^s rounds to
-    // 10^6 depends on the digits, and a branch on it mispredicted.
+    // 10^6 depends on the digits, and a branch on it would mispredict.
     const double v = value;
     const std::uint64_t larger = roundedToInteger(v * binade.larger), smaller = roundedToInteger(v * binade.smaller);
     const std::uint64_t over = larger >= kPowers[6] ? 1 : 0;
-    // A mask, not a conditional: the compiler made that a branch again.
+    // A mask, not a conditional: the compiler makes that a branch again.
     const std::uint64_t q = larger ^ ((larger ^ smaller) & (0 - over));
     const int exponent = 5 - binade.s + static_cast<int>(over);  // of the leading digit
     // 10^6 and above (s = 0 and over) and below 10^-4: exponent notation.
@@ -369,7 +370,7 @@ private:
 // A text built at its end into room asked for ahead and cut to what was
 // written, with no fill of that room: the pair trace of dopePW_RAMA asks
 // for some 800 bytes per residue pair and writes some 500, and
-// std::string::resize zeroed the 800 first (a sixth of the trace's
+// std::string::resize would zero the 800 first (a sixth of the trace's
 // instructions, 50,000 pairs per decoy).
 class TextBuffer {
 public:
@@ -412,10 +413,10 @@ void writeErr(const TextBuffer& text);
 // dopePW_RAMA, 27 MB per 330-residue decoy): writes the front of `text` and
 // removes it, keeping back a tail shorter than a page when standard error
 // is a file, so that the write ends on a page boundary of the file.  Sent
-// to a file, 27 MB in pieces of about 64 KB at any offset cost twice the
+// to a file, 27 MB in pieces of about 64 KB at any offset costs twice the
 // system time of whole pages in pieces of 256 KB: a page that two writes
 // share is looked up and zeroed twice.  Ending every write on a multiple
-// of 256 KB instead (so that the page cache could use larger blocks) took
+// of 256 KB instead (so that the page cache can use larger blocks) takes
 // more system time over the whole benchmark set, 4.3 to 5.0 s against 1.4
 // to 3.1 s.
 constexpr std::size_t kPagedWritePiece = std::size_t(256) << 10;

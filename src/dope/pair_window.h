@@ -11,9 +11,9 @@
 
 // Scale of a raw pair sum: 0.0015 x 120 for a chain spanning up to 109
 // entries, 0.0015 x 80 from 110 on.  The span runs from the chain's first
-// residue to its last (inner gaps count, as they always did): counted from
-// entry 0, the placeholders before a chain numbered from 61 or later
-// changed bpti's dope energy from -15.94 to -10.62.
+// residue to its last (inner gaps count): counted from entry 0, the
+// placeholders before a chain numbered from 61 or later would change
+// bpti's dope energy from -15.94 to -10.62.
 inline double chainLengthScaled(double total, const std::vector<RESIDUE>& residues) {
     return chainExtent(residues).span() > 109 ? total * 0.0015 * 80 : total * 0.0015 * 120;
 }

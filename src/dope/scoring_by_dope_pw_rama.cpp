@@ -57,10 +57,11 @@ std::string amideLine(int r, const BackboneFrame& f) {
 // The pair trace is some 500 bytes from thirteen pieces of 10 to 150
 // bytes, 50,000 times per decoy: copied 16 bytes at a time, possibly past
 // the piece's end into room that both sides keep, instead of a library
-// call per piece (a third of the trace's time went to those calls).  Four
-// such copies per step: most pieces then take one step, and the loop's own
-// count and test cost a fifth of what they did 16 bytes at a time (the
-// copies were 12 million instructions of a 330-residue decoy).
+// call per piece (those calls would take a third of the trace's time).
+// Four such copies per step: most pieces then take one step, and the
+// loop's own count and test cost a fifth of what they cost at one copy per
+// step (at one copy per step, the copies come to 12 million instructions
+// of a 330-residue decoy).
 constexpr std::size_t kCopyChunk = 16;
 constexpr std::size_t kCopyStep = 4 * kCopyChunk;
 
@@ -80,9 +81,9 @@ char* copyPiece(char* out, const char* text, std::size_t length) {
 // positiveNumberText's range are formatted apart, in both directions.
 // (The trace prints some 300,000 such vectors per decoy.)  The digits stay
 // in registers until they are stored into the trace: copying them from a
-// buffer just written waited on those stores.  Both signed texts of a
+// buffer just written would wait on those stores.  Both signed texts of a
 // component are made at once and stored by the sign's index: a branch on
-// the sign of each number, random, mispredicted half the time.
+// the sign of each number, random, would mispredict half the time.
 class Difference {
 public:
     // Longest text of one direction: three numbers of at most 13
@@ -90,7 +91,7 @@ public:
     static constexpr std::size_t kMaxLength = 3 * 13 + 2;
 
     // The three components one after another, not in a loop: their
-    // formatting then overlaps (the loop was not unrolled).
+    // formatting then overlaps (the compiler does not unroll that loop).
     void set(const Vec3f& p, const Vec3f& q) {
         setComponent(components_[0], p.x, q.x);
         setComponent(components_[1], p.y, q.y);
@@ -303,8 +304,8 @@ struct PendingPair {
 
 // Located pairs wait this many places before their cell is read: enough for
 // the prefetches to overlap, few enough that they do not queue up (reading
-// all of an atom's partners after locating them all left the processor
-// waiting on a full queue of prefetches).
+// all of an atom's partners after locating them all would leave the
+// processor waiting on a full queue of prefetches).
 constexpr std::size_t kReadDelay = 16;
 // They wait in a ring of this many places (a power of two above the
 // delay): a vector's push_back and its capacity test cost more than the
@@ -316,9 +317,9 @@ static_assert(kPendingRing > kReadDelay && (kPendingRing & (kPendingRing - 1)) =
 // to their residue-pair cells and to `total`; returns the new total.  An
 // atom's pairs with one residue follow each other: their cell is added up
 // in a register, in the same order.  A function of its own so that the
-// total stays in a register too: inlined into evaluate, it was kept on the
-// stack, and each addition waited for the one before through a store and a
-// load (a tenth of evaluate's time).
+// total stays in a register too: inlined into evaluate, it would be kept on
+// the stack, and each addition would wait for the one before through a
+// store and a load (a tenth of evaluate's time).
 template <class PairEnergy>
 [[gnu::noinline]] double addAtomPairs(dope_pw::PairEnergies& energies, int i, const PairEnergy* pair,
                                       const PairEnergy* end, double total) {
@@ -471,7 +472,7 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
     // Every atom's pair energies, found atom type by atom type: all pairs
     // of one residue and atom code read one 38 KB block of each table,
     // which then stays in the cache for the next atom of the code (in
-    // chain order, reads of a decoy's 50 MB of tables mostly missed it).
+    // chain order, reads of a decoy's 50 MB of tables would mostly miss it).
     std::vector<SweptAtom> swept;
     for (int r = 0; r < n; ++r)
         for (const ScoredAtom& a : scored[r]) swept.push_back({r, a});
@@ -495,7 +496,7 @@ double ScoringByDopePW_RAMA::evaluate(std::string& sequence, std::string&, std::
             codes.residue2 = pair.partnerCode;
             if (stored == pairs_.size()) pairs_.resize(2 * stored + 4096);
             // Member by member: a whole entry built on the stack and copied
-            // was read back wider than it was written, which stalls.
+            // would be read back wider than it is written, which stalls.
             PairEnergy& entry = pairs_[stored++];
             entry.energy = potential.energyAt(pair.table, pair.read, codes, pair.d, pair.eitherCB, pair.partner - i);
             entry.partner = pair.partner;

@@ -329,8 +329,9 @@ double ScoringByDopeX::evaluate(std::string& sequence, std::string& secondaryStr
     // pass a pair over come first, cheapest first, and what a residue or a
     // residue pair shares is looked up once.  The cells of those pairs lie
     // scattered over the 43 MB of a full table set, and waiting for them
-    // took most of the time: each pair asks for its cells ahead (prefetch)
-    // as soon as its distance is known and is added kLookahead pairs later.
+    // would take most of the time: each pair asks for its cells ahead
+    // (prefetch) as soon as its distance is known and is added kLookahead
+    // pairs later.
     const double width = dopeX.binWidth();
     const double cutoff = dopeX.distanceCutoff;
     // tailSquares[z]: a squared distance above it gives d / width - 0.5 >= z

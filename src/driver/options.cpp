@@ -44,10 +44,10 @@ void Usage() {
 namespace {
 
 // A side input named by an option that cannot be opened (a directory opens,
-// then reads as empty), in -P's words of
-// old, then what the run does: it goes on as if the option were absent,
-// which a user must hear of (a mistyped -s scored every decoy as all coil
-// without a word).
+// then reads as empty): the "Can't open file" line -P's message has, then
+// what the run does: it goes on as if the option were absent, which a user
+// must hear of (a mistyped -s would score every decoy as all coil without
+// a word).
 void reportUnopenedSideInput(const std::string& file, const std::string& without) {
     std::cerr << "Can't open file: " << file << std::endl;
     std::cerr << "WARNING: " << file << ": the run goes on without " << without << std::endl;
@@ -219,13 +219,13 @@ void parseCommandLine(int argc, char** argv) {
         settings.protein = settings.directoryMode ? std::string(argv[optind]) : decoyPath(".", argv[optind]);
     std::cerr << "protein: '" << settings.protein << "' sub-Function=" << settings.subFunction << "\n";
     // Any other name selects the combined energy, by design; a mistyped
-    // name did so without a word (-e dope_back scored BMK, DopeBeta and
-    // RIVO, or ended on RIVO's want of -A).  The -D job scores nothing.
+    // name must not do so without a word (-e dope_back scores BMK, DopeBeta
+    // and RIVO, or ends on RIVO's want of -A).  The -D job scores nothing.
     if (settings.energyNumber == kCombinedEnergy && settings.subFunction != 11)
         std::cerr << "WARNING: -e " << energyName << ": not one of the energy names (" << energyNameList()
                   << "); the combined energy (BMK, DopeBeta, RIVO) is scored" << std::endl;
     // Only the first word counts, and none with -L; `strucscore a.pdb
-    // b.pdb` scored a.pdb alone and said nothing of b.pdb.
+    // b.pdb` scores a.pdb alone, so b.pdb is named as ignored.
     const int firstIgnored = settings.listFile.empty() ? optind + 1 : optind;
     if (firstIgnored < argc) {
         if (!settings.listFile.empty())

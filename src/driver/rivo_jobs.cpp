@@ -33,7 +33,7 @@ void runContactNumberJob() {
         term.startResidue = 1;
         term.endResidue = 9999;
         // Every residue of the protein, however long (a mask of fixed
-        // length left the residues past it without contact numbers).
+        // length would leave the residues past it without contact numbers).
         term.maskWholeProtein = true;
         term.subFunction = 5;
         term.Init(std::string(kRivoConfig), additional_f);

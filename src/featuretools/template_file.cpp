@@ -56,9 +56,9 @@ int GetTplConformation(LineReader& idataf, BACKBONE& backbone, int& start_no, st
         if (fields.count_tokens() < 10) {
             residue.seq = -1;
         } else {
-            // The CA coordinates give the labels: a word read as 0 put the
-            // atom at the origin, and a nan dropped its distances without
-            // a gap label.  (The CB ones give no label.)
+            // The CA coordinates give the labels: a word read as 0 would put
+            // the atom at the origin, and a nan would drop its distances
+            // without a gap label.  (The CB ones give no label.)
             const std::string coordinateFault = numericFault(fields.tokens, 9, 11, false);
             if (!coordinateFault.empty()) {
                 if (fault) *fault = idataf.where() + "Features row: CA coordinate " + coordinateFault;

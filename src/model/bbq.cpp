@@ -61,9 +61,10 @@ void setReflected(ATOM& atom, const ATOM& a, const ATOM& b, const ATOM& c) {
 // ends of every run of CA atoms are planar by construction (u3 = u1 at the
 // first and the last but one residue, u3 = 0 at the last), so their triple
 // product is zero but for rounding, and rounding depends on where the decoy
-// sits: trypsin's residues 21-23 as a CA trace picked other templates after
-// a rigid motion.  A product that small against |u1| |u2| |u3| counts as
-// planar, which takes the right-handed branch, as an exact zero does.
+// sits: were the sign left to the rounding, trypsin's residues 21-23 as a
+// CA trace would pick other templates after a rigid motion.  A product that
+// small against |u1| |u2| |u3| counts as planar, which takes the
+// right-handed branch, as an exact zero does.
 bool leftHanded(const ATOM& u1, const ATOM& u2, const ATOM& u3) {
     const double triple = BBQ::innerProduct(BBQ::crossProduct(u1, u2), u3);
     const double scale = std::sqrt(BBQ::innerProduct(u1, u1) * BBQ::innerProduct(u2, u2) *
@@ -352,7 +353,7 @@ void BBQ::generatePiece(std::vector<RESIDUE>& residues, bool keepFirstN) {
 
     // Residue k's N is the one window k - 1 placed.  Where that window found
     // no template, residue k keeps the N it read, if any (taking residue
-    // k - 1's N then moved k - 1's own file atom onto k).
+    // k - 1's N then would move k - 1's own file atom onto k).
     for (int k = n - 1; k >= 1; --k) {
         RESIDUE& residue = residues[static_cast<std::size_t>(k)];
         const int pos = residue.getAtomIndex("N");

@@ -75,9 +75,9 @@ int ConstructTerminalN(const Vec3f& C, const Vec3f& CB, const Vec3f& CA, double&
     // side opposite a x b: d = s (a + b) + t L with s = c / (1 + a.b), and
     // t < 0 making it unit.  Written in the bonds' own frame, so that it
     // does not depend on where the decoy sits: solved in the file's axes
-    // (d's z component as the unknown) it failed for an orientation whose
-    // bonds project onto parallel lines in the xy plane, and lost precision
-    // near one, and -b 1 builds every chain start's N this way.
+    // (d's z component as the unknown) it would fail for an orientation
+    // whose bonds project onto parallel lines in the xy plane, and lose
+    // precision near one, and -b 1 builds every chain start's N this way.
     const double c = std::cos(kTetrahedral);
     const double ab = static_cast<double>(a.x) * b.x + static_cast<double>(a.y) * b.y + static_cast<double>(a.z) * b.z;
     const double s = c / (1.0 + ab);
@@ -145,10 +145,11 @@ int AddHN2backbone(std::vector<RESIDUE>& residues, const std::string& name, std:
         // Every atom is built from atoms that are there, and only where the
         // construction has a defined geometry: a neighbour across a
         // numbering gap has no position to lend (taken as the origin, it
-        // made the decoy's energy depend on where the file put it), and an
-        // atom that cannot be placed stays absent.  So the residue after a
-        // gap is completed as the first residue of the chain is, and the
-        // residues next to a gap get no centroid, as the chain ends get none.
+        // would make the decoy's energy depend on where the file puts it),
+        // and an atom that cannot be placed stays absent.  So the residue
+        // after a gap is completed as the first residue of the chain is, and
+        // the residues next to a gap get no centroid, as the chain ends get
+        // none.
         Vec3f CA, CB, C, N;
         const bool hasCA = positionOf(res, AT_CA, CA);
         if (i == 0 || residues[i - 1].isPlaceholder()) {

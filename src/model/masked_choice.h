@@ -2,7 +2,7 @@
 // `pick ? a : b`, the compiler may make it a branch; in the pair loops of
 // the energies the condition (a distance within reach, the sign of a table
 // value) follows no pattern from pair to pair, and such branches
-// mispredicted about half the time.
+// mispredict about half the time.
 #pragma once
 
 #include <cstdint>

@@ -51,11 +51,12 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
 
 // True, with one message naming the decoy `label`, when `path` names a
 // directory ("ERROR: <label>: is a directory, not a decoy file": an empty
-// line of a decoy list names the decoy directory itself, which BALL opened
-// and then reported as a first line "longer than BALL reads") or a
+// line of a decoy list names the decoy directory itself, which BALL would
+// open and then report as a first line "longer than BALL reads") or a
 // gzip-compressed file ("ERROR: <label>: the file is gzip-compressed;
-// compressed decoys are not read ...", where it read as a file without
-// atom records).  The structure readers then leave the structure empty.
+// compressed decoys are not read ...", where it would read as a file
+// without atom records).  The structure readers then leave the structure
+// empty.
 bool refuseNonDecoyFile(const std::string& path, const std::string& label);
 
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.
@@ -64,8 +65,8 @@ bool isKeptAtomName(const std::string& name);
 // Coordinates of this magnitude (in angstrom) or more are not read: no
 // structure comes near it (PDB columns hold at most 9999.999 as a plain
 // number), and the single-precision geometry overflows on such values: two
-// CA atoms at 1.0e30 made a residue centroid infinite and tarqe_electro print
-// "Energy= nan".
+// CA atoms at 1.0e30 would make a residue centroid infinite and
+// tarqe_electro print "Energy= nan".
 constexpr double kCoordinateLimit = 1e5;
 
 // False when x, y or z is a NaN or an infinity (a coordinate field reading

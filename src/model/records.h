@@ -108,8 +108,8 @@ struct RESIDUE {
 // that leaves out residues by their place in the chain (its first two, its
 // last one), counts from `first` up to `end`, never from entry 0 or up to
 // the vector's size: counted from entry 0, where a decoy's numbering starts
-// changed its energy (the Tarqe contact profile of a chain numbered from 2,
-// the RIVO local positions of one numbered from 101).
+// would change its energy (the Tarqe contact profile of a chain numbered
+// from 2, the RIVO local positions of one numbered from 101).
 struct ChainExtent {
     std::size_t first = 0;     // entry of the first residue that is not a placeholder
     std::size_t end = 0;       // one past the entry of the last such residue

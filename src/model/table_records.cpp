@@ -19,8 +19,8 @@ bool isSeparator(char c) {
 
 // The plain decimals the tables are made of ("-0.42", "3.00", "0"), read
 // without strtod: a full set of DopeX tables holds some seven million of
-// them, and strtod took a third of the start-up.  A mantissa of at most
-// 2^53 over a power of ten of at most 10^22 are both exact doubles, so
+// them, and strtod would take a third of the start-up.  A mantissa of at
+// most 2^53 over a power of ten of at most 10^22 are both exact doubles, so
 // their one correctly rounded quotient is the very double strtod returns.
 // False (value untouched) for anything else: an exponent, too many digits,
 // no digit, another character; the caller then asks strtod.
@@ -121,8 +121,8 @@ bool TableRecordReader::readLine() {
             std::size_t j = i;
             while (j < n && !isSeparator(line_[j])) ++j;
             // Made in place: a full set of DopeX tables is seven million
-            // tokens, and moving or assigning each one in cost a tenth of
-            // the start-up.
+            // tokens, and moving or assigning each one in would cost a
+            // tenth of the start-up.
             Token& token = ahead_.emplace_back(line_.data() + i, j - i, lineNumber_, first);
             token.numeric = parseNumber(token.text, token.value);
             first = false;

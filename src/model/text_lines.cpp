@@ -10,8 +10,8 @@
 #include <iostream>
 
 std::istream& getTextLine(std::istream& in, std::string& line) {
-    // A configuration saved on Windows kept the '\r' in its last value, so
-    // the parameter file it named ("beta.par\r") was never opened.
+    // A configuration saved on Windows would keep the '\r' in its last
+    // value, so the parameter file it names ("beta.par\r") would never open.
     if (std::getline(in, line) && !line.empty() && line.back() == '\r') line.pop_back();
     return in;
 }

@@ -31,8 +31,9 @@ bool isGzipFile(const std::string& path);
 // getTextLine (a last line without a line end counts; no empty line after a
 // final line end).  False when the file cannot be opened or read to its
 // end, with `why` set to the system's words ("No such file or directory",
-// "Is a directory", ...).  A list named by mistake as a directory read as
-// an empty list: the run scored nothing and still reported success.
+// "Is a directory", ...).  A list named by mistake as a directory would
+// read as an empty list: the run would score nothing and still report
+// success.
 bool readTextLines(const std::string& path, std::vector<std::string>& lines, std::string& why);
 
 // The whitespace-separated words of a stream, line ends carrying no meaning,

@@ -20,8 +20,8 @@ public:
     int idx = 0;
 };
 
-// Older tokenizer over C strings whose delimiters match without regard to
-// case (a letter delimiter 'x' also splits at 'X').  Used by the torsion
+// A second tokenizer, over C strings, whose delimiters match without regard
+// to case (a letter delimiter 'x' also splits at 'X').  Used by the torsion
 // field parser.  A returned token stays valid until the next call.
 class StringTokenizer {
 public:
@@ -62,7 +62,7 @@ double parseDoublePrefix(const std::string& text);
 // say; NaN when the text is not a number as a whole (empty, a word,
 // "********" as writers print an overflow, a number run into other
 // characters), so that the reader treats the atom as absent, with its
-// warning, instead of placing it at the origin as strtod's 0 did.
+// warning, instead of placing it at the origin as strtod's 0 would.
 double parseNumberOrNaN(const std::string& text);
 
 // Whole-text conversions for readers that refuse what the prefix readers

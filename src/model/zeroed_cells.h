@@ -1,9 +1,9 @@
 // Zero-filled doubles in a mapping of their own, on transparent huge pages
 // where the system grants them.  The large tables (DopeX, DOPE-PW, TSP1) are
 // first touched while loading and then read at random, one pair at a time:
-// in 4 KB pages, on the virtual machines we measured, a page fault cost
+// in 4 KB pages, on the virtual machines we measured, a page fault costs
 // about 40 us (0.4 s of start-up for a DopeX table set) and most random
-// reads also missed the address-translation cache.  Pages are zeroed by the
+// reads also miss the address-translation cache.  Pages are zeroed by the
 // system as they are first touched, so untouched parts cost nothing.
 #pragma once
 

@@ -31,7 +31,7 @@ public:
     // Position labels: 0 coil, 1 helix, 2 strand (printed C, H, B).
     // Strands are numbered 0, 1, ... and helices 100, 101, ... in the order
     // they start; coil positions get -1.  With more than 100 strands the
-    // numbers meet the helices' and getSSIdx no longer tells them apart.
+    // numbers meet the helices' and getSSIdx cannot tell them apart.
     //
     // With `log` set, every position's element number and letter followed by
     // ':' are written to it, then a line end.

@@ -50,8 +50,8 @@ void ScoringByRIVOLocal::ReLabel(int first, int last, std::vector<RESIDUE>& resi
         if (i - 2 < 0 || i + 2 >= n || i >= static_cast<int>(labels.size())) continue;
         // A window with a CA the decoy lacks (a numbering gap) fits no
         // fragment: its label stays 0, as for a window no fragment comes
-        // near.  Taken as the origin, that CA made the label depend on
-        // where the file put the decoy.
+        // near.  Taken as the origin, that CA would make the label depend
+        // on where the file puts the decoy.
         bool whole = true;
         for (int t = 0; t < FragmentLibrary::kPoints; ++t) {
             const ATOM* atom = residues[static_cast<std::size_t>(i - 2 + t)].findAtom(AT_CA);
@@ -77,8 +77,8 @@ void ScoringByRIVOLocal::warnResiduesPastFeatures(const std::vector<RESIDUE>& re
     // Counted as the RIVO term counts its own: the residues (not the
     // placeholders) whose place has no row in the file, however many of
     // them fall among the scored positions.  Counting only the scored
-    // positions past the file missed a decoy one to three residues longer
-    // than it, and named neither the decoy nor the residues.
+    // positions past the file would miss a decoy one to three residues
+    // longer than it; the warning names the decoy and counts its residues.
     const int L = rivoLocal.length;
     int past = 0;
     for (std::size_t r = std::max(chain.first, static_cast<std::size_t>(std::max(L, 0))); r < chain.end; ++r)
@@ -105,10 +105,10 @@ double ScoringByRIVOLocal::evaluate(std::vector<RESIDUE>& residues, int start, i
     // positions of its chain.  Over that stretch f .. l, positions f + 2 ..
     // l - 2 are labelled, l - 1 and l take label 5, and f + 3 .. l - 3 are
     // scored: for a chain numbered from 1 (f = 0, l = N - 1) the positions
-    // 2 .. N - 3 and 3 .. N - 4.  Each leading placeholder once added a
-    // label-0 position to the energy.  Fewer than 7 residues leave no
-    // position to score, though from 2 residues on the labelling runs (and
-    // says so).
+    // 2 .. N - 3 and 3 .. N - 4.  Counted from entry 0, each leading
+    // placeholder would add a label-0 position to the energy.  Fewer than
+    // 7 residues leave no position to score, though from 2 residues on the
+    // labelling runs (and says so).
     const ChainExtent chain = chainExtent(residues, static_cast<std::size_t>(end));
     const int first = static_cast<int>(chain.first), last = static_cast<int>(chain.end) - 1;
     const int span = static_cast<int>(chain.span());

@@ -90,8 +90,9 @@ void accumulateColumns(const double* x, const double* WT, int rows, int count, d
 
 }  // namespace
 
-// A table that is no longer kept whole still reports a zero size as the
-// model's other tables do (and, with strict matrices, ends the run).
+// A table the model does not keep whole (the decoded labels belong to the
+// decoy's pair list) still reports a zero size as the model's other tables
+// do (and, with strict matrices, ends the run).
 static void reportEmptyTable(ScoreMatrixRevision revision, const char* name, int rows, int cols) {
     if (rows != 0 && cols != 0) return;
     ScoreMatrix probe(revision);
@@ -107,7 +108,7 @@ SEQUENCE::SEQUENCE(int length, RIVO* owner, std::string name, int mode)
       model(owner),
       seq_name(std::move(name)) {
     const std::size_t cells = static_cast<std::size_t>(length) * length;
-    // Reported as the decoded-label table of a protein of no residues was.
+    // Reported as a decoded-label table of the whole protein would be.
     if (length == 0) reportEmptyTable(owner->profile().matrices, "dist_pred", 0, 0);
     pair_index.assign(cells, -1);
     backboneState_.assign(cells, -1);
@@ -164,7 +165,7 @@ void SEQUENCE::makeFeatures(int minSep) {
         }
     };
     // Counted first: the lists of a long protein are sized once, not grown
-    // (growing them doubled their share of the peak memory).
+    // (growing them would double their share of the peak memory).
     std::size_t n = 0;
     scan([&](int, int, bool) { ++n; });
     for (std::vector<int>* list : {&pair_first, &pair_second}) {

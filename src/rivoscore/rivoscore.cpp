@@ -96,8 +96,8 @@ int scoringRun(const Options& options) {
         const std::string path = decoyPath(options.dir, name);
         residues.clear();
         int first = -1;
-        // A file without read access reached no reader and was reported
-        // as "Empty Protein file" alone, as if it held no residue.
+        // A file without read access reaches no reader: reported as "Empty
+        // Protein file" alone, it would pass for one that holds no residue.
         if (isUnreadableDecoy(path)) {
             const int error = errno;
             std::cerr << "ERROR: " << decoyLabel(name, path) << ": cannot be read: " << std::strerror(error)

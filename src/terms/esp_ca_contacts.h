@@ -2,8 +2,8 @@
 // terms.  The CA coordinates are taken out of the residue records once per
 // decoy.  An entry without a CA (a gap placeholder) is nobody's neighbour
 // and stays out of the chain size: counted as a point at the origin it
-// made the size of every chain numbered from 22 (21 placeholders) that of
-// the distance between the chain and the origin, and its energy 0.
+// would make the size of every chain numbered from 22 (21 placeholders)
+// that of the distance between the chain and the origin, and its energy 0.
 #pragma once
 
 #include <cstddef>

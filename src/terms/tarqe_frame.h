@@ -33,7 +33,7 @@ enum class FrameDefect {
 // The frame of the CA atoms there are.  A vector that needs the CA of a
 // residue without one (a gap placeholder) does not exist: it is zero and
 // its flag 0, and whatever needs it is not scored (the origin in its place
-// made the energies depend on where the file put the decoy).
+// would make the energies depend on where the file puts the decoy).
 struct TarqeFrame {
     std::vector<Vec3f> ca;        // CA_k (no position where hasCA[k] is 0)
     std::vector<char> hasCA;

@@ -1,7 +1,7 @@
 // Storage of the TSP1 grids: one slot per residue-code triplet, each empty
 // (reads 0) or holding one grid of n x n values.  A full triplet table at 36
 // bins is 8000 grids, 83 MB; the grids are carved from 2 MB blocks that the
-// system may back with huge pages, since touching 83 MB in 4 kB pages took
+// system may back with huge pages, since touching 83 MB in 4 kB pages takes
 // longer than reading the table's ten million numbers.  Memory grows with
 // the grids filled, one block at a time.
 #pragma once

@@ -20,8 +20,8 @@
 // numbers, and reading stops in the middle of a token at the first
 // character that does not fit (the rest is the next token).  A number too
 // small for a double reads as 0 (or the nearest subnormal) and one too
-// large is no number, as for the stream: a table holding 1e-400 once
-// stopped there, and every grid after it read 0.
+// large is no number, as for the stream: a table holding 1e-400 reads on
+// past it, where stopping would leave every grid after it at 0.
 class TSP1TokenScanner {
 public:
     explicit TSP1TokenScanner(std::istream& in) : in_(in), buffer_(kBlock) {}

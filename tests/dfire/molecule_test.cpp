@@ -122,7 +122,7 @@ TEST(VundProtein, NeighboursFromTopologyAndPeptideBonds) {
 
 // A residue edited away from its type's atom list finds its bonds by name:
 // SER's atoms N CA C O CB OG; OG erased, and a renamed extra atom inserted
-// before CB of a second SER (so its CB no longer sits at CB's place).
+// before CB of a second SER (so its CB does not sit at CB's place).
 TEST(VundProtein, EditedResiduesFindTheirBondsByName) {
     VundProtein p;
     p.addRes("SER", 32, 0, 1);

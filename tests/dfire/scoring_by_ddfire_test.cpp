@@ -235,9 +235,9 @@ TEST(StrucscoreDfire, NumberingGapScoresLikeTheSameResiduesWithout) {
     EXPECT_EQ(plain.err.find("fail to addres"), std::string::npos);
 }
 
-// One CB whose x read "nan" made its residue's bounding sphere NaN, and the
-// pair scans dropped every pair with that residue's other atoms as well.
-// The atom is absent now: the decoy scores as the one without that line.
+// One CB whose x reads "nan" would make its residue's bounding sphere NaN,
+// and the pair scans would drop every pair with that residue's other atoms
+// as well.  The atom is absent: the decoy scores as the one without that line.
 TEST(StrucscoreDfire, ANonFiniteCoordinateScoresAsTheAtomAbsent) {
     TempDir dir;
     countsByAtomName().write(dir);

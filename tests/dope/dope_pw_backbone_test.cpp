@@ -169,8 +169,8 @@ TEST(DopePWBackbone, ZeroLengthVectorsMeetNoTest) {
 
 // A position the residue lacks, and a vector with an absent end, has no
 // value, wherever the present end lies (an absent atom has no position;
-// taken as the origin it gave a direction).  A residue without CA has no
-// side chain, whether it has a CB or not.
+// taken as the origin it would give a direction).  A residue without CA has
+// no side chain, whether it has a CB or not.
 TEST(DopePWBackbone, PositionsAndVectorsWithAnAbsentAtomHaveNoValue) {
     const std::vector<AtomSpec> atoms = {{"N", 4, 5, 6}, {"HN", 4, 6, 6}, {"CA", 5, 5, 6},
                                          {"CB", 5, 4, 6}, {"C", 6, 5, 7},  {"O", 6, 6.2, 7}};

@@ -83,7 +83,8 @@ TEST_F(DopeTable, WithoutSymmetricFillingNothingIsMirrored) {
     EXPECT_DOUBLE_EQ(caCA(GLY, ALA, 4.0), 0.0);
 }
 
-// One "NA" in the third record used to leave the rest of the table unread.
+// One "NA" in the third record costs only that record: the rest of the
+// table is read, and a later record of a pair replaces an earlier one.
 TEST_F(DopeTable, LaterRecordOverwritesAndABadValueCostsOnlyItsRecord) {
     std::string broken = record("ALA", "CA", "ARG", "CA", constantBins(7.0));
     broken.replace(broken.find(" 7 7"), 4, " 7 NA");  // second value is no number

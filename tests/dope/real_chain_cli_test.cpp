@@ -70,7 +70,7 @@ TEST_F(RealChainCli, AceCappedChainScoresAsWithoutTheCap) {
 }
 
 // bpti followed by a water numbered 2001 scores as bpti alone: the water's
-// number adds no placeholders, which would have changed the length scale.
+// number adds no placeholders, which would change the length scale.
 TEST_F(RealChainCli, ChainFollowedByAFarNumberedWaterScoresAsWithoutIt) {
     const std::string text = readFile(dataFile("bpti.pdb"));
     const std::size_t end = text.find("END");

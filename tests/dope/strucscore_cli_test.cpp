@@ -91,9 +91,10 @@ TEST_F(StrucscoreDope, MissingConfigurationGivesZeroTotals) {
     }
 }
 
-// One "NA" in the third record used to end the reading there: the CA-CA
-// record after it was never read and the total fell to 0 without a word.
-// The records before it name types the decoy does not score (HN, GLY).
+// One "NA" in the third record ends nothing: the CA-CA record after it is
+// read (ending the reading there would leave the total at 0), and one
+// warning names the record.  The records before it name types the decoy
+// does not score (HN, GLY).
 TEST_F(StrucscoreDope, ANonNumericValueCostsOnlyItsRecord) {
     std::string broken = record("ALA", "O", "ALA", "O", constantBins(4.0));
     broken.replace(broken.find(" 4 4"), 4, " 4 NA");
@@ -136,8 +137,9 @@ TEST_F(StrucscoreDope, DopeBetaBinCountsThatDoNotFitScoreZeroAndSaySoOnce) {
     }
 }
 
-// Files saved on Windows: the configuration's parameter file used to keep
-// its '\r' (never opened: 0), and a "plain" decoy's residue names too.
+// Files saved on Windows: the configuration's parameter file loses its
+// '\r' (kept, it would name a file that never opens: 0), and so do a
+// "plain" decoy's residue names.
 TEST_F(StrucscoreDope, WindowsLineEndsReadLikeUnixOnes) {
     dir.write("config/beta.par", record("ALA", "CA", "ALA", "CA", constantBins(2.0)));
     dir.write("config/dCB-analysis.cfg", "# demo\r\nNumber of bins = 30\r\nParameter file = ./config/beta.par\r\n");

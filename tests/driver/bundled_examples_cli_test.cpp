@@ -43,7 +43,8 @@ TEST_F(BundledExamplesCli, AnEnergyNameOutsideTheTableIsNamedBeforeTheCombinedEn
     } cases[] = {
         // Without -A the combined energy cannot run: the name comes first.
         {{"-e", "dope_back", "-d", "decoys", "_"}, 1, true},
-        // With it the combined energy is scored, as designed, and now said so.
+        // With it the combined energy is scored, as designed, and a warning
+        // says so.
         {{"-e", "dope_back", "-A", "config/rivo-demo.pretag", "-d", "decoys", "_"}, 0, true},
         // A name of the table, in any case, is no mistake; neither is one
         // given to the -D job, which scores no energy.

@@ -189,10 +189,11 @@ std::vector<Case> chainRuleCases() {
     }
     // The same in two alternate locations, A then B atom by atom, as
     // crystal structures hold them: the chain starts with such a residue.
-    // BALL reads a HETATM record through its ATOM reading, which let the
-    // rule see each HETATM record twice; the second time it was a repeat
-    // of a located atom, and refused.  Such a residue was lost inside the
-    // chain, and at its start left BALL no residue to mark (a crash).
+    // BALL reads a HETATM record through its ATOM reading, so the rule
+    // must see each HETATM record once: seen a second time, it would be a
+    // repeat of a located atom, and refused.  Such a residue would be lost
+    // inside the chain, and at its start leave BALL no residue to mark (a
+    // crash).
     {
         std::vector<std::string> variant, reference;
         for (const std::string& line : chain) {

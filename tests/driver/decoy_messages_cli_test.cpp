@@ -106,7 +106,8 @@ TEST(DecoyMessagesCli, AMessageNamesTheDecoyAsItsResultLineDoes) {
     }
 }
 
-// A gzip-compressed decoy read as text held "no ATOM or HETATM record".
+// A gzip-compressed decoy is named as such: read as text, it would hold
+// "no ATOM or HETATM record".
 TEST(DecoyMessagesCli, ACompressedDecoyIsNamedAsSuch) {
     TempDir dir;
     // The gzip signature, then bytes that are no text.

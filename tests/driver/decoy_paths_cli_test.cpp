@@ -1,8 +1,8 @@
 // Where strucscore reads a decoy from, and how its result line names it.
-// An absolute name was put after "./" and "/" like a relative one
-// ("Can not find protein file .//.//data/model.pdb"); it is read and named
-// as given now, on the command line and in a -L list, while relative names
-// keep their form.
+// An absolute name is read and named as given, on the command line and in
+// a -L list (put after "./" and "/" like a relative one, it would be "Can
+// not find protein file .//.//data/model.pdb"), while relative names keep
+// their form.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -116,8 +116,8 @@ TEST(FirstModel, EveryFileShapeReadsAsItsFirstModelInBothReaders) {
     }
 }
 
-// A CA trace whose last line has no line end: BALL dropped that line, so
-// 40 CA records read as 39 residues.
+// A CA trace whose last line has no line end: BALL alone drops that line
+// (40 CA records would read as 39 residues); every reader counts it.
 TEST(FirstModel, TheLastLineWithoutALineEndCountsInEveryReader) {
     std::string trace;
     int residues = 0;
@@ -140,7 +140,8 @@ std::string withField(std::string line, std::size_t firstColumn, const std::stri
 
 // A coordinate that is not a number makes its atom absent, with the warning
 // of a "nan" (file, line, atom), in the PDB and "simple" readers: BALL and
-// strtod read each of these fields as 0, which put the atom at the origin.
+// strtod read each of these fields as 0, which would put the atom at the
+// origin.
 TEST(UnreadableCoordinates, ReadAsNanInThePdbAndSimpleReaders) {
     const auto atom = [](int serial, const char* name, const char* residue, int number) {
         std::string line = pdbAtom(serial, name, residue, 'A', number, serial, 2.0 * serial, 0.5);

@@ -1,7 +1,7 @@
-// A finite coordinate far beyond any structure (1.0e30) overflowed the
+// A finite coordinate far beyond any structure (1.0e30) overflows the
 // single-precision geometry: two CA atoms at 1.0e30 around a charged
-// residue made its side-chain centroid infinite and tarqe_electro print
-// "Energy= nan"; tarqe_stiff printed "inf".  Such an atom is absent, as a
+// residue would make its side-chain centroid infinite and tarqe_electro
+// print "Energy= nan", and tarqe_stiff "inf".  Such an atom is absent, as a
 // non-finite one is, in every decoy format: the decoy scores as without
 // that line, and one warning names the file and the line.
 #include <gtest/gtest.h>

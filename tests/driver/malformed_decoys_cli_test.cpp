@@ -21,8 +21,8 @@ protected:
         dir.write("good.pdb", threeAlaDecoy());
         dir.write("config/dope.par", testing_support::threeAlaRampTable());
     }
-    // Scores bad.pdb first (BALL crashed on the first file it read) and then
-    // the good decoy, in one run.
+    // Scores bad.pdb first (the first file BALL reads is where such a file
+    // can crash it) and then the good decoy, in one run.
     RunResult runWith(const std::string& bad) {
         dir.write("bad.pdb", bad);
         dir.write("decoys.list", "bad.pdb\ngood.pdb\n");
@@ -34,9 +34,9 @@ protected:
 };
 
 // Records that end before the chain or number, or hold control bytes in
-// their columns, made BALL follow a null chain (segmentation fault) or throw
-// (a tab in the insertion-code column).  Padded and cleaned, each reads as
-// one residue ALA, which a run does not score (one residue).
+// their columns, make BALL follow a null chain (segmentation fault) or throw
+// (a tab in the insertion-code column) as they stand.  Padded and cleaned,
+// each reads as one residue ALA, which a run does not score (one residue).
 TEST_F(MalformedDecoys, ShortRecordsAndControlBytesAreReadNotFatal) {
     std::string nulChain = "ATOM      1  CA  ALA A   1      1.000   2.000   3.000  1.00  0.00\n";
     nulChain[21] = '\0';
@@ -100,7 +100,7 @@ TEST_F(MalformedDecoys, PlaceholdersBeyondTheBoundRefuseTheDecoy) {
 
 // A residue of the chain without CA is read as a numbering gap, and the
 // chain goes on after it: no word, as for a number the file skips.
-// Reading stopped there, and the decoy was scored over what came before.
+// Stopping there would score the decoy over what comes before.
 TEST_F(MalformedDecoys, AResidueWithoutCAIsAGapAndTheChainGoesOn) {
     std::string noca30;
     int serial = 0;
@@ -117,9 +117,10 @@ TEST_F(MalformedDecoys, AResidueWithoutCAIsAGapAndTheChainGoesOn) {
     EXPECT_EQ(countOccurrences(r.err, "WARNING"), 0u) << r.err;
 }
 
-// A CRYST1 record naming a space group BALL does not know made BALL print
-// on standard output, between the result lines.  Standard output now holds
-// the two result lines alone; the decoy scores as without the record.
+// A CRYST1 record naming a space group BALL does not know makes BALL print,
+// which must not land on standard output between the result lines.
+// Standard output holds the two result lines alone, BALL's words go to
+// standard error, and the decoy scores as without the record.
 TEST_F(MalformedDecoys, WhatBallPrintsLeavesStandardOutputToResults) {
     RunResult r = runWith("CRYST1   50.000   50.000   50.000  90.00  90.00  90.00 Q 99 99 99     1\n" + threeAlaDecoy());
     EXPECT_EQ(r.status, 0) << r.err;
@@ -128,8 +129,8 @@ TEST_F(MalformedDecoys, WhatBallPrintsLeavesStandardOutputToResults) {
         << r.err;
 }
 
-// A coordinate field reading "nan" put a NaN atom into the energies.  The
-// atom is absent now, with one warning naming its line; with its CA gone,
+// A coordinate field reading "nan" would put a NaN atom into the energies.
+// The atom is absent, with one warning naming its line; with its CA gone,
 // residue 2 reads as a numbering gap and the other two score: their CA pair
 // 7.6 A apart gives 2 x 7.6 - 0.5 = 14.7, times 0.0015 x 120 = 2.646.
 TEST_F(MalformedDecoys, AnAtomWithANonFiniteCoordinateIsAbsent) {

@@ -1,12 +1,12 @@
 // A decoy's energy does not depend on where its numbering starts: bpti
 // numbered from 1, 2, 61 and 101 (the PDB reader then puts 0, 1, 60 and 100
 // placeholders before it) scores the same under every energy that reads no
-// per-residue input by number.  Counted by entry, the placeholders changed
-// DOPE and DopeBeta (their scale by chain length: bpti from 61 on scored
-// -10.62 instead of -15.94) and three Tarqe energies.  The energies that
-// read a file row by residue number (RIVO and RIVO local their feature
-// files, NewESP its profile) see other rows when the numbers change; their
-// own tests renumber those files with the decoy.
+// per-residue input by number.  Counted by entry, the placeholders would
+// change DOPE and DopeBeta (their scale by chain length: bpti from 61 on
+// would score -10.62 instead of -15.94) and three Tarqe energies.  The
+// energies that read a file row by residue number (RIVO and RIVO local
+// their feature files, NewESP its profile) see other rows when the numbers
+// change; their own tests renumber those files with the decoy.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -75,9 +75,9 @@ namespace {
 
 // The same rule for "simple" decoys, which the reader stores one residue
 // after another: without -s their secondary-structure string is all blanks,
-// and cut at the first residue number it was shorter for a chain numbered
-// from 5 than from 1, and too short to score at all for bpti (58 residues)
-// numbered from 200, which was dropped without a line.
+// and cut at the first residue number it would be shorter for a chain
+// numbered from 5 than from 1, and too short to score at all for bpti (58
+// residues) numbered from 200, which would be dropped without a line.
 TEST(NumberingStart, SimpleDecoysScoreTheSameWithoutAPrediction) {
     TempDir dir;
     dir.copy(exampleFile("config"), "config");

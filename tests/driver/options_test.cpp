@@ -268,9 +268,9 @@ TEST_F(OptionsTest, DecoyListSources) {
     EXPECT_EQ(seqs, (std::vector<std::string>{"./one.pdb"}));
 }
 
-// Side inputs saved with Windows line ends read as with Unix ones: the
-// '\r' used to end up in the prediction (one residue too many), in the
-// alignment record (the last gap no longer last) and in the decoy names.
+// Side inputs saved with Windows line ends read as with Unix ones: kept,
+// the '\r' would end up in the prediction (one residue too many), in the
+// alignment record (the last gap not last) and in the decoy names.
 TEST_F(OptionsTest, SideInputsWithWindowsLineEndsReadLikeUnixOnes) {
     TempDir dir;
     const auto crlf = [](std::string text) {

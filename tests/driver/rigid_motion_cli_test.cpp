@@ -2,9 +2,9 @@
 // file's frame: a decoy with a numbering gap, a leading gap and missing
 // atoms scores the same as read and after a rigid motion, under every
 // energy name and in every per-residue table, and so does the decoy without
-// them.  Placeholders and missing atoms have no position; when one was
-// taken as the origin (an arbitrary point of the frame) the energies moved
-// with the decoy.
+// them.  Placeholders and missing atoms have no position; taken as the
+// origin (an arbitrary point of the frame), one would make the energies
+// move with the decoy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -92,8 +92,9 @@ void rigidMotion(double* p) {
     p[2] += 33.0;
 }
 
-// The motion that moved trypsin's rebuilt residues 21-23: a rotation by 90
-// degrees about z and a shift of (61.5, -44.25, 33) A.
+// A motion that moves trypsin's rebuilt residues 21-23 when the hand of a
+// planar window follows the rounding: a rotation by 90 degrees about z and
+// a shift of (61.5, -44.25, 33) A.
 void traceMotion(double* p) {
     const double x = p[0], y = p[1];
     p[0] = -y + 61.5;
@@ -107,7 +108,7 @@ void unmoved(double*) {}
 // residues 20 and 45 missing (one-residue gaps near the middle), the CB of
 // residue 22 (a PHE near the middle) and the C of residue 34 missing.  With
 // the placeholders and the missing atoms at the origin, 13 of the energies
-// below moved with the decoy (all but those scoring 0 by design, the ESP
+// below would move with the decoy (all but those scoring 0 by design, the ESP
 // terms, TSP, DopeBeta, whose demonstration table holds CA atoms only, and
 // the (i, i+2) and (i, i+4) Tarqe sums, where a placeholder has no letter).
 const std::vector<int> kGapResidues = {1, 20, 45};
@@ -190,8 +191,8 @@ protected:
         traces->copy(exampleFile("config"), "config");
         traces->write("ca_gapped.pdb", bptiDecoy(kGapResidues, {}, unmoved, true));
         traces->write("ca_gapped_moved.pdb", bptiDecoy(kGapResidues, {}, rigidMotion, true));
-        // The trace where the file has it, as the motion that showed the
-        // fault found it (off the grid: its rounding differs with the place).
+        // The trace where the file has it, and moved by traceMotion (off
+        // the grid: its rounding differs with the place).
         traces->write("trace3.pdb", decoyFrom("trypsin_1a0j_A_backbone.pdb", {}, {}, unmoved, true, 21, 23, true));
         traces->write("trace3_moved.pdb",
                       decoyFrom("trypsin_1a0j_A_backbone.pdb", {}, {}, traceMotion, true, 21, 23, true));
@@ -263,8 +264,8 @@ TEST_P(RigidMotion, EnergyAndResidueTableDoNotMoveWithTheDecoy) {
 }
 
 // The backbones rebuilt from the CA trace (-b 1) do not move with the
-// decoy either: a window over a gap took the placeholder's CA as the
-// origin.  The energies that read the rebuilt atoms.
+// decoy either: a window over a gap must not take the placeholder's CA as
+// the origin.  The energies that read the rebuilt atoms.
 TEST_F(RigidMotion, RebuiltBackbonesDoNotMoveWithTheDecoy) {
     for (const char* name : {"dope", "bmk", "dDFIRE", "dopePW", "tarqe_pair"}) {
         SCOPED_TRACE(name);

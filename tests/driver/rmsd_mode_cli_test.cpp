@@ -203,8 +203,8 @@ TEST(RmsdModeCli, DecoysPairWithTheNativeResidueByResidue) {
 }
 
 // The bundled example decoy against itself: read as the decoy by the
-// "simple" reader and as the native by the PDB reader, it used to be
-// paired entry by entry, 21 A off.
+// "simple" reader and as the native by the PDB reader, it pairs residue by
+// residue at 0 (paired entry by entry, it would be 21 A off).
 TEST(RmsdModeCli, AnExampleDecoyAgainstItselfGivesZero) {
     TempDir dir;
     dir.copy(exampleFile("decoys/1a5z_A.pdb"), "1a5z_A.pdb");
@@ -302,7 +302,7 @@ TEST(RmsdModeCli, WithoutAUsableNativeEveryDecoyIsAccountedFor) {
 }
 
 // An NMR-style decoy: its first model is the native moved, its second the
-// native stretched.  Read as one decoy, both models were compared.
+// native stretched.  Read as one decoy, both models would be compared.
 TEST(RmsdModeCli, AFileWithSeveralModelsIsComparedByItsFirst) {
     TempDir dir;
     const std::vector<Res> native = chain(1, 10);
@@ -537,8 +537,8 @@ TEST(RmsdPairingCli, AgreesWithAnIndependentSuperposition) {
     }
     // A fall in numbering inside one chain: the trypsin numbers 184, 1184,
     // 185, ..., 188, 1188, 189.  Every residue the two share by number
-    // pairs, 220 of them; the residues before the first fall were all that
-    // was compared once (164).
+    // pairs, 220 of them, not only the residues before the first fall
+    // (164).
     {
         const std::vector<CaRes> k9o = caResidues(dataFile("trypsin_1k9o_E_ca.pdb"));
         ASSERT_EQ(k9o.size(), 223u);

@@ -1,8 +1,9 @@
 // A residue that holds a second CA record beside its own: of the records of
 // one atom the first in the file is the atom, in every reader (the PDB
 // reader through BALL, the "simple" reader and the CA trace of the RMSD
-// modes), whatever alternate-location letters they carry.  Where one reader
-// took the last, scoring and RMSD placed one residue at two positions.
+// modes), whatever alternate-location letters they carry.  Should one
+// reader take the last, scoring and RMSD would place one residue at two
+// positions.
 #include <gtest/gtest.h>
 
 #include <string>

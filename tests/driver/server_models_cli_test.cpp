@@ -1,10 +1,10 @@
 // Decoys as prediction servers and assessment exercises distribute them: a
 // PFRMAT/TARGET/AUTHOR/METHOD/REMARK header, `MODEL  1` (the serial outside
 // the columns BALL reads it from), PARENT, the ATOM records, TER and END.
-// Every such file scored as an empty one ("Empty Protein file") under every
-// energy, in rivoscore and as a native.  Each now reads as its first model's
-// ATOM records alone do: the same result lines as the plain file, also when
-// a second, different model follows.
+// Each reads as its first model's ATOM records alone do, under every
+// energy, in rivoscore and as a native (not as an empty one, "Empty
+// Protein file"): the same result lines as the plain file, also when a
+// second, different model follows.
 #include <gtest/gtest.h>
 
 #include "server_decoys.h"

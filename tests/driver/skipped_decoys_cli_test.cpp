@@ -1,6 +1,7 @@
 // A decoy the secondary-structure rule skips gets one line on standard error
-// naming it, and no result line; the decoys around it are scored.  Before,
-// a one-residue decoy vanished without a word under most energies.
+// naming it, and no result line; the decoys around it are scored.  Without
+// that line, a one-residue decoy would vanish without a word under most
+// energies.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -68,7 +69,8 @@ TEST(SkippedDecoys, TheSecondaryStructureRuleNamesTheDecoyItSkips) {
          "number\n"},
         {"simple decoy inside the -s prediction", {"-p", "simple", "-s", "pred.ss2"}, bptiResidues(1, 58, 49), ""},
         {"simple decoy numbered from 200 without -s", {"-p", "simple"}, bptiResidues(1, 58, 199), ""},
-        // Numbered 0 or below, a single residue was scored (Energy= 0).
+        // Numbered 0 or below, a single residue is skipped as well (scored,
+        // it would read Energy= 0).
         {"simple decoy of one residue numbered 1", {"-p", "simple"}, oneSimpleResidue(1),
          "WARNING: odd.pdb: decoy skipped: a decoy of 1 residue is not scored\n"},
         {"simple decoy of one residue numbered 0", {"-p", "simple"}, oneSimpleResidue(0),

@@ -119,7 +119,7 @@ TEST_F(StrucscoreCli, UnreadableListOrDirectoryFails) {
     EXPECT_NE(scan.status, 0);
     EXPECT_NE(scan.err.find("no-such-dir"), std::string::npos);
 
-    // A directory is not a list: it read as an empty one, scoring nothing with status 0.
+    // A directory is not a list: read as an empty one, it would score nothing with status 0.
     dir.mkdir("models");
     RunResult directory = runStrucscore({"-L", "models"}, dir.path());
     EXPECT_EQ(directory.status, 1);

@@ -84,8 +84,8 @@ TEST(FormatsCli, SimpleDecoysAreScoredAboveNineCountedAtoms) {
 }
 
 // A decoy that is read but not scored says so, naming its file: the
-// "simple" rule for 9 or fewer N, C, O and CB lines dropped CA traces
-// without a word.
+// "simple" rule for 9 or fewer N, C, O and CB lines drops CA traces, which
+// must not go without a word.
 TEST(FormatsCli, DecoysLeftUnscoredAreNamedWithTheReason) {
     TempDir dir;
     dir.write("big", simpleDecoy(1, 4));

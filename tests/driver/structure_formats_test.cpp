@@ -124,9 +124,9 @@ TEST(SimpleFormat, NumberingGapsMakeNoPlaceholders) {
 }
 
 // ATOM records alone take part.  Header lines that hold the word (a
-// server's METHOD line, wwPDB REMARK 3 and 470 lines) became residues when
-// every line of 50 or more characters containing ATOM did; HETATM records
-// never took part.
+// server's METHOD line, wwPDB REMARK 3 and 470 lines) would become residues
+// if every line of 50 or more characters containing ATOM did; a HETATM
+// record outside the chain takes no part either.
 TEST(SimpleFormat, HeaderLinesNeverTakePart) {
     const std::string atoms = simpleResidue("ALA", 1, {"N", "CA", "C", "O", "CB"}) +
                               simpleResidue("GLY", 2, {"N", "CA", "C", "O"});
@@ -143,7 +143,7 @@ TEST(SimpleFormat, HeaderLinesNeverTakePart) {
         EXPECT_EQ(r.result, bare.result);
         EXPECT_EQ(r.first, 1);
     }
-    // An ATOM record shorter than the old 50 characters takes part too;
+    // An ATOM record shorter than 50 characters takes part too;
     // without its coordinates, its atom is absent (with a warning).
     const Read shortLine = readSimple(atoms + simpleLine("N", "SER", 3).substr(0, 30) + "\n");
     ASSERT_EQ(shortLine.residues.size(), 3u);
@@ -155,7 +155,7 @@ TEST(SimpleFormat, HeaderLinesNeverTakePart) {
 }
 
 // An alternate-location letter (column 17) is not part of the atom name:
-// read as "CA A", the atom was no CA.  Of an atom's alternate locations
+// read as "CA A", the atom would be no CA.  Of an atom's alternate locations
 // the first is read, and of alternate residue types at one position the
 // first type, as the PDB reader reads them; the lines of the others are not
 // taken (nor counted).
@@ -270,8 +270,8 @@ TEST(SimpleFormat, InsertionCodesSplitResiduesAndNumbersAreKept) {
     EXPECT_EQ(4, r.result);
 }
 
-// Read as one chain, the models of an NMR file made one decoy of all of
-// them; only the first is read, ended by ENDMDL or by the next MODEL.
+// Read as one chain, the models of an NMR file would make one decoy of all
+// of them; only the first is read, ended by ENDMDL or by the next MODEL.
 TEST(SimpleFormat, OnlyTheFirstModelIsRead) {
     const std::string first = simpleResidue("ALA", 1, {"N", "CA"}) + simpleResidue("GLY", 2, {"N", "CA"});
     const std::string second = simpleResidue("SER", 1, {"N", "CA"}) + simpleResidue("THR", 2, {"N", "CA"});
@@ -366,7 +366,7 @@ TEST(SimpleFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
     EXPECT_NE(r.err.find("decoy: line 13: atom O of residue GLY 3 has"), std::string::npos) << r.err;
 }
 
-// A finite coordinate of 100000 or more in magnitude (1.0e30) overflowed the
+// A finite coordinate of 100000 or more in magnitude (1.0e30) overflows the
 // single-precision geometry; its atom is absent as a non-finite one is, with
 // a warning of its own.  Just under the limit an atom is kept.
 TEST(SimpleFormat, AtomsWithHugeCoordinatesAreAbsent) {

@@ -314,8 +314,8 @@ TEST_F(MalformedInput, Seqfeat) {
          [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(3, {"3"}), torLine(3, {"xinf"}))); },
          torPath + ": line 5: label 'xinf' (field 14): 'inf' after its first character is not a finite number\n" +
              torPath + ": protein 1badA skipped\n"},
-        // What follows the first character must be a number: "inf" and "NA"
-        // were written as "nf" and "A".
+        // What follows the first character must be a number: otherwise "inf"
+        // and "NA" would be written as "nf" and "A".
         {".tor label inf", {"-l", "0", "-m", "1"},
          [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(3, {"3"}), torLine(3, {"inf"}))); },
          torPath + ": line 5: label 'inf' (field 14): 'nf' after its first character is not a finite number\n" +
@@ -323,7 +323,7 @@ TEST_F(MalformedInput, Seqfeat) {
         {".tor label NA", {"-l", "0", "-m", "1"},
          [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(29, {"1"}), torLine(29, {"NA"}))); },
          torPath + ": line 31: label 'NA' (field 14): 'A' after its first character is not a finite number"},
-        // A row with more fields than a PSI-BLAST row gave a longer
+        // A row with more fields than a PSI-BLAST row would give a longer
         // feature row: here 28 percentages.
         {"PSSM row of 52 fields", {"-m", "0"},
          [&](TempDir& d) { d.write(pspPath, replaced(psp30, pssmRow(15), extraPercentages(15))); },
@@ -365,13 +365,15 @@ TEST_F(MalformedInput, Seqfeat) {
          [&](TempDir& d) { d.write(torPath, "1 A 2 3\n"); },
          "Bad TRN file: " + torPath + " at line #1\n" + torPath + ": protein 1badA skipped\n"},
         // Every line counts, comments and blank lines too: the heading is
-        // line 1, the short line line 7 (it was named line 4).
+        // line 1, the short line line 7 (not line 4, as counting only the
+        // other lines would name it).
         {".tor line without field 4 after comments", {"-l", "0", "-m", "1"},
          [&](TempDir& d) { d.write(torPath, replaced(tor, torLine(3, {"3"}), "\n# note\n1 A 2 3")); },
          "Bad TRN file: " + torPath + " at line #7\n" + torPath + ": protein 1badA skipped\n"},
         {".tor line with one field", {"-l", "0", "-m", "1"}, [&](TempDir& d) { d.write(torPath, "1\n"); },
          "Bad TRN file: " + torPath + ".trn\n" + torPath + ": protein 1badA skipped\n"},
-        // As before.
+        // Messages that name their file: an empty, cut-off or binary
+        // matrix, a value that is not a finite number.
         {"empty PSSM", {"-m", "1"}, [](TempDir& d) { d.write("data/PSP/1badA.psp", ""); },
          "data/PSP/1badA.psp: 0 PSSM rows, 30 or more needed (protein 1badA skipped)"},
         {"PSSM cut at a row end", {"-m", "1"},
@@ -495,7 +497,8 @@ TEST_F(MalformedInput, Tmplfeat) {
         {"blank line inside the PSP block", {"-m", "1"}, [&](TempDir& d) { d.write(path, blankInside); },
          path + ": line " + line(blankInside, pssmRow(35)) + ": PSSM row after the end of the PSP block at line " +
              line(tpl40, pssmRow(35)) + " (the rows from here on would be lost) (protein 1badA skipped)"},
-        // The residues after it gave no labels: "30 56 1badA#" for "30 102".
+        // Ending the block there would leave the residues after it without
+        // labels: "30 56 1badA#" for "30 102".
         {"blank line inside the Features block", {"-l", "0", "-m", "1"},
          [&](TempDir& d) { d.write(path, blankInFeatures); },
          path + ": line " + line(blankInFeatures, structureLine(20, false)) +
@@ -534,8 +537,8 @@ TEST_F(MalformedInput, Tmplfeat) {
         {"no distance label", {"-l", "0", "-m", "1"}, [&](TempDir& d) { d.write(path, far); },
          "Empty distance file\n" + path + ": line " + line(far, "//////////// Features") +
              ": the Features block of protein 1badA gives no distance label\n"},
-        // A word read as 0 put the CA at the origin and wrote wrong
-        // distances; a nan dropped the residue's labels without a gap.
+        // A word read as 0 would put the CA at the origin and write wrong
+        // distances; a nan would drop the residue's labels without a gap.
         {"Features CA coordinate a word", {"-l", "0", "-m", "1"},
          [&](TempDir& d) {
              d.write(path, replaced(tpl, structureLine(7, false), replaced(structureLine(7, false), " 10.500 ", " x10.5 ")));
@@ -575,7 +578,8 @@ TEST_F(MalformedInput, Tmplfeat) {
         {"extra ss2 rows", {"-s", "1"},
          [&](TempDir& d) { TemplateParts p; p.ssLength = 31; d.write(path, templateFile(p)); },
          "ERROR: SS and PSP size not match:30 vs. 31\n" + path + ": protein 1badA skipped\n"},
-        // As before.
+        // Messages that name their file: an empty, cut-off or binary
+        // template, a value that is not a finite number.
         {"empty template file", {"-m", "1"}, [&](TempDir& d) { d.write(path, ""); },
          path + ": 0 PSSM rows, 30 or more needed (protein 1badA skipped)"},
         {"empty PSSM block", {"-m", "1"}, [&](TempDir& d) { d.write(path, templateFile(none)); },
@@ -651,7 +655,7 @@ TEST_F(MalformedInput, TemplateHhmFaultsCountOnlyWithNeff) {
 }
 
 // The Features block is read only for labels: without them a blank line
-// inside it loses nothing, and the feature file is written as before.
+// inside it loses nothing, and the feature file is written as without it.
 TEST_F(MalformedInput, FeaturesBlockCountsOnlyWithLabels) {
     const std::string tpl = templateFile(TemplateParts());
     dir.write("data/PDB25_TEMPLATE/1abcA.tpl", replaced(tpl, structureLine(20, false), "\n" + structureLine(20, false)));
@@ -685,8 +689,8 @@ TEST_F(MalformedInput, ChemicalLineCutShortShiftsNoLetter) {
                                "1abcA skipped: the chemical-property line of C)");
 }
 
-// The fields a row takes are still read as they were: signs, and a
-// leading "+", are numbers; an unused field is not looked at.
+// The checks refuse nothing a well-formed row holds: signs, and a leading
+// "+", are numbers; an unused field is not looked at.
 TEST_F(MalformedInput, WellFormedVariantsStillWritten) {
     std::string tpl = templateFile(TemplateParts());
     tpl = replaced(tpl, pssmRow(0), withField(pssmRow(0), 42, "inf"));      // information: not read

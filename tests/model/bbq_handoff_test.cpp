@@ -67,7 +67,7 @@ TEST(BBQHandOff, ResidueAfterOneWithoutCAKeepsTheNItRead) {
             EXPECT_EQ(n.y, file.y);
             EXPECT_EQ(n.z, file.z);
         }
-        // Its C, O and CB are rebuilt (no longer the file's, still close to them).
+        // Its C, O and CB are rebuilt (not the file's, but close to them).
         for (int type : {AT_C, AT_O, AT_CB}) {
             ASSERT_TRUE(next.hasAtom(type)) << type;
             const double moved = length(pos(next.getAtom(type)) - pos(truth[without + 1].getAtom(type)));

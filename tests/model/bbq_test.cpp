@@ -210,7 +210,7 @@ TEST_F(BBQLibraryTest, MissingOrEmptyLibraryLeavesStructuresUnchanged) {
 }
 
 TEST_F(BBQLibraryTest, AnyNumberOfRecordsAndBadKeysSkippedWithWarning) {
-    // More records than the 6000 the library format was once limited to.
+    // More than 6000 records: the library format sets no limit there.
     auto keyOf = [](int s) { return BBQ::key(20 + s % 64, 20 + (s / 64) % 64, 30 + s / 4096); };
     std::string text;
     for (int s = 0; s < 7000; ++s) text += record(keyOf(s), {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {0, 1, 0});

@@ -266,7 +266,7 @@ TEST(CATraceReader, ChainsListTheirResiduesInKeyOrder) {
 // the readers' warning; other atoms' coordinates do not matter.
 // Residues in a row under one key (184A and 184 written without their
 // codes) are a run of one chain, each with its place and the run's length;
-// the same key again later starts the identifier's next chain, as before.
+// the same key again later, not in a row, starts the identifier's next chain.
 // A vector's residues of one number in a row are a run alike.
 TEST(CATraceReader, ResiduesInARowUnderOneKeyAreARun) {
     std::string err;

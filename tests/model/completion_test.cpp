@@ -85,7 +85,8 @@ TEST(ConstructTerminalNTest, TetrahedralAgainstHandWorkedValue) {
         // CB along x, C along y: a x b = z.
         {"bonds along x and y", Vec3f(1, 0, 0), Vec3f(0, 1, 0), c, c, -t},
         // Both bonds in the xz plane, whose projections on the xy plane are
-        // parallel: solving for d in the file's axes found no solution there.
+        // parallel: solving for d in the file's axes would find no solution
+        // there.
         {"bonds in the xz plane", Vec3f(1, 0, 1), Vec3f(1, 0, -1), c * std::sqrt(2.0), -t, 0},
     };
     for (const Row& row : rows) {

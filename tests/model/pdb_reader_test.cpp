@@ -499,7 +499,7 @@ TEST(PdbReaderTest, PlaceholderBoundIsTenTimesTheLargestResidueNumber) {
 }
 
 // BALL reads lines into a fixed buffer and stops reading the file at a
-// longer one; the atoms after it are lost, which now costs a warning.
+// longer one; the atoms after it are lost, which costs a warning.
 TEST(PdbReaderTest, ALineLongerThanBallReadsIsReported) {
     Read r = readPdb(PdbBuilder()
                          .residue("ALA", 1, kBackbone)
@@ -514,7 +514,7 @@ TEST(PdbReaderTest, ALineLongerThanBallReadsIsReported) {
 }
 
 // Secondary-structure records change nothing read: a file reads as it does
-// without them.  BALL leaked what it made of them in some malformed files
+// without them.  BALL leaks what it makes of them in some malformed files
 // (a sheet record before a matrix record: a fuzzed decoy), which the
 // sanitizer build of this test would report.
 TEST(PdbReaderTest, SecondaryStructureRecordsAreIgnored) {
@@ -543,10 +543,10 @@ TEST(PdbReaderTest, SecondaryStructureRecordsAreIgnored) {
 
 }  // namespace
 
-// BALL printed "Space Group "Q 99 99 99 " unknown" on standard output, among
-// the result lines.  It now reaches standard error as a warning naming the
-// file; the structure reads as without the record, and standard output is
-// the caller's again once the reader returns.
+// BALL prints "Space Group "Q 99 99 99 " unknown" on standard output, where
+// it would land among the result lines.  It reaches standard error as a
+// warning naming the file; the structure reads as without the record, and
+// standard output is the caller's again once the reader returns.
 TEST(PdbReaderTest, WhatBallPrintsWhileReadingGoesToStandardError) {
     ensureBallDataPath();
     const std::string chain = PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone).text();
@@ -570,13 +570,13 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// A coordinate field reading "nan" or "inf" made a NaN atom, which in
-// dDFIRE made its residue's bounding sphere NaN and dropped the pairs of
-// the residue's other atoms too; "1.0e30" is finite but overflowed the
-// single-precision geometry (tarqe_electro printed "Energy= nan").  Such an
-// atom is absent: the file reads as it does without that line, with one
-// warning naming the line.  A residue whose CA goes that way reads as
-// missing from the file (a gap), not as the end of the chain.
+// A coordinate field reading "nan" or "inf" would make a NaN atom, which in
+// dDFIRE would make its residue's bounding sphere NaN and drop the pairs of
+// the residue's other atoms too; "1.0e30" is finite but overflows the
+// single-precision geometry (tarqe_electro would print "Energy= nan").
+// Such an atom is absent: the file reads as it does without that line,
+// with one warning naming the line.  A residue whose CA goes that way reads
+// as missing from the file (a gap), not as the end of the chain.
 TEST(PdbReaderTest, AnAtomWithANonFiniteOrHugeCoordinateReadsAsAbsent) {
     // Lines 1-5 ALA 1, 6-11 SER 2 (N CA C O CB CG), 12-15 GLY 3.
     const std::vector<std::string> base = lines(PdbBuilder()
@@ -657,8 +657,8 @@ TEST(PdbReaderTest, AnAtomWithANonFiniteOrHugeCoordinateReadsAsAbsent) {
 }
 
 // A z cut short by the end of the line ("   2" where "   2.617" was) is no
-// number in an ATOM record and in a HETATM record alike.  The HETATM record
-// reached BALL a second time, padded with blanks, and its z read as 2.
+// number in an ATOM record and in a HETATM record alike.  Reaching BALL a
+// second time, padded with blanks, the HETATM record would read its z as 2.
 TEST(PdbReaderTest, ACoordinateCutShortReadsAsAbsentInEitherRecord) {
     for (const std::string record : {"ATOM", "HETATM"}) {
         // Lines 1-5 ALA 1, 6-10 MSE 2, 11-14 GLY 3.
@@ -705,7 +705,7 @@ std::string recordsOf(const PdbBuilder& pdb) {
 
 // Prediction servers write the model serial anywhere after the tag
 // (`MODEL  1`); BALL reads it from columns 11-14 only and, reading 0 there,
-// dropped every atom.  Each variant reads the first model of the file, the
+// drops every atom.  Each variant reads the first model of the file, the
 // same as its ATOM records alone, whatever its serial and whatever follows.
 TEST(PdbReaderTest, AnyModelRecordStartsAModelAndTheFirstIsRead) {
     const std::string first = recordsOf(PdbBuilder().residue("ALA", 1, kBackbone).residue("GLY", 2, kBackbone));
@@ -740,8 +740,8 @@ TEST(PdbReaderTest, AnyModelRecordStartsAModelAndTheFirstIsRead) {
         {"models 2 then 1", "MODEL        2\n" + first + "ENDMDL\nMODEL        1\n" + second + "ENDMDL\n"},
         // The end of a model that never began ends nothing.
         {"ENDMDL before any MODEL", "ENDMDL\n" + first + "END\n"},
-        // Bonds are not read: a CONECT record BALL cannot parse ended the
-        // reading there.
+        // Bonds are not read: a CONECT record BALL cannot parse would end
+        // the reading there.
         {"CONECT record", "CONECT\n" + first + "CONECT    1    2\nEND\n"},
     };
     for (const Case& c : cases) {
@@ -782,8 +782,8 @@ TEST(PdbReaderTest, AFileWithNothingKeptSaysWhy) {
          "HEADER    A HEADER\nEND\n" + PdbBuilder().residue("ALA", 1, kBackbone).text(),
          "its 5 ATOM and HETATM records all lie outside the first model"},
         {"no atom record", "HEADER    A HEADER ALONE\nEND\n", "the file holds no ATOM or HETATM record"},
-        // BALL marked the residue it read last as the record's, read or not:
-        // with none read yet, it followed a null pointer (a fuzzed decoy).
+        // BALL marks the residue it read last as the record's, read or not:
+        // with none read yet, it follows a null pointer (a fuzzed decoy).
         // Counted once, though BALL reads it as an ATOM record too.
         {"a HETATM record BALL cannot read, first", "HETATM" + std::string(55, '7') + "\n",
          "BALL made no residue of its 1 ATOM or HETATM record"},

@@ -36,8 +36,8 @@ TEST(TextLines, CRLFReadsLikeLFAndOtherCarriageReturnsStay) {
 }
 
 // A whole list file: its lines as getTextLine reads them, or false with
-// the reason.  A directory opened like an empty file, so a list named by
-// mistake as one read as a list of nothing.
+// the reason.  A directory opens like an empty file, so a list named by
+// mistake as one would read as a list of nothing.
 TEST(TextLines, ReadTextLinesReadsAFileOrSaysWhyNot) {
     testing_support::TempDir dir;
     dir.write("list", "a.pdb\r\n\nb.pdb");

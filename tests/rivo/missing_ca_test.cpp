@@ -1,10 +1,10 @@
 // A residue the reader stored without its CA (the "plain" and "simple"
 // formats keep one; the PDB reader makes it a gap) has no CA-CA energy, but
 // its backbone atoms are scored against the model's marginals for its
-// residue type.  The backbone cache was filled only by the CA-CA energy, so
-// such a residue's atom pairs met an empty cell and scored the reference
-// term alone: on 1a5z_A as a "simple" decoy with residue 120's CA removed,
-// MET and LEU there gave the same energyB (18.3187).
+// residue type.  Were the backbone cache filled only by the CA-CA energy,
+// such a residue's atom pairs would meet an empty cell and score the
+// reference term alone: on 1a5z_A as a "simple" decoy with residue 120's CA
+// removed, MET and LEU there would give the same energyB (18.3187).
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -3,9 +3,9 @@
 // 1 + offset against a feature file with `offset` extra rows before the
 // chain's are those of the chain numbered from 1, summed here pair by pair
 // by residue place.  Looked up by its order among the residues read, a
-// residue met the prediction of another (trypsin renumbered by 160: DPN
-// energy 6.07 instead of 118.44; by 330: 0), and every leading placeholder
-// added a label-0 position to RIVO local.
+// residue would meet the prediction of another (trypsin renumbered by 160:
+// DPN energy 6.07 instead of 118.44; by 330: 0), and every leading
+// placeholder would add a label-0 position to RIVO local.
 #include <gtest/gtest.h>
 
 #include <cstdio>

@@ -193,7 +193,7 @@ TEST(PairEnergy, CompositionRulesByLengthAndLabel) {
         {45, &rising, {0, 1, 1, 0, 0, -1, -1, -1, -1, -1, 0, 1}},   // labels 1, 2 keep E from 45
         {46, &rising, {0, 1, 1, 0, 0, -1, -1, -1, 0, 0, 0, -1}},    // 8, 9 dropped and 11 negated from 46
         {49, &rising, {0, 1, 1, 0, 0, -1, -1, -1, 0, 0, 0, -1}},
-        {50, &rising, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, -1}},       // 5 .. 7 no longer negated
+        {50, &rising, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, -1}},       // 5 .. 7 not negated from 50
         {59, &rising, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, -1}},
         {60, &rising, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, -1}},       // 10 kept from 60
         {89, &rising, {0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 1, -1}},

@@ -66,7 +66,7 @@ TEST_F(RivoscoreCli, CommandLines) {
         {{"-A", "f.pretag", "-L", "nolist"},
          1,
          "<A><L>nolist\nERROR: cannot open the decoy list file nolist: No such file or directory\n"},
-        // A directory is not a list: it read as an empty one, scoring nothing with status 0.
+        // A directory is not a list: read as an empty one, it would score nothing with status 0.
         {{"-A", "f.pretag", "-L", "decoys"},
          1,
          "<A><L>decoys\nERROR: cannot open the decoy list file decoys: Is a directory\n"},
@@ -149,9 +149,9 @@ TEST_F(RivoscoreCli, WhatBallPrintsLeavesStandardOutputToResults) {
         << r.err;
 }
 
-// An absolute list name was put after the directory ("decoys//tmp/...")
-// and never found.  It is read and named as given; relative names are read
-// under -d's directory (or ./) and named as listed, as before.
+// An absolute list name is read and named as given (put after the
+// directory, "decoys//tmp/...", it would never be found); relative names
+// are read under -d's directory (or ./) and named as listed.
 TEST_F(RivoscoreCli, AbsoluteListNamesAreReadAsGiven) {
     const std::string absolute = files.dir.file("decoys/a.pdb");
     ASSERT_EQ(absolute[0], '/');

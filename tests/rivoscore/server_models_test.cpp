@@ -1,6 +1,6 @@
 // rivoscore reads a decoy in the prediction-server format (header records,
 // `MODEL  1`, a second model after the first) as the first model's ATOM
-// records alone: it reported every such file as an empty one.
+// records alone, not as an empty file.
 #include <gtest/gtest.h>
 
 #include "server_decoys.h"

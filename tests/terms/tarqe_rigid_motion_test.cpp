@@ -139,10 +139,10 @@ TEST_F(TarqeRealStructure, EnergiesAreUnchangedByARigidMotion) {
 // the numbers below the first: numbered from 101, BPTI's first residue is
 // entry 100.  The same chain must score the same to the last bit wherever
 // its numbering starts (the prediction is given by residue number, so it
-// moves with the chain).  Counting from entry 0, the pair term let the
-// second residue of a chain numbered from 2 take part, the profile sum took
-// in the first residue of a chain numbered from 2 on, and the contact
-// number took 1.9 per placeholder.
+// moves with the chain).  Counting from entry 0, the pair term would let
+// the second residue of a chain numbered from 2 take part, the profile sum
+// would take in the first residue of a chain numbered from 2 on, and the
+// contact number would take 1.9 per placeholder.
 TEST_F(TarqeRealStructure, EnergiesDoNotDependOnWhereTheNumberingStarts) {
     const Scores fromOne = score(bpti(), prediction);
     for (int first : {2, 3, 4, 101}) {
