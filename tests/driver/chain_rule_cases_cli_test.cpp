@@ -200,6 +200,13 @@ std::vector<Case> chainRuleCases() {
          withoutElements(hydrogensNamed(obabel, "1HB ", " H")), withoutElements(obabelHeavy), {}, {}, ""},
         {"deuterium named 1DB after every heavy atom, with element D", hydrogensNamed(obabel, "1DB ", " D"),
          obabelHeavy, {}, {}, ""},
+        // Deuterium read by where its name stands, as hydrogen is: D in
+        // column 14 after a blank or a digit, or a four-letter name from
+        // column 13.
+        {"deuterium named 1DB after every heavy atom, without element columns",
+         withoutElements(hydrogensNamed(obabel, "1DB ", " D")), withoutElements(obabelHeavy), {}, {}, ""},
+        {"deuterium named DG21 after every heavy atom, without element columns",
+         withoutElements(hydrogensNamed(obabel, "DG21", " D")), withoutElements(obabelHeavy), {}, {}, ""},
         {"hydrogens in location A after every heavy atom", hydrogensLocated(obabel), obabelHeavy, {}, {}, ""},
         // The run of two under 30 pairs with neither 30 nor 30A of the
         // reference: the other 18 of the 20 residues pair.
