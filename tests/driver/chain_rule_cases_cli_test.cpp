@@ -23,27 +23,19 @@
 
 #include "test_support.h"
 
+using testing_support::atomNameOf;
 using testing_support::dataFile;
 using testing_support::exampleFile;
+using testing_support::isAtomLine;
 using testing_support::lines;
 using testing_support::pdbAtom;
 using testing_support::readFile;
+using testing_support::residueNumberOf;
 using testing_support::RunResult;
 using testing_support::runStrucscore;
 using testing_support::TempDir;
 
 namespace {
-
-bool isAtomLine(const std::string& line) { return line.compare(0, 4, "ATOM") == 0 || line.compare(0, 6, "HETATM") == 0; }
-
-int numberOf(const std::string& line) { return std::stoi(line.substr(22, 4)); }
-
-std::string atomNameOf(const std::string& line) {
-    std::string name = line.substr(12, 4);
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
-}
 
 bool isHydrogenByElement(const std::string& line) { return line.size() >= 78 && line.compare(76, 2, " H") == 0; }
 
@@ -58,7 +50,7 @@ std::string textOf(const std::vector<std::string>& records) {
 std::vector<std::string> ldhResidues() {
     std::vector<std::string> out;
     for (const std::string& line : lines(readFile(dataFile("ldh_1a5z_A_backbone.pdb"))))
-        if (line.compare(0, 4, "ATOM") == 0 && numberOf(line) >= 22 && numberOf(line) <= 41) out.push_back(line);
+        if (line.compare(0, 4, "ATOM") == 0 && residueNumberOf(line) >= 22 && residueNumberOf(line) <= 41) out.push_back(line);
     return out;
 }
 
@@ -83,7 +75,7 @@ std::string withNumber(std::string line, int number, char code) {
 // 31 as 21 to 30, 32 as 30 with insertion code `code`, 33 to 41 as 31 to 39.
 std::vector<std::string> runAt30(char code) {
     return rewritten(ldhResidues(), [&](const std::string& line) -> std::vector<std::string> {
-        const int number = numberOf(line);
+        const int number = residueNumberOf(line);
         if (number == 32) return {withNumber(line, 30, code)};
         return {withNumber(line, number <= 31 ? number - 1 : number - 2, ' ')};
     });
@@ -93,7 +85,7 @@ std::vector<std::string> runAt30(char code) {
 // selenomethionine in HETATM records: N, CA, C, O and CB.
 std::vector<std::string> withSelenomethionineAt30(const std::vector<std::string>& records) {
     return rewritten(records, [](std::string line) -> std::vector<std::string> {
-        if (numberOf(line) == 30 && line.compare(17, 3, "ARG") == 0) {
+        if (residueNumberOf(line) == 30 && line.compare(17, 3, "ARG") == 0) {
             line.replace(0, 6, "HETATM");
             line.replace(17, 3, "MSE");
         }
@@ -106,7 +98,7 @@ std::vector<std::string> withSelenomethionineAt30(const std::vector<std::string>
 // either is left out.
 std::vector<std::string> proThenGlyAt30(char located) {
     return rewritten(runAt30(' '), [&](std::string line) -> std::vector<std::string> {
-        if (numberOf(line) != 30) return {line};
+        if (residueNumberOf(line) != 30) return {line};
         if (atomNameOf(line) == "CB") return {};
         if (line.compare(17, 3, "ARG") == 0) {
             line.replace(17, 3, "PRO");
@@ -121,7 +113,7 @@ std::vector<std::string> proThenGlyAt30(char located) {
 // GLY 30's records, with records of SER at 30 in location B before them.
 std::vector<std::string> serineLocatedBeforeGly30() {
     return rewritten(ldhResidues(), [](const std::string& line) -> std::vector<std::string> {
-        if (numberOf(line) != 30 || atomNameOf(line) != "N") return {line};
+        if (residueNumberOf(line) != 30 || atomNameOf(line) != "N") return {line};
         std::string cb = pdbAtom(9001, "CB", "SER", 'A', 30, 90.402, 27.021, 51.362, 'B');
         std::string og = pdbAtom(9002, "OG", "SER", 'A', 30, 90.871, 25.701, 51.544, 'B');
         cb.pop_back();

@@ -21,8 +21,9 @@ using testing_support::firstDifference;
 using testing_support::lines;
 using testing_support::pdbAtom;
 using testing_support::readFile;
-using testing_support::RunResult;
+using testing_support::residueNumberOf;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::runStrucscore;
 using testing_support::TempDir;
 
@@ -43,13 +44,11 @@ std::string textOf(const std::vector<std::string>& records) {
     return text + "END\n";
 }
 
-int numberOf(const std::string& line) { return std::stoi(line.substr(22, 4)); }
-
 // The records with `edit` applied to those of residue `number`.
 std::vector<std::string> edited(std::vector<std::string> records, int number,
                                 const std::function<void(std::string&)>& edit) {
     for (std::string& line : records)
-        if (numberOf(line) == number) edit(line);
+        if (residueNumberOf(line) == number) edit(line);
     return records;
 }
 
@@ -143,7 +142,7 @@ std::vector<Case> chainRuleCases() {
                      [&] {
                          std::vector<std::string> out;
                          for (const std::string& line : chain)
-                             if (!(numberOf(line) == 120 && line.substr(12, 4) == " CA ")) out.push_back(line);
+                             if (!(residueNumberOf(line) == 120 && line.substr(12, 4) == " CA ")) out.push_back(line);
                          return out;
                      }(),
                      edited(chain, 120,
@@ -197,7 +196,7 @@ std::vector<Case> chainRuleCases() {
     {
         std::vector<std::string> variant, reference;
         for (const std::string& line : chain) {
-            const int number = numberOf(line);
+            const int number = residueNumberOf(line);
             if (number != 22 && number != 155 && number != 333) {
                 variant.push_back(line);
                 reference.push_back(line);

@@ -35,29 +35,21 @@
 #include "quaternion_rmsd.h"
 #include "test_support.h"
 
+using testing_support::atomNameOf;
 using testing_support::countOccurrences;
 using testing_support::dataFile;
 using testing_support::exampleFile;
+using testing_support::isAtomLine;
 using testing_support::lines;
 using testing_support::quaternionRMSD;
 using testing_support::readFile;
-using testing_support::RunResult;
+using testing_support::residueNumberOf;
 using testing_support::runProgram;
+using testing_support::RunResult;
 using testing_support::runStrucscore;
 using testing_support::TempDir;
 
 namespace {
-
-bool isAtomLine(const std::string& line) { return line.compare(0, 4, "ATOM") == 0 || line.compare(0, 6, "HETATM") == 0; }
-
-std::string atomNameOf(const std::string& line) {
-    std::string name = line.substr(12, 4);
-    name.erase(0, name.find_first_not_of(' '));
-    name.erase(name.find_last_not_of(' ') + 1);
-    return name;
-}
-
-int numberOf(const std::string& line) { return std::stoi(line.substr(22, 4)); }
 
 // Applies `edit` to every atom line of `text`.
 std::string edited(const std::string& text, const std::function<void(std::string&)>& edit) {
@@ -93,7 +85,7 @@ std::vector<int> placesUnderNumbers(const std::string& text, std::map<int, int>&
     bool any = false;
     for (const std::string& line : lines(text)) {
         if (!isAtomLine(line)) continue;
-        const int number = numberOf(line);
+        const int number = residueNumberOf(line);
         if (!any || number != lastNumber)
             count[number] += 1;
         else if (atomNameOf(line) == "N")
@@ -114,7 +106,7 @@ std::string withCodesRestored(const std::string& text) {
     std::size_t k = 0;
     return edited(text, [&](std::string& line) {
         const int place = places[k++];
-        if (count[numberOf(line)] == 2 && place == 0) line[26] = 'A';
+        if (count[residueNumberOf(line)] == 2 && place == 0) line[26] = 'A';
     });
 }
 
@@ -180,7 +172,7 @@ std::string withFirstRenamed(const std::string& text, int number, const std::str
     const std::vector<int> places = placesUnderNumbers(text, count);
     std::size_t k = 0;
     return edited(text, [&](std::string& line) {
-        if (places[k++] == 0 && numberOf(line) == number) line.replace(17, 3, name);
+        if (places[k++] == 0 && residueNumberOf(line) == number) line.replace(17, 3, name);
     });
 }
 
@@ -220,7 +212,7 @@ std::vector<std::array<double, 3>> caPoints(const std::string& text) {
 std::string withAlternates(const std::string& text, int number, const std::string& atom) {
     std::string out;
     for (const std::string& line : lines(text)) {
-        if (!isAtomLine(line) || numberOf(line) != number || atomNameOf(line) != atom) {
+        if (!isAtomLine(line) || residueNumberOf(line) != number || atomNameOf(line) != atom) {
             out += line + "\n";
             continue;
         }
@@ -239,7 +231,7 @@ std::string withWaterBetween(const std::string& text, int number) {
     std::string out;
     int starts = 0;
     for (const std::string& line : lines(text)) {
-        if (isAtomLine(line) && numberOf(line) == number && atomNameOf(line) == "N" && ++starts == 2)
+        if (isAtomLine(line) && residueNumberOf(line) == number && atomNameOf(line) == "N" && ++starts == 2)
             out += "HETATM 9999  O   HOH   " + std::to_string(number) + "      30.000  30.000  30.000  1.00  0.00\n";
         out += line + "\n";
     }
@@ -253,8 +245,8 @@ std::string alanines(bool inARow) {
     int residue = 0, last = -1;
     for (const std::string& line : lines(readFile(dataFile("ldh_1a5z_A_backbone.pdb")))) {
         if (!isAtomLine(line)) continue;
-        if (numberOf(line) != last) {
-            last = numberOf(line);
+        if (residueNumberOf(line) != last) {
+            last = residueNumberOf(line);
             if (++residue > 33) break;
         }
         std::string record = line;
@@ -532,22 +524,22 @@ TEST(MdWrittenFilesCli, ResiduesBeyondTheEndsCountThereFirst) {
     const std::string nativeText = readFile(dataFile("trypsin_1fy1_A_ca.pdb"));
     std::map<int, int> held;  // number -> CA records of the file without codes
     for (const std::string& line : lines(lostText))
-        if (isAtomLine(line)) ++held[numberOf(line)];
+        if (isAtomLine(line)) ++held[residueNumberOf(line)];
     std::map<int, std::array<double, 3>> native;
     int low = 1 << 30, high = -(1 << 30);
     for (const std::string& line : lines(nativeText))
         if (isAtomLine(line)) {
             ASSERT_EQ(line[26], ' ');
-            native[numberOf(line)] = {std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)),
+            native[residueNumberOf(line)] = {std::stod(line.substr(30, 8)), std::stod(line.substr(38, 8)),
                                       std::stod(line.substr(46, 8))};
-            low = std::min(low, numberOf(line));
-            high = std::max(high, numberOf(line));
+            low = std::min(low, residueNumberOf(line));
+            high = std::max(high, residueNumberOf(line));
         }
     std::vector<std::array<double, 3>> decoyPoints, nativePoints;
     int beyond = 0, inRuns = 0;
     for (const std::string& line : lines(lostText)) {
         if (!isAtomLine(line)) continue;
-        const int number = numberOf(line);
+        const int number = residueNumberOf(line);
         if (number < low || number > high)
             ++beyond;
         else if (held[number] > 1)

@@ -1,8 +1,7 @@
-// Which atoms of a residue the conditional backbone sum scores: its N, CA,
-// O and CB wherever they stand among the residue's atoms.  Only N, CA, C,
-// O and CB count towards the first five, so the amide hydrogen that a
-// CHARMM-style file writes right after N (or any other atom) does not push
-// the O out of the sum.
+// Which atoms of a residue the conditional backbone sum scores: every N,
+// CA, O and CB it holds, wherever they stand among the residue's atoms, so
+// that the amide hydrogen a CHARMM-style file writes right after N (or any
+// other atom) leaves none of them out of the sum.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,10 +94,10 @@ TEST(BackboneAtomOrder, EveryOrderScoresTheIndependentSum) {
 }
 
 // With values for every kind pair (CB-O and O-CB included), the CHARMM
-// order scores as the standard one and as HN last; the five first atoms
-// of the CHARMM order alone (N, HN, CA, CB, C) score otherwise: the O
-// takes part.
-TEST(BackboneAtomOrder, AmideHydrogenTakesNoPlaceAmongTheFive) {
+// order scores as the standard one and as HN last; the first five atoms
+// of the CHARMM order alone (N, HN, CA, CB, C) score otherwise: the O,
+// sixth in that order, takes part.
+TEST(BackboneAtomOrder, AmideHydrogenLeavesNoAtomOut) {
     OrderScoring scoring(typedCondTable({0}));
     const std::vector<Point> ca = compactChain(kLength, 11);
     const double standard = scoring.energy(chainWith(ca, kOrders[0]));

@@ -39,8 +39,8 @@ std::vector<std::vector<double>> chain(int n, int first) {
 }
 
 // Each test is a run of the program: the number format the term's Init
-// sets stays for what the term prints after it, and is given back at the
-// test's end.
+// sets stays for what the term prints after it (the test program gives it
+// back at the test's end).
 class LocalTerm : public ::testing::Test {
 protected:
     void init(ScoringByRIVOLocal& term, const LocalWeights& m = uniformModel(), int length = 30) {
@@ -55,7 +55,6 @@ protected:
         initOut = cap.out();
         initErr = cap.err();
     }
-    testing_support::StreamFormats formats;
     testing_support::TempDir dir;
     std::string initOut, initErr;
 };

@@ -88,6 +88,17 @@ std::size_t countOccurrences(const std::string& text, const std::string& piece) 
     return n;
 }
 
+bool isAtomLine(const std::string& line) { return line.compare(0, 4, "ATOM") == 0 || line.compare(0, 6, "HETATM") == 0; }
+
+int residueNumberOf(const std::string& line) { return std::stoi(line.substr(22, 4)); }
+
+std::string atomNameOf(const std::string& line) {
+    std::string name = line.substr(12, 4);
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    return name;
+}
+
 std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
                     double x, double y, double z, char altLoc, const std::string& record) {
     // Atom names of up to three characters start in column 14.

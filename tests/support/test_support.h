@@ -50,6 +50,13 @@ std::string withoutLinesContaining(const std::string& text, const std::string& p
 // How often `piece` occurs in `text`.
 std::size_t countOccurrences(const std::string& text, const std::string& piece);
 
+// Fields of a PDB coordinate record, for tests that edit real files: whether
+// it is an ATOM or HETATM record, its residue number (columns 23-26) and its
+// atom name (columns 13-16, without blanks).
+bool isAtomLine(const std::string& line);
+int residueNumberOf(const std::string& line);
+std::string atomNameOf(const std::string& line);
+
 // One line of a PDB ATOM record with the standard column layout.
 std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
                     double x, double y, double z, char altLoc = ' ', const std::string& record = "ATOM");
@@ -79,11 +86,11 @@ private:
 // Redirects std::cout and std::cerr into strings for its lifetime, and then
 // gives each stream back as it found it: its buffer and its whole format,
 // so that code that sets a format on a stream (RIVO's profile prints in
-// fixed notation from its Init on) leaves none to the tests that run after
-// it in the same process.  With Formats::Keep the format the captured code
-// set stays, as it stays for the rest of a run of the program: for a test
-// that reads what the program prints after it, under a StreamFormats of
-// its own that gives the format back at the test's end.
+// fixed notation from its Init on) leaves none to what runs after it.  With
+// Formats::Keep the format the captured code set stays, as it stays for
+// the rest of a run of the program, for a test that reads what the program
+// prints later; every test program gives the formats back at each test's
+// end (stream_formats_per_test.cpp).
 class CapturedStreams {
 public:
     enum class Formats { Restore, Keep };
