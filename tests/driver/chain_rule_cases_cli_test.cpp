@@ -26,24 +26,21 @@
 using testing_support::atomNameOf;
 using testing_support::dataFile;
 using testing_support::exampleFile;
+using testing_support::hasHydrogenElement;
 using testing_support::isAtomLine;
 using testing_support::lines;
 using testing_support::pdbAtom;
 using testing_support::readFile;
+using testing_support::recordsText;
+using testing_support::referenceName;
 using testing_support::residueNumberOf;
 using testing_support::RunResult;
 using testing_support::runStrucscore;
 using testing_support::TempDir;
+using testing_support::valueOn;
+using testing_support::variantName;
 
 namespace {
-
-bool isHydrogenByElement(const std::string& line) { return line.size() >= 78 && line.compare(76, 2, " H") == 0; }
-
-std::string textOf(const std::vector<std::string>& records) {
-    std::string text;
-    for (const std::string& line : records) text += line + "\n";
-    return text + "END\n";
-}
 
 // Residues 22 to 41 of chain A of lactate dehydrogenase 1A5Z (backbone and
 // CB; GLY 30 has no CB).
@@ -133,7 +130,7 @@ std::vector<std::string> obabelRecords() {
 
 std::vector<std::string> withoutHydrogens(const std::vector<std::string>& records) {
     return rewritten(records, [](const std::string& line) -> std::vector<std::string> {
-        if (isHydrogenByElement(line)) return {};
+        if (hasHydrogenElement(line)) return {};
         return {line};
     });
 }
@@ -151,7 +148,7 @@ std::vector<std::string> withoutElements(const std::vector<std::string>& records
 std::vector<std::string> hydrogensNamed(const std::vector<std::string>& records, const std::string& name,
                                         const std::string& element) {
     return rewritten(records, [&](std::string line) -> std::vector<std::string> {
-        if (isHydrogenByElement(line)) {
+        if (hasHydrogenElement(line)) {
             line.replace(12, 4, name);
             line.replace(76, 2, element);
         }
@@ -162,7 +159,7 @@ std::vector<std::string> hydrogensNamed(const std::vector<std::string>& records,
 // Every hydrogen with alternate-location letter A (column 17).
 std::vector<std::string> hydrogensLocated(const std::vector<std::string>& records) {
     return rewritten(records, [](std::string line) -> std::vector<std::string> {
-        if (isHydrogenByElement(line)) line[16] = 'A';
+        if (hasHydrogenElement(line)) line[16] = 'A';
         return {line};
     });
 }
@@ -217,20 +214,6 @@ std::vector<Case> chainRuleCases() {
     };
 }
 
-std::string variantName(std::size_t k) { return "case" + std::to_string(k) + "_variant.pdb"; }
-std::string referenceName(std::size_t k) { return "case" + std::to_string(k) + "_reference.pdb"; }
-
-// The value after "Energy= " on the line of standard output that starts
-// with `name` ("" when there is none).
-std::string energyOf(const std::string& out, const std::string& name) {
-    for (const std::string& line : lines(out))
-        if (line.compare(0, name.size() + 1, name + " ") == 0) {
-            const std::size_t at = line.find("Energy= ");
-            return at == std::string::npos ? std::string() : line.substr(at + 8);
-        }
-    return "";
-}
-
 // The warnings of standard error that name `file`, each without its
 // "WARNING: <file>: ".
 std::vector<std::string> warningsOf(const std::string& err, const std::string& file) {
@@ -255,8 +238,8 @@ void writeCases(const TempDir& dir, const std::vector<Case>& cases) {
     dir.copy(exampleFile("config"), "config");
     std::string list;
     for (std::size_t k = 0; k < cases.size(); ++k) {
-        dir.write(variantName(k), textOf(cases[k].variant));
-        dir.write(referenceName(k), textOf(cases[k].reference));
+        dir.write(variantName(k), recordsText(cases[k].variant));
+        dir.write(referenceName(k), recordsText(cases[k].reference));
         list += variantName(k) + "\n" + referenceName(k) + "\n";
     }
     dir.write("list", list);
@@ -277,9 +260,9 @@ TEST(ChainRuleCasesCli, DopeScoresEachVariantAsItsReferenceInBothReaders) {
         ASSERT_EQ(r.status, 0) << r.err.substr(0, 3000);
         for (std::size_t k = 0; k < cases.size(); ++k) {
             SCOPED_TRACE(cases[k].what);
-            const std::string reference = energyOf(r.out, referenceName(k));
+            const std::string reference = valueOn(r.out, referenceName(k), "Energy= ");
             ASSERT_FALSE(reference.empty()) << r.out << r.err.substr(0, 3000);
-            EXPECT_EQ(energyOf(r.out, variantName(k)), reference);
+            EXPECT_EQ(valueOn(r.out, variantName(k), "Energy= "), reference);
             const std::string counted = calculatingLineOf(r.err, referenceName(k));
             ASSERT_FALSE(counted.empty()) << r.err.substr(0, 3000);
             EXPECT_EQ(calculatingLineOf(r.err, variantName(k)), counted);

@@ -21,11 +21,13 @@ using testing_support::firstDifference;
 using testing_support::lines;
 using testing_support::pdbAtom;
 using testing_support::readFile;
+using testing_support::recordsText;
 using testing_support::residueNumberOf;
 using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::runStrucscore;
 using testing_support::TempDir;
+using testing_support::valueOn;
 
 namespace {
 
@@ -36,12 +38,6 @@ std::vector<std::string> chainLines() {
     for (const std::string& line : lines(readFile(dataFile("ldh_1a5z_A_backbone.pdb"))))
         if (line.compare(0, 4, "ATOM") == 0) out.push_back(line);
     return out;
-}
-
-std::string textOf(const std::vector<std::string>& records) {
-    std::string text;
-    for (const std::string& line : records) text += line + "\n";
-    return text + "END\n";
 }
 
 // The records with `edit` applied to those of residue `number`.
@@ -266,8 +262,8 @@ TEST(ChainRuleReaders, EveryReaderReadsEachCaseAsItsReference) {
     for (const Case& c : chainRuleCases()) {
         SCOPED_TRACE(c.what);
         TempDir dir;
-        const std::string variant = dir.write("variant.pdb", textOf(c.variant));
-        const std::string reference = dir.write("reference.pdb", textOf(c.reference));
+        const std::string variant = dir.write("variant.pdb", recordsText(c.variant));
+        const std::string reference = dir.write("reference.pdb", recordsText(c.reference));
         for (const auto& reader : {std::make_pair("PDB", &readPdb), std::make_pair("simple", &readSimple)}) {
             const Read a = reader.second(variant), b = reader.second(reference);
             ASSERT_GT(b.residues.size(), 290u) << reader.first;
@@ -286,17 +282,6 @@ TEST(ChainRuleReaders, EveryReaderReadsEachCaseAsItsReference) {
     }
 }
 
-// The value after `key` on the line of standard output that starts with
-// `name` ("" when there is none).
-std::string valueOn(const std::string& out, const std::string& name, const std::string& key) {
-    for (const std::string& line : lines(out))
-        if (line.compare(0, name.size() + 1, name + " ") == 0) {
-            const std::size_t at = line.find(key);
-            return at == std::string::npos ? std::string() : line.substr(at + key.size());
-        }
-    return "";
-}
-
 // The same cases through the programs, in every mode: each case scores as
 // its reference does (with the demonstration tables; a selenomethionine is
 // of no known type to the energies, so there only the residue count is
@@ -307,8 +292,8 @@ TEST(ChainRuleReaders, EveryProgramAndModeTakesEachCaseAsItsReference) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         dir.copy(exampleFile("config"), "config");
-        dir.write("variant.pdb", textOf(c.variant));
-        dir.write("reference.pdb", textOf(c.reference));
+        dir.write("variant.pdb", recordsText(c.variant));
+        dir.write("reference.pdb", recordsText(c.reference));
         dir.write("list", "reference.pdb\nvariant.pdb\n");
         for (const std::vector<std::string>& format : {std::vector<std::string>{}, {"-p", "simple"}}) {
             std::vector<std::string> args = {"-e", "dope", "-L", "list"};

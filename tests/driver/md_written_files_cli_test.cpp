@@ -39,15 +39,18 @@ using testing_support::atomNameOf;
 using testing_support::countOccurrences;
 using testing_support::dataFile;
 using testing_support::exampleFile;
+using testing_support::hasHydrogenElement;
 using testing_support::isAtomLine;
 using testing_support::lines;
 using testing_support::quaternionRMSD;
 using testing_support::readFile;
+using testing_support::referenceName;
 using testing_support::residueNumberOf;
 using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::runStrucscore;
 using testing_support::TempDir;
+using testing_support::variantName;
 
 namespace {
 
@@ -162,7 +165,7 @@ std::string withHNLast(const std::string& text) {
 std::string withoutHydrogens(const std::string& text) {
     std::string out;
     for (const std::string& line : lines(text))
-        if (!isAtomLine(line) || line.size() < 78 || line.compare(76, 2, " H") != 0) out += line + "\n";
+        if (!isAtomLine(line) || !hasHydrogenElement(line)) out += line + "\n";
     return out;
 }
 
@@ -321,9 +324,6 @@ std::vector<MdCase> mdCases() {
          "A 1: this number is held by two or more residues in a row", false},
     };
 }
-
-std::string variantName(std::size_t k) { return "case" + std::to_string(k) + "_variant.pdb"; }
-std::string referenceName(std::size_t k) { return "case" + std::to_string(k) + "_reference.pdb"; }
 
 // The result of decoy `name` in a run's standard output: from its name to
 // the end of the line that holds its "Energy= " (the DOPE-PW terms print

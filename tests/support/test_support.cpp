@@ -99,6 +99,26 @@ std::string atomNameOf(const std::string& line) {
     return name;
 }
 
+bool hasHydrogenElement(const std::string& line) { return line.size() >= 78 && line.compare(76, 2, " H") == 0; }
+
+std::string recordsText(const std::vector<std::string>& records) {
+    std::string text;
+    for (const std::string& line : records) text += line + "\n";
+    return text + "END\n";
+}
+
+std::string valueOn(const std::string& out, const std::string& name, const std::string& key) {
+    for (const std::string& line : lines(out))
+        if (line.compare(0, name.size() + 1, name + " ") == 0) {
+            const std::size_t at = line.find(key);
+            return at == std::string::npos ? std::string() : line.substr(at + key.size());
+        }
+    return "";
+}
+
+std::string variantName(std::size_t k) { return "case" + std::to_string(k) + "_variant.pdb"; }
+std::string referenceName(std::size_t k) { return "case" + std::to_string(k) + "_reference.pdb"; }
+
 std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
                     double x, double y, double z, char altLoc, const std::string& record) {
     // Atom names of up to three characters start in column 14.

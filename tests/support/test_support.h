@@ -56,6 +56,21 @@ std::size_t countOccurrences(const std::string& text, const std::string& piece);
 bool isAtomLine(const std::string& line);
 int residueNumberOf(const std::string& line);
 std::string atomNameOf(const std::string& line);
+// Whether the record gives H as its element (columns 77-78).
+bool hasHydrogenElement(const std::string& line);
+
+// The records one a line, then END: a file of them.
+std::string recordsText(const std::vector<std::string>& records);
+
+// The value after `key` on the line of a run's standard output that starts
+// with `name` and a blank ("" when there is none): valueOn(out, "a.pdb",
+// "Energy= ").
+std::string valueOn(const std::string& out, const std::string& name, const std::string& key);
+
+// The file names of case k of a table of files scored against their
+// references: "case<k>_variant.pdb" and "case<k>_reference.pdb".
+std::string variantName(std::size_t k);
+std::string referenceName(std::size_t k);
 
 // One line of a PDB ATOM record with the standard column layout.
 std::string pdbAtom(int serial, const std::string& atom, const std::string& residue, char chain, int number,
