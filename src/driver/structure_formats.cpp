@@ -65,6 +65,9 @@ struct SimpleResidue {
     bool aminoAcid = false;
     int counted = 0;  // its lines naming C, O, N or CB
     std::vector<UnusableAtom> unusable;
+    // The first atom named CA in another case ("ca", "Ca"), which no reader
+    // takes for a C-alpha: the reason to give when no residue has one.
+    std::string otherCaseCA;
     MappedOxygens mapped;
 };
 
@@ -92,7 +95,12 @@ void addSimpleRecord(SimpleResidue& residue, const std::string& line, long lineN
     // alternate-location letter of column 17 is not part of the name.
     const std::string atomName = trimmedColumn(line, 14, 3);
     if (isCountedAtomName(atomName)) ++residue.counted;
-    if (!isReadAtomName(atomName, residue.aminoAcid, &isKeptAtomName)) return;
+    if (!isReadAtomName(atomName, residue.aminoAcid, &isKeptAtomName)) {
+        if (atomName.size() == 2 && residue.otherCaseCA.empty() && (atomName[0] == 'c' || atomName[0] == 'C') &&
+            (atomName[1] == 'a' || atomName[1] == 'A'))
+            residue.otherCaseCA = atomName;
+        return;
+    }
     // A coordinate that is not a number (and a line too short to hold
     // its z field) reads as NaN, not as 0.  The line still counts and
     // still starts its residue: only the atom is absent.
@@ -152,6 +160,36 @@ std::string whyNoSimpleResidue(const SimpleRecords& records) {
     return "the file holds no ATOM or HETATM record";
 }
 
+// Whether the chain holds residues, none of them with a usable CA.
+bool chainWithoutCA(const ChainRecords& chain, const SimpleRecords& records) {
+    bool any = false;
+    for (std::size_t k = 0; k < records.read.size(); ++k) {
+        if (!chain.inChain(static_cast<int>(k))) continue;
+        if (records.read[k].residue.hasAtom("CA")) return false;
+        any = true;
+    }
+    return any;
+}
+
+// Why no residue of such a chain is kept, in the PDB reader's words: every
+// residue read, in file order, is one passed over.
+std::string whyNoSimpleCA(const ChainRecords& chain, const SimpleRecords& records) {
+    ResiduesWithoutCA passed;
+    for (std::size_t k = 0; k < records.read.size(); ++k) {
+        const SimpleResidue& taken = records.read[k];
+        const bool inChain = chain.inChain(static_cast<int>(k));
+        bool lostCA = false;
+        for (const ATOM& atom : taken.residue.arrAtoms) passed.atom(atom.name);
+        for (const UnusableAtom& atom : taken.unusable) {
+            passed.atom(atom.name);
+            lostCA = lostCA || (inChain && atom.name == "CA");
+        }
+        if (!taken.otherCaseCA.empty()) passed.atom(taken.otherCaseCA);
+        passed.passed(chain.residue(static_cast<int>(k)).name, lostCA);
+    }
+    return passed.why();
+}
+
 }  // namespace
 
 int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector<RESIDUE>& residues,
@@ -172,6 +210,12 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
     chain.finish();
     chain.warnReading(label);
 
+    // A chain of which no residue has a usable CA is refused, as the PDB
+    // reader refuses it: scored, it would give 0, or a number from its
+    // other atoms alone, as if that were the model's energy.  Its unusable
+    // atoms are still named.
+    const bool refused = chainWithoutCA(chain, records);
+
     // The residues of the chain, one after the other; waters, ions, caps
     // and ligands are passed over.
     int counted = 0;
@@ -181,10 +225,15 @@ int GetConformationTarqe(const std::string& path, int& firstResidue, std::vector
         for (const UnusableAtom& atom : taken.unusable)
             warnUnusableAtom(label, atom.line, atom.name,
                              taken.residue.name + " " + std::to_string(taken.residue.number), atom.x, atom.y, atom.z);
+        if (refused) continue;
         if (firstResidue == -1) firstResidue = taken.residue.number;
         counted += taken.counted;
         placeResidue(taken.residue, static_cast<int>(residues.size()));
         residues.push_back(std::move(taken.residue));
+    }
+    if (refused) {
+        warnNothingKept(label, whyNoSimpleCA(chain, records));
+        return -1;
     }
     if (residues.empty()) {
         setReason(whyEmpty, whyNoSimpleResidue(records));
@@ -205,6 +254,15 @@ std::string whyNoPlainResidue(bool opened, long lines, long residueLines, long a
     return "no residue has five atom lines (name x y z) after its name line";
 }
 
+// Whether a stored "plain" residue has a CA; when it has none, it is one
+// passed over, with its atoms.
+bool passPlainResidue(ResiduesWithoutCA& passedOver, const RESIDUE& residue, bool lostCA) {
+    if (residue.hasAtom("CA")) return true;
+    for (const ATOM& atom : residue.arrAtoms) passedOver.atom(atom.name);
+    passedOver.passed(residue.name, lostCA);
+    return false;
+}
+
 }  // namespace
 
 int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues, std::string* whyEmpty,
@@ -221,6 +279,12 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
     MappedOxygens mapped;
     int atomCount = 0;
     long residueLines = 0, atomLines = 0;
+    // Whether a stored residue has a CA, and until one has, the stored
+    // residues passed over for want of one: a decoy without a usable CA is
+    // refused, as the PDB reader refuses it.
+    bool anyCA = false;
+    bool lostCA = false;  // the working residue's CA had an unusable coordinate
+    ResiduesWithoutCA passedOver;
 
     std::string line;
     long lineNumber = 0;
@@ -234,6 +298,7 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             mapped = MappedOxygens();
             haveResidue = true;
             atomCount = 0;
+            lostCA = false;
         } else if (fields.count_tokens() == 4) {
             // An atom line before the first residue line has no residue to
             // join; it is dropped rather than attached to a nameless one.
@@ -250,12 +315,23 @@ int GetConformationPlain(const std::string& path, std::vector<RESIDUE>& residues
             atom.y = parseNumberOrNaN(fields.token(2));
             atom.z = parseNumberOrNaN(fields.token(3));
             // The line still counts towards the fifth: only the atom is absent.
-            if (isUsablePosition(atom.x, atom.y, atom.z))
+            if (isUsablePosition(atom.x, atom.y, atom.z)) {
                 addReadAtom(working, std::move(atom), aminoAcid, mapped);
-            else
+            } else {
                 warnUnusableAtom(label, lineNumber, atom.name, working.name, atom.x, atom.y, atom.z);
-            if (atomCount == 5) residues.push_back(working);
+                if (atom.name == "CA") lostCA = true;
+            }
+            if (atomCount == 5) {
+                residues.push_back(working);
+                if (!anyCA) anyCA = passPlainResidue(passedOver, working, lostCA);
+            }
         }
+    }
+    if (!residues.empty() && !anyCA) {
+        residues.clear();
+        warnNothingKept(label, passedOver.why());
+        std::cerr << "backbone(0)" << std::endl;
+        return 1;
     }
     std::cerr << "backbone(" << residues.size() << ")" << std::endl;
     warnResiduesOfNoKnownType(label, residues);

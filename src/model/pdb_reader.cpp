@@ -366,10 +366,21 @@ bool refuseNonDecoyFile(const std::string& path, const std::string& label) {
         std::cerr << "ERROR: " << label << ": is a directory, not a decoy file" << std::endl;
         return true;
     }
-    if (isGzipFile(path)) {
-        std::cerr << "ERROR: " << label << ": the file is gzip-compressed; compressed decoys are not read "
-                  << "(decompress it first, with gunzip)" << std::endl;
-        return true;
+    switch (contentOf(path)) {
+        case FileContent::Text:
+            return false;
+        case FileContent::Gzip:
+            std::cerr << "ERROR: " << label << ": the file is gzip-compressed; compressed decoys are not read "
+                      << "(decompress it first, with gunzip)" << std::endl;
+            return true;
+        case FileContent::Binary:
+            std::cerr << "ERROR: " << label << ": the file is binary (MMTF, BinaryCIF or other binary data), "
+                      << "not PDB text; convert it to PDB format first" << std::endl;
+            return true;
+        case FileContent::MmCif:
+            std::cerr << "ERROR: " << label << ": the file is mmCIF, not PDB format; convert it first "
+                      << "(gemmi convert --to pdb model.cif model.pdb)" << std::endl;
+            return true;
     }
     return false;
 }
@@ -547,73 +558,74 @@ bool readWithBall(const std::string& path, const std::string& label, BALL::Prote
 }
 
 // Why a file whose residues BALL delivered leaves nothing to keep: the
-// decoy's "Empty Protein file" line alone does not tell whether its atom
-// names are in lower case, it holds a nucleic acid or only ligands.  Collects
-// the residues passed over before the first kept one and says, in one
-// line, what they lacked.
+// residues passed over before the first kept one (ResiduesWithoutCA), or
+// why BALL delivered none.
 class NothingKept {
 public:
     // A residue passed over: one outside the chain, or one of the chain
     // without a (usable) CA.
     void passed(const BALL::Residue& residue, bool lostCA) {
-        ++residues_;
-        lostCA_ = lostCA_ || lostCA;
-        const std::string name = residue.getName();
-        if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
-        for (BALL::AtomConstIterator ai = residue.beginAtom(); +ai; ++ai) {
-            const std::string atom = ai->getName();
-            if (atom == "CA") heldCA_ = true;
-            if (atom != "CA" && atom.size() == 2 && std::toupper(static_cast<unsigned char>(atom[0])) == 'C' &&
-                std::toupper(static_cast<unsigned char>(atom[1])) == 'A' && caseVariant_.empty())
-                caseVariant_ = atom;
-        }
+        residues_.passed(residue.getName(), lostCA);
+        for (BALL::AtomConstIterator ai = residue.beginAtom(); +ai; ++ai) residues_.atom(ai->getName());
     }
 
     std::string why(long atomRecords, long outsideModel) const {
-        std::ostringstream out;
-        if (residues_ == 0) {
-            const std::string records = countOf(atomRecords, "ATOM or HETATM record", "ATOM and HETATM records");
-            if (atomRecords == 0)
-                out << "the file holds no ATOM or HETATM record";
-            else if (outsideModel == atomRecords)
-                out << "its " << records << (atomRecords == 1 ? " lies" : " all lie") << " outside the first model";
-            else
-                out << "BALL made no residue of its " << records;
-        } else if (!caseVariant_.empty()) {
-            out << "no atom is named \"CA\" (atom names are read as written: \"" << caseVariant_
-                << "\" is not \"CA\"); " << residueSummary();
-        } else if (lostCA_) {
-            out << "no CA atom has a usable coordinate; " << residueSummary();
-        } else if (heldCA_) {
-            out << "no residue with a CA belongs to a protein chain (residues of HETATM records only count "
-                << "inside a chain of ATOM records); " << residueSummary();
-        } else {
-            out << "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); "
-                << residueSummary();
-        }
-        return out.str();
+        if (residues_.count() > 0) return residues_.why();
+        const std::string records = countOf(atomRecords, "ATOM or HETATM record", "ATOM and HETATM records");
+        if (atomRecords == 0) return "the file holds no ATOM or HETATM record";
+        if (outsideModel == atomRecords)
+            return "its " + records + (atomRecords == 1 ? " lies" : " all lie") + " outside the first model";
+        return "BALL made no residue of its " + records;
     }
 
 private:
-    // "3 residues read: HOH" or "12 residues read: DA, DC, DG, DT": the
-    // names in order of first appearance, the first kMaxNames of them.
-    std::string residueSummary() const {
-        static constexpr std::size_t kMaxNames = 6;
-        std::string summary = countOf(residues_, "residue") + " read: ";
-        for (std::size_t i = 0; i < names_.size() && i < kMaxNames; ++i)
-            summary += (i ? ", " : "") + (names_[i].empty() ? std::string("\"\"") : names_[i]);
-        if (names_.size() > kMaxNames) summary += ", ...";
-        return summary;
-    }
-
-    long residues_ = 0;
-    bool lostCA_ = false;
-    bool heldCA_ = false;
-    std::vector<std::string> names_;
-    std::string caseVariant_;
+    ResiduesWithoutCA residues_;
 };
 
 }  // namespace
+
+void ResiduesWithoutCA::passed(const std::string& residueName, bool lostCA) {
+    ++residues_;
+    lostCA_ = lostCA_ || lostCA;
+    if (std::find(names_.begin(), names_.end(), residueName) == names_.end()) names_.push_back(residueName);
+}
+
+void ResiduesWithoutCA::atom(const std::string& atomName) {
+    if (atomName == "CA") heldCA_ = true;
+    if (atomName != "CA" && atomName.size() == 2 && std::toupper(static_cast<unsigned char>(atomName[0])) == 'C' &&
+        std::toupper(static_cast<unsigned char>(atomName[1])) == 'A' && caseVariant_.empty())
+        caseVariant_ = atomName;
+}
+
+std::string ResiduesWithoutCA::why() const {
+    std::ostringstream out;
+    if (!caseVariant_.empty()) {
+        out << "no atom is named \"CA\" (atom names are read as written: \"" << caseVariant_
+            << "\" is not \"CA\"); " << residueSummary();
+    } else if (lostCA_) {
+        out << "no CA atom has a usable coordinate; " << residueSummary();
+    } else if (heldCA_) {
+        out << "no residue with a CA belongs to a protein chain (residues of HETATM records only count "
+            << "inside a chain of ATOM records); " << residueSummary();
+    } else {
+        out << "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); "
+            << residueSummary();
+    }
+    return out.str();
+}
+
+std::string ResiduesWithoutCA::residueSummary() const {
+    static constexpr std::size_t kMaxNames = 6;
+    std::string summary = countOf(residues_, "residue") + " read: ";
+    for (std::size_t i = 0; i < names_.size() && i < kMaxNames; ++i)
+        summary += (i ? ", " : "") + (names_[i].empty() ? std::string("\"\"") : names_[i]);
+    if (names_.size() > kMaxNames) summary += ", ...";
+    return summary;
+}
+
+void warnNothingKept(const std::string& label, const std::string& why) {
+    std::cerr << "WARNING: " << label << ": no residue kept: " << why << std::endl;
+}
 
 namespace {
 
@@ -698,9 +710,7 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
         }
     }
 
-    if (store.stored() == 0)
-        std::cerr << "WARNING: " << label << ": no residue kept: " << nothingKept.why(counts.read, counts.outsideModel)
-                  << std::endl;
+    if (store.stored() == 0) warnNothingKept(label, nothingKept.why(counts.read, counts.outsideModel));
     warnResiduesOfNoKnownType(label, residues);
     std::cerr << "getConformation done." << std::endl;
     return first;

@@ -55,9 +55,45 @@ int GetConformation(const std::string& path, std::vector<RESIDUE>& residues, con
 // open and then report as a first line "longer than BALL reads") or a
 // gzip-compressed file ("ERROR: <label>: the file is gzip-compressed;
 // compressed decoys are not read ...", where it would read as a file
-// without atom records).  The structure readers then leave the structure
-// empty.
+// without atom records), a binary file ("ERROR: <label>: the file is binary
+// (MMTF, BinaryCIF or other binary data), not PDB text; ...") or an mmCIF
+// file ("ERROR: <label>: the file is mmCIF, not PDB format; convert it
+// first ...": the "simple" reader would read its ATOM rows by PDB columns,
+// every coordinate unusable), as contentOf (text_lines.h) tells them.  The
+// structure readers then leave the structure empty.
 bool refuseNonDecoyFile(const std::string& path, const std::string& label);
+
+// The residues a structure reader passed over for want of a usable CA, and
+// the one reason, for "no residue kept", why none was kept: atom names in
+// another case ("ca"), CA atoms whose coordinates are unusable, CA atoms
+// only in residues outside the chain, or no atom named CA at all, each with
+// the count and the first names of the residues read.  Every reader that
+// refuses a decoy without a usable CA says it so.
+class ResiduesWithoutCA {
+public:
+    // A residue passed over; `lostCA` when its CA had an unusable coordinate.
+    void passed(const std::string& residueName, bool lostCA);
+    // An atom of a residue passed over, under the name the file gives it.
+    void atom(const std::string& atomName);
+    long count() const { return residues_; }
+    // "no CA atom has a usable coordinate; 58 residues read: ARG, PRO, ..."
+    std::string why() const;
+
+private:
+    // "3 residues read: HOH" or "12 residues read: DA, DC, DG, DT": the
+    // names in order of first appearance, the first six of them.
+    std::string residueSummary() const;
+
+    long residues_ = 0;
+    bool lostCA_ = false;
+    bool heldCA_ = false;
+    std::vector<std::string> names_;
+    std::string caseVariant_;
+};
+
+// The one line for a decoy a reader keeps no residue of, on standard error:
+// "WARNING: <label>: no residue kept: <why>".
+void warnNothingKept(const std::string& label, const std::string& why);
 
 // Backbone atom names the structure readers keep: N, O, CA, CB, C, NH, HN.
 bool isKeptAtomName(const std::string& name);

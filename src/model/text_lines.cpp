@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -25,14 +26,55 @@ std::string countOf(long long count, const std::string& noun, const std::string&
     return std::to_string(count) + " " + (count == 1 ? noun : plural.empty() ? noun + "s" : plural);
 }
 
-bool isGzipFile(const std::string& path) {
-    // Two bytes read without a stdio buffer: every decoy passes here.
+namespace {
+
+bool startsWithNoCase(const std::string& text, std::size_t from, const char* word) {
+    for (std::size_t k = 0; word[k] != '\0'; ++k, ++from)
+        if (from >= text.size() || std::tolower(static_cast<unsigned char>(text[from])) != word[k]) return false;
+    return true;
+}
+
+// Whether the first line of `head` that is neither blank nor a '#' comment
+// starts as only mmCIF (of the CIF syntax) does.
+bool startsAsMmCif(const std::string& head) {
+    std::size_t at = head.compare(0, 3, "\xef\xbb\xbf") == 0 ? 3 : 0;
+    while (at < head.size()) {
+        while (at < head.size() && (head[at] == ' ' || head[at] == '\t' || head[at] == '\r')) ++at;
+        if (at < head.size() && head[at] != '\n' && head[at] != '#')
+            return head[at] == '_' || startsWithNoCase(head, at, "data_") || startsWithNoCase(head, at, "loop_");
+        at = head.find('\n', at);
+        if (at == std::string::npos) break;
+        ++at;
+    }
+    return false;
+}
+
+}  // namespace
+
+FileContent contentOfHead(const std::string& head) {
+    const auto byte = [&head](std::size_t k) { return static_cast<unsigned char>(head[k]); };
+    if (head.size() >= 2 && byte(0) == 0x1f && byte(1) == 0x8b) return FileContent::Gzip;
+    if (head.find('\0') != std::string::npos) return FileContent::Binary;
+    if (!head.empty() && ((byte(0) >= 0x80 && byte(0) <= 0x8f) || byte(0) == 0xde || byte(0) == 0xdf))
+        return FileContent::Binary;
+    return startsAsMmCif(head) ? FileContent::MmCif : FileContent::Text;
+}
+
+FileContent contentOf(const std::string& path) {
+    // Read without a stdio buffer: every decoy passes here.
     const int fd = ::open(path.c_str(), O_RDONLY);
-    if (fd < 0) return false;
-    unsigned char magic[2] = {0, 0};
-    const bool gzip = ::read(fd, magic, 2) == 2 && magic[0] == 0x1f && magic[1] == 0x8b;
+    if (fd < 0) return FileContent::Text;
+    std::string head(kFileHeadBytes, '\0');
+    std::size_t size = 0;
+    while (size < head.size()) {
+        const ssize_t got = ::read(fd, &head[size], head.size() - size);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        size += static_cast<std::size_t>(got);
+    }
     ::close(fd);
-    return gzip;
+    head.resize(size);
+    return contentOfHead(head);
 }
 
 bool readTextLines(const std::string& path, std::vector<std::string>& lines, std::string& why) {

@@ -23,9 +23,34 @@ bool isDirectory(const std::string& path);
 // the noun does not take an "s".
 std::string countOf(long long count, const std::string& noun, const std::string& plural = std::string());
 
-// True when the file at `path` starts with the gzip signature (bytes 1f
-// 8b): a compressed decoy, which no reader here decompresses.
-bool isGzipFile(const std::string& path);
+// What the first bytes of a file show it to hold, for the structure readers,
+// which read PDB-style text and refuse anything else with a message that
+// names it: read as text, a compressed, binary or mmCIF file would only say
+// "no ATOM or HETATM record", or worse, have its mmCIF ATOM rows read by PDB
+// columns.
+enum class FileContent {
+    Text,    // anything below does not apply
+    Gzip,    // the gzip signature, bytes 1f 8b
+    Binary,  // a NUL byte among the first kFileHeadBytes, or a MessagePack
+             // map as the first byte (0x80-0x8f, 0xde, 0xdf: how MMTF and
+             // BinaryCIF files begin)
+    MmCif,   // the first line that is neither blank nor a '#' comment
+             // begins (after blanks, and a UTF-8 byte-order mark) with
+             // "data_", "loop_" (either in any case, as CIF allows) or "_":
+             // no PDB record, "plain" or "simple" line does
+};
+
+// How many bytes of a file contentOf looks at.
+constexpr std::size_t kFileHeadBytes = 4096;
+
+// The content of a file whose first bytes are `head` (at most
+// kFileHeadBytes of them; fewer when the file is shorter).  A file whose
+// head holds only blank and comment lines is Text.
+FileContent contentOfHead(const std::string& head);
+
+// contentOfHead of the file at `path`; Text when it cannot be opened (the
+// reader then says so itself).
+FileContent contentOf(const std::string& path);
 
 // Appends every line of the text file at `path` to `lines`, read with
 // getTextLine (a last line without a line end counts; no empty line after a
