@@ -37,15 +37,19 @@ protected:
 // their columns, make BALL follow a null chain (segmentation fault) or throw
 // (a tab in the insertion-code column) as they stand.  Padded and cleaned,
 // each reads as one residue ALA, which a run does not score (one residue).
+// A NUL byte in the first 4 KiB makes the file binary, refused before it is
+// read (UnreadableFormats tests that); past them, the record is read.
 TEST_F(MalformedDecoys, ShortRecordsAndControlBytesAreReadNotFatal) {
     std::string nulChain = "ATOM      1  CA  ALA A   1      1.000   2.000   3.000  1.00  0.00\n";
     nulChain[21] = '\0';
+    std::string remarks;
+    while (remarks.size() <= 4096) remarks += "REMARK   1 A HEADER OF REMARKS BEFORE THE RECORDS\n";
     const std::string records[] = {
         "ATOM      1  CA  ALA\n",
         "ATOM      1  CA BALA\n",
         "ATOM      1  CA  ALA A   1\n",
         "ATOM      1  CA  ALA A   1\t\n",
-        nulChain,
+        remarks + nulChain,
         "HETATM    1  CA  ALA\x01\x7f  1\n",
     };
     for (const std::string& record : records) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <sstream>
 
 #include "pdb_reader.h"
@@ -209,11 +210,13 @@ TEST(SimpleFormat, MalformedFieldsReadAsZeroOrNaN) {
     garbage.replace(30, 8, "  -1.5zz");  // x: a number run into a word
     garbage.replace(46, 8, "   .2e1");   // z: a number as a whole
     std::string n = simpleLine("N", "ALA", 0);
-    Read r = readSimple(garbage + "\n" + n);
+    // A residue with a usable CA after them: a decoy without one is refused.
+    Read r = readSimple(garbage + "\n" + n + simpleLine("CA", "GLY", 1));
     EXPECT_EQ(0, r.first);
-    ASSERT_EQ(1u, r.residues.size());  // both lines carry residue number 0
+    ASSERT_EQ(2u, r.residues.size());  // the first two lines carry residue number 0
     // The CA's x and y are no numbers: the atom is absent, with a warning.
     EXPECT_EQ((std::vector<std::string>{"N"}), atomNames(r.residues[0]));
+    EXPECT_EQ((std::vector<std::string>{"CA"}), atomNames(r.residues[1]));
     EXPECT_NE(r.err.find("decoy: line 1: atom CA of residue ALA 0 has a non-finite coordinate"), std::string::npos)
         << r.err;
     EXPECT_EQ(1, r.result);
@@ -374,8 +377,10 @@ TEST(SimpleFormat, AtomsWithHugeCoordinatesAreAbsent) {
     huge.replace(38, 8, "  1.0e30");
     limit.replace(46, 8, " -100000");
     under.replace(30, 8, "99999.99");
-    Read r = readSimple(simpleLine("N", "ALA", 1) + huge + simpleLine("C", "ALA", 1) + under + limit);
-    ASSERT_EQ(1u, r.residues.size());
+    // A residue with a usable CA after it: a decoy without one is refused.
+    Read r = readSimple(simpleLine("N", "ALA", 1) + huge + simpleLine("C", "ALA", 1) + under + limit +
+                        simpleLine("CA", "GLY", 2));
+    ASSERT_EQ(2u, r.residues.size());
     EXPECT_EQ((std::vector<std::string>{"N", "C", "O"}), atomNames(r.residues[0]));
     EXPECT_DOUBLE_EQ(99999.99, r.residues[0].getAtom("O").x);
     EXPECT_EQ(4, r.result);  // the N, C, O and CB lines, the absent CB included
@@ -444,8 +449,10 @@ TEST(PlainFormat, OtherFieldCountsTabsAndBadNumbers) {
         "\n"                           // no field: ignored
         "remark: two words\n"          // three fields: ignored
         "  O   7 8 9  \n"
-        "CB 1 1 1\nCG 2 2 2\n");
-    ASSERT_EQ(1u, r.residues.size());
+        "CB 1 1 1\nCG 2 2 2\n"
+        // A residue with a usable CA: a decoy without one is refused.
+        "GLY\nN 0 0 0\nCA 1 0 0\nC 2 0 0\nO 3 0 0\nH 4 0 0\n");
+    ASSERT_EQ(2u, r.residues.size());
     EXPECT_EQ("HET", r.residues[0].name);
     EXPECT_EQ(-1, r.residues[0].name_idx);
     EXPECT_EQ((std::vector<std::string>{"N", "O", "CB", "CG"}), atomNames(r.residues[0]));
@@ -464,8 +471,10 @@ TEST(PlainFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
         "ALA\n"
         "N 1 2 3\nCA nan 5 6\nC 7 8 9\nO 10 11 12\nCB 13 -inf 1e999\n"
         "GLY\n"
-        "N NaN 0 0\nCA 0 infinity 0\nC 0 0 -nan\nO inf 0 0\nCB 0 0 nan\n");
-    ASSERT_EQ(2u, r.residues.size());
+        "N NaN 0 0\nCA 0 infinity 0\nC 0 0 -nan\nO inf 0 0\nCB 0 0 nan\n"
+        // A residue with a usable CA: a decoy without one is refused.
+        "SER\nN 0 0 0\nCA 1 0 0\nC 2 0 0\nO 3 0 0\nCB 4 0 0\n");
+    ASSERT_EQ(3u, r.residues.size());
     EXPECT_EQ((std::vector<std::string>{"N", "C", "O"}), atomNames(r.residues[0]));
     EXPECT_EQ("GLY", r.residues[1].name);
     EXPECT_TRUE(r.residues[1].arrAtoms.empty());
@@ -481,8 +490,10 @@ TEST(PlainFormat, AtomsWithNonFiniteCoordinatesAreAbsent) {
 TEST(PlainFormat, AtomsWithHugeCoordinatesAreAbsent) {
     Read r = readPlain(
         "ALA\n"
-        "N 1 2 3\nCA 1.0e30 5 6\nC 7 -1e+30 9\nO 99999.99 -99999.99 12\nCB 13 14 100000\n");
-    ASSERT_EQ(1u, r.residues.size());
+        "N 1 2 3\nCA 1.0e30 5 6\nC 7 -1e+30 9\nO 99999.99 -99999.99 12\nCB 13 14 100000\n"
+        // A residue with a usable CA: a decoy without one is refused.
+        "SER\nN 0 0 0\nCA 1 0 0\nC 2 0 0\nO 3 0 0\nCB 4 0 0\n");
+    ASSERT_EQ(2u, r.residues.size());
     EXPECT_EQ((std::vector<std::string>{"N", "O"}), atomNames(r.residues[0]));
     EXPECT_DOUBLE_EQ(-99999.99, r.residues[0].getAtom("O").y);
     EXPECT_EQ(3u, testing_support::countOccurrences(r.err, "has a coordinate of magnitude 100000 or more; treated as "
@@ -559,6 +570,151 @@ TEST(PlainFormat, MissingFileReadsAsEmpty) {
     EXPECT_EQ(1, GetConformationPlain("/nonexistent/decoy.plain", residues));
     EXPECT_TRUE(residues.empty());
     EXPECT_EQ("backbone(0)\n", streams.err());
+}
+
+// ------------------------------------------------ decoys without a usable CA
+
+Read readPdb(const std::string& content) {
+    return readWith(content, [](const std::string& path, Read& r) {
+        r.first = GetConformation(path, r.residues);
+        return r.first;
+    });
+}
+
+// The reason of a reader's "no residue kept" line, and how many such lines
+// it gave.
+std::string nothingKeptReason(const std::string& err, std::size_t& lines) {
+    const std::string mark = ": no residue kept: ";
+    std::string reason;
+    lines = 0;
+    for (const std::string& line : testing_support::lines(err)) {
+        const std::size_t at = line.find(mark);
+        if (at == std::string::npos) continue;
+        ++lines;
+        if (line.compare(0, 9, "WARNING: ") == 0) reason = line.substr(at + mark.size());
+    }
+    return reason;
+}
+
+// Residues of three-letter `names`, numbered from 1, each with the atoms
+// `atoms` as PDB records; `edit` may rewrite each record.
+std::string residuesOf(const std::vector<std::string>& names, const std::vector<std::string>& atoms,
+                       const std::function<void(std::string&)>& edit = nullptr) {
+    std::string text;
+    int serial = 0;
+    for (std::size_t k = 0; k < names.size(); ++k)
+        for (const std::string& atom : atoms) {
+            ++serial;
+            std::string line =
+                pdbAtom(serial, atom, names[k], 'A', static_cast<int>(k) + 1, 3.8 * k, serial % 3, 0.5 * serial);
+            if (edit) edit(line);
+            text += line;
+        }
+    return text;
+}
+
+// A chain of which no residue has a usable CA is refused by the "simple"
+// reader as the PDB reader refuses it: one line, in the PDB reader's
+// words (written out here), no residue, no reason left for the caller to
+// print.  A chain with a CA keeps its residues without one.
+TEST(NoUsableCA, SimpleDecoyIsRefusedAsThePdbReaderRefusesIt) {
+    const std::vector<std::string> backbone = {"N", "CA", "C", "O", "CB"};
+    const auto starredCA = [](std::string& line) {
+        if (line.compare(12, 4, " CA ") == 0) line.replace(30, 24, std::string(24, '*'));
+    };
+    const auto lowerCaseCA = [](std::string& line) {
+        if (line.compare(12, 4, " CA ") == 0) line.replace(12, 4, " ca ");
+    };
+    const std::string water = "HETATM  999  O   HOH A 101       1.000   2.000   3.000  1.00  0.00\n";
+    const struct {
+        std::string text;
+        std::string reason;
+    } cases[] = {
+        {residuesOf({"ALA", "GLY", "SER"}, backbone, starredCA),
+         "no CA atom has a usable coordinate; 3 residues read: ALA, GLY, SER"},
+        {residuesOf({"ALA", "GLY"}, {"N", "C", "O", "CB"}),
+         "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 2 residues read: ALA, GLY"},
+        {residuesOf({"ALA", "GLY"}, backbone, lowerCaseCA),
+         "no atom is named \"CA\" (atom names are read as written: \"ca\" is not \"CA\"); 2 residues read: ALA, "
+         "GLY"},
+        {residuesOf({"ALA", "ARG", "ASN", "ASP", "CYS", "GLN", "GLU"}, {"N", "C", "O"}),
+         "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 7 residues read: ALA, ARG, "
+         "ASN, ASP, CYS, GLN, ..."},
+        {residuesOf({"ALA", "ALA"}, backbone, starredCA) + water,
+         "no CA atom has a usable coordinate; 3 residues read: ALA, HOH"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        std::size_t lines = 0;
+        const Read pdb = readPdb(c.text);
+        EXPECT_EQ(nothingKeptReason(pdb.err, lines), c.reason) << pdb.err;
+        EXPECT_EQ(lines, 1u);
+
+        TempDir dir;
+        const std::string path = dir.write("decoy", c.text);
+        std::vector<RESIDUE> residues(2);
+        int first = 7;
+        std::string why = "not set";
+        CapturedStreams streams;
+        EXPECT_EQ(GetConformationTarqe(path, first, residues, &why, "model.pdb"), -1);
+        EXPECT_TRUE(residues.empty());
+        EXPECT_EQ(first, -1);
+        EXPECT_EQ(why, "");  // reported already
+        EXPECT_EQ(nothingKeptReason(streams.err(), lines), c.reason) << streams.err();
+        EXPECT_EQ(lines, 1u);
+        EXPECT_NE(streams.err().find("WARNING: model.pdb: no residue kept: "), std::string::npos) << streams.err();
+    }
+
+    // One residue with a usable CA keeps the others, with and without one.
+    std::string oneCA = residuesOf({"ALA", "GLY", "SER"}, backbone, [](std::string& line) {
+        if (line.compare(12, 4, " CA ") == 0 && line.compare(22, 4, "   2") != 0)
+            line.replace(30, 24, std::string(24, '*'));
+    });
+    const Read simple = readSimple(oneCA);
+    ASSERT_EQ(simple.residues.size(), 3u);
+    EXPECT_FALSE(simple.residues[0].hasAtom("CA"));
+    EXPECT_TRUE(simple.residues[1].hasAtom("CA"));
+    EXPECT_EQ(simple.result, 12);  // N, C, O and CB of each
+    EXPECT_EQ(simple.err.find("no residue kept"), std::string::npos) << simple.err;
+}
+
+// The "plain" reader refuses a decoy none of whose stored residues has a
+// usable CA, in the same words; "backbone(0)" follows, and the caller
+// reports the decoy empty.  A residue with a CA keeps the others.
+TEST(NoUsableCA, PlainDecoyIsRefusedAsThePdbReaderRefusesIt) {
+    const struct {
+        const char* text;
+        const char* reason;
+    } cases[] = {
+        {"ALA\nN nan 0 0\nCA ******** 1 2\nC x 0 0\nO 1 inf 2\nCB 1 2 1e999\n"
+         "GLY\nN 1 2 3\nCA 1.0e30 0 0\nC 1 2 3\nO 1 2 3\nH 1 2 3\n",
+         "no CA atom has a usable coordinate; 2 residues read: ALA, GLY"},
+        {"ALA\nN 1 2 3\nC 1 2 3\nO 1 2 3\nCB 1 2 3\nH 1 2 3\n",
+         "no residue has an atom named \"CA\" (a nucleic acid, ligands or waters only?); 1 residue read: ALA"},
+        {"ALA\nN 1 2 3\nca 1 2 3\nC 1 2 3\nO 1 2 3\nCB 1 2 3\n",
+         "no atom is named \"CA\" (atom names are read as written: \"ca\" is not \"CA\"); 1 residue read: ALA"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        TempDir dir;
+        const std::string path = dir.write("decoy", c.text);
+        std::vector<RESIDUE> residues(2);
+        std::string why = "not set";
+        CapturedStreams streams;
+        EXPECT_EQ(GetConformationPlain(path, residues, &why, "model.txt"), 1);
+        EXPECT_TRUE(residues.empty());
+        EXPECT_EQ(why, "");  // reported already
+        std::size_t lines = 0;
+        EXPECT_EQ(nothingKeptReason(streams.err(), lines), c.reason) << streams.err();
+        EXPECT_EQ(lines, 1u);
+        EXPECT_NE(streams.err().find("WARNING: model.txt: no residue kept: "), std::string::npos);
+        EXPECT_NE(streams.err().find("backbone(0)\n"), std::string::npos) << streams.err();
+    }
+    const Read kept = readPlain("ALA\nN 1 2 3\nCA nan 2 3\nC 1 2 3\nO 1 2 3\nCB 1 2 3\n"
+                                "GLY\nN 1 2 3\nCA 1 2 3\nC 1 2 3\nO 1 2 3\nH 1 2 3\n");
+    ASSERT_EQ(kept.residues.size(), 2u);
+    EXPECT_FALSE(kept.residues[0].hasAtom("CA"));
+    EXPECT_EQ(kept.err.find("no residue kept"), std::string::npos) << kept.err;
 }
 
 // -------------------------------------------------------------- trace writer
