@@ -15,7 +15,7 @@
 #include "text_lines.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_support::QuietStreams quiet;
+    fuzz_support::CapturedErr err;
     const std::string input = fuzz_support::text(data, size);
 
     ChainRecords chain;
@@ -58,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int first = 0;
     const int taken = GetConformationTarqe(path, first, residues);
     if ((taken < 0) != residues.empty()) __builtin_trap();
+    // The "simple" reader refuses a chain none of whose residues holds a
+    // usable atom named CA by its columns (14-16), with a line of its own;
+    // the trace, which takes the C-alpha as the chain rule names it, may
+    // still hold one.
+    if (residues.empty()) {
+        if (!trace.byKey.empty() && err.text().find(": no residue kept: ") == std::string::npos) __builtin_trap();
+        return 0;
+    }
     if (residues.size() != trace.present.size()) __builtin_trap();
     for (std::size_t k = 0; k < residues.size(); ++k) {
         if (residues[k].number != trace.keys[k].number || residues[k].insertion != trace.keys[k].insertion ||

@@ -7,14 +7,22 @@
 #include "structure_formats.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fuzz_support::QuietStreams quiet;
+    fuzz_support::CapturedErr err;
+    const std::string input = fuzz_support::text(data, size);
     std::vector<RESIDUE> residues;
     int first = 0;
     std::string why;
-    const int taken = GetConformationTarqe(fuzz_support::writeInput("decoy.simple", fuzz_support::text(data, size)),
-                                           first, residues, &why);
+    const int taken = GetConformationTarqe(fuzz_support::writeInput("decoy.simple", input), first, residues, &why);
     if ((taken < 0) != residues.empty()) __builtin_trap();
-    if (residues.empty() == why.empty()) __builtin_trap();
+    // Residues, or a reason for the caller to print, or a refusal the
+    // reader printed itself: a file in another format, or a chain without
+    // a usable CA ("no residue kept").
+    if (!residues.empty() && !why.empty()) __builtin_trap();
+    if (residues.empty() && why.empty() && !fuzz_support::refusedBeforeReading(input) &&
+        err.text().find(": no residue kept: ") == std::string::npos)
+        __builtin_trap();
+    if (fuzz_support::refusedBeforeReading(input) && !residues.empty()) __builtin_trap();
+    if (!residues.empty() && !fuzz_support::anyHoldsCA(residues)) __builtin_trap();
     // (Neighbours may share a number and code: residues of two chains, or
     // around a water passed over; chain_rule_fuzzer checks the residues.)
     for (std::size_t i = 0; i < residues.size(); ++i) {

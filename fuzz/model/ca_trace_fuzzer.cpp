@@ -6,16 +6,22 @@
 #include <string>
 
 #include "ca_trace.h"
+#include "fuzz_structures.h"
 #include "fuzz_support.h"
 #include "pdb_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::QuietStreams quiet;
-    const std::string path = fuzz_support::writeInput("decoy.pdb", fuzz_support::text(data, size));
+    const std::string input = fuzz_support::text(data, size);
+    const std::string path = fuzz_support::writeInput("decoy.pdb", input);
     CATrace trace;
     std::string why;
     const bool read = readCATrace(path, trace, true, &why);
-    if (read != !trace.byKey.empty() || read != why.empty()) __builtin_trap();
+    // A file in another format is refused with a message of its own and
+    // leaves no reason; any other file read without a CA leaves one.
+    const bool refused = fuzz_support::refusedBeforeReading(input);
+    if (read != !trace.byKey.empty() || (refused && (read || !why.empty())) || (!refused && read != why.empty()))
+        __builtin_trap();
     const std::size_t n = trace.present.size();
     if (trace.xyz.size() != 3 * n || trace.keys.size() != n) __builtin_trap();
     std::size_t present = 0;

@@ -16,9 +16,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_support::QuietStreams quiet;
-    const std::string path = fuzz_support::writeInput("decoy.pdb", fuzz_support::text(data, size));
+    const std::string input = fuzz_support::text(data, size);
+    const std::string path = fuzz_support::writeInput("decoy.pdb", input);
     std::vector<RESIDUE> residues;
     GetConformation(path, residues);
+    if (fuzz_support::refusedBeforeReading(input) && !residues.empty()) __builtin_trap();
     long long placeholders = 0;
     int seq = 0;
     for (const RESIDUE& residue : residues) {

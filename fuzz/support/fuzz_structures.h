@@ -8,8 +8,23 @@
 
 #include "pdb_reader.h"
 #include "records.h"
+#include "text_lines.h"
 
 namespace fuzz_support {
+
+// Whether the structure readers refuse a file that starts with `input`
+// before reading it (contentOf, text_lines.h): compressed, binary or mmCIF.
+inline bool refusedBeforeReading(const std::string& input) {
+    return contentOfHead(input.substr(0, kFileHeadBytes)) != FileContent::Text;
+}
+
+// Whether some residue holds a CA: every structure reader refuses a decoy
+// in which none does.
+inline bool anyHoldsCA(const std::vector<RESIDUE>& residues) {
+    for (const RESIDUE& residue : residues)
+        if (residue.hasAtom("CA")) return true;
+    return false;
+}
 
 // Residues of the given names, CA atoms 3.8 A apart on a zig-zag, with N,
 // C, O and CB next to each CA (so that no bond vector is zero).

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <streambuf>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ namespace fuzz_support {
 inline std::string text(const uint8_t* data, size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
+
+// A stream buffer that takes everything and keeps nothing.
+struct NullBuffer : std::streambuf {
+    int overflow(int c) override { return traits_type::not_eof(c); }
+    std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
+};
 
 // Sends standard output and standard error nowhere while it lives: the
 // readers report progress and skipped lines there, which would only slow a
@@ -36,11 +43,27 @@ public:
     QuietStreams& operator=(const QuietStreams&) = delete;
 
 private:
-    struct NullBuffer : std::streambuf {
-        int overflow(int c) override { return traits_type::not_eof(c); }
-        std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
-    };
     NullBuffer null_;
+    std::streambuf* oldErr_;
+    std::streambuf* oldOut_;
+};
+
+// Like QuietStreams, but keeps what standard error gets, for a target that
+// checks a reader's messages.
+class CapturedErr {
+public:
+    CapturedErr() : oldErr_(std::cerr.rdbuf(err_.rdbuf())), oldOut_(std::cout.rdbuf(&null_)) {}
+    ~CapturedErr() {
+        std::cerr.rdbuf(oldErr_);
+        std::cout.rdbuf(oldOut_);
+    }
+    CapturedErr(const CapturedErr&) = delete;
+    CapturedErr& operator=(const CapturedErr&) = delete;
+    std::string text() const { return err_.str(); }
+
+private:
+    NullBuffer null_;
+    std::ostringstream err_;
     std::streambuf* oldErr_;
     std::streambuf* oldOut_;
 };
