@@ -12,15 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<RESIDUE> residues;
     std::string why;
     GetConformationPlain(fuzz_support::writeInput("decoy.plain", input), residues, &why);
-    // Residues, or a reason for the caller to print, or a refusal the
-    // reader printed itself: a file in another format, or residues none of
-    // which holds a usable CA ("no residue kept").
-    if (!residues.empty() && !why.empty()) __builtin_trap();
-    if (residues.empty() && why.empty() && !fuzz_support::refusedBeforeReading(input) &&
-        err.text().find(": no residue kept: ") == std::string::npos)
-        __builtin_trap();
-    if (fuzz_support::refusedBeforeReading(input) && !residues.empty()) __builtin_trap();
-    if (!residues.empty() && !fuzz_support::anyHoldsCA(residues)) __builtin_trap();
+    if (!fuzz_support::accountedFor(residues, why, input, err.text())) __builtin_trap();
     // A residue is stored at its fifth atom line, with those five atoms at
     // most, and numbered from 1 in that order.
     for (std::size_t i = 0; i < residues.size(); ++i)

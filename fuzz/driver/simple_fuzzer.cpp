@@ -14,15 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string why;
     const int taken = GetConformationTarqe(fuzz_support::writeInput("decoy.simple", input), first, residues, &why);
     if ((taken < 0) != residues.empty()) __builtin_trap();
-    // Residues, or a reason for the caller to print, or a refusal the
-    // reader printed itself: a file in another format, or a chain without
-    // a usable CA ("no residue kept").
-    if (!residues.empty() && !why.empty()) __builtin_trap();
-    if (residues.empty() && why.empty() && !fuzz_support::refusedBeforeReading(input) &&
-        err.text().find(": no residue kept: ") == std::string::npos)
-        __builtin_trap();
-    if (fuzz_support::refusedBeforeReading(input) && !residues.empty()) __builtin_trap();
-    if (!residues.empty() && !fuzz_support::anyHoldsCA(residues)) __builtin_trap();
+    if (!fuzz_support::accountedFor(residues, why, input, err.text())) __builtin_trap();
     // (Neighbours may share a number and code: residues of two chains, or
     // around a water passed over; chain_rule_fuzzer checks the residues.)
     for (std::size_t i = 0; i < residues.size(); ++i) {

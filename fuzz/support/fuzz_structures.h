@@ -26,6 +26,18 @@ inline bool anyHoldsCA(const std::vector<RESIDUE>& residues) {
     return false;
 }
 
+// Whether a text reader ("simple", "plain") accounted for the file that
+// starts with `input` as it must: residues, one of them with a CA, and no
+// reason; or no residue and a reason for the caller to print; or no
+// residue and no reason, the reader having said itself why (a file in
+// another format, or no usable CA: "no residue kept" on standard error
+// `err`).
+inline bool accountedFor(const std::vector<RESIDUE>& residues, const std::string& why, const std::string& input,
+                         const std::string& err) {
+    if (!residues.empty()) return why.empty() && !refusedBeforeReading(input) && anyHoldsCA(residues);
+    return !why.empty() || refusedBeforeReading(input) || err.find(": no residue kept: ") != std::string::npos;
+}
+
 // Residues of the given names, CA atoms 3.8 A apart on a zig-zag, with N,
 // C, O and CB next to each CA (so that no bond vector is zero).
 inline std::vector<RESIDUE> smallChain(const std::vector<std::string>& names) {

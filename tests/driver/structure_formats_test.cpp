@@ -43,11 +43,13 @@ std::vector<std::string> atomNames(const RESIDUE& residue) {
 }
 
 // What a reader left behind: its result, the first residue number (the
-// "simple" reader only), the residues and its standard error.
+// "simple" reader only), the residues, the reason it gave the caller for
+// an empty structure (when asked) and its standard error.
 struct Read {
     int result = 0;
     int first = 12345;
     std::vector<RESIDUE> residues;
+    std::string why = "not set";
     std::string err;
 };
 
@@ -65,6 +67,15 @@ Read readWith(const std::string& content, Reader reader) {
 Read readSimple(const std::string& content) {
     return readWith(content, [](const std::string& path, Read& r) {
         return GetConformationTarqe(path, r.first, r.residues);
+    });
+}
+
+// The "simple" reader asked for its reason, as the decoy loop asks, naming
+// the decoy `label`; the structure it fills is not empty before.
+Read readSimpleWithReason(const std::string& content, const std::string& label = std::string()) {
+    return readWith(content, [&label](const std::string& path, Read& r) {
+        r.residues.resize(2);
+        return GetConformationTarqe(path, r.first, r.residues, &r.why, label);
     });
 }
 
@@ -315,16 +326,11 @@ TEST(SimpleFormat, WhyNothingWasRead) {
          "no residue belongs to a protein chain (1 residue read: waters, ions, ligands or nucleotides only?)"},
     };
     for (const auto& c : cases) {
-        TempDir dir;
-        const std::string path = dir.write("decoy", c.text);
-        std::vector<RESIDUE> residues(2);
-        int first = 0;
-        std::string why = "not set";
-        CapturedStreams streams;
-        EXPECT_EQ(-1, GetConformationTarqe(path, first, residues, &why));
-        EXPECT_TRUE(residues.empty());
-        EXPECT_EQ(c.reason, why);
-        EXPECT_EQ("", streams.err());
+        const Read r = readSimpleWithReason(c.text);
+        EXPECT_EQ(-1, r.result);
+        EXPECT_TRUE(r.residues.empty());
+        EXPECT_EQ(c.reason, r.why);
+        EXPECT_EQ("", r.err);
     }
     std::vector<RESIDUE> residues;
     int first = 0;
@@ -650,19 +656,14 @@ TEST(NoUsableCA, SimpleDecoyIsRefusedAsThePdbReaderRefusesIt) {
         EXPECT_EQ(nothingKeptReason(pdb.err, lines), c.reason) << pdb.err;
         EXPECT_EQ(lines, 1u);
 
-        TempDir dir;
-        const std::string path = dir.write("decoy", c.text);
-        std::vector<RESIDUE> residues(2);
-        int first = 7;
-        std::string why = "not set";
-        CapturedStreams streams;
-        EXPECT_EQ(GetConformationTarqe(path, first, residues, &why, "model.pdb"), -1);
-        EXPECT_TRUE(residues.empty());
-        EXPECT_EQ(first, -1);
-        EXPECT_EQ(why, "");  // reported already
-        EXPECT_EQ(nothingKeptReason(streams.err(), lines), c.reason) << streams.err();
+        const Read simple = readSimpleWithReason(c.text, "model.pdb");
+        EXPECT_EQ(simple.result, -1);
+        EXPECT_TRUE(simple.residues.empty());
+        EXPECT_EQ(simple.first, -1);
+        EXPECT_EQ(simple.why, "");  // reported already
+        EXPECT_EQ(nothingKeptReason(simple.err, lines), c.reason) << simple.err;
         EXPECT_EQ(lines, 1u);
-        EXPECT_NE(streams.err().find("WARNING: model.pdb: no residue kept: "), std::string::npos) << streams.err();
+        EXPECT_NE(simple.err.find("WARNING: model.pdb: no residue kept: "), std::string::npos) << simple.err;
     }
 
     // One residue with a usable CA keeps the others, with and without one.
