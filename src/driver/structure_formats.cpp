@@ -96,9 +96,7 @@ void addSimpleRecord(SimpleResidue& residue, const std::string& line, long lineN
     const std::string atomName = trimmedColumn(line, 14, 3);
     if (isCountedAtomName(atomName)) ++residue.counted;
     if (!isReadAtomName(atomName, residue.aminoAcid, &isKeptAtomName)) {
-        if (atomName.size() == 2 && residue.otherCaseCA.empty() && (atomName[0] == 'c' || atomName[0] == 'C') &&
-            (atomName[1] == 'a' || atomName[1] == 'A'))
-            residue.otherCaseCA = atomName;
+        if (residue.otherCaseCA.empty() && isCAInOtherCase(atomName)) residue.otherCaseCA = atomName;
         return;
     }
     // A coordinate that is not a number (and a line too short to hold

@@ -590,11 +590,14 @@ void ResiduesWithoutCA::passed(const std::string& residueName, bool lostCA) {
     if (std::find(names_.begin(), names_.end(), residueName) == names_.end()) names_.push_back(residueName);
 }
 
+bool isCAInOtherCase(const std::string& atomName) {
+    return atomName.size() == 2 && atomName != "CA" && std::toupper(static_cast<unsigned char>(atomName[0])) == 'C' &&
+           std::toupper(static_cast<unsigned char>(atomName[1])) == 'A';
+}
+
 void ResiduesWithoutCA::atom(const std::string& atomName) {
     if (atomName == "CA") heldCA_ = true;
-    if (atomName != "CA" && atomName.size() == 2 && std::toupper(static_cast<unsigned char>(atomName[0])) == 'C' &&
-        std::toupper(static_cast<unsigned char>(atomName[1])) == 'A' && caseVariant_.empty())
-        caseVariant_ = atomName;
+    if (caseVariant_.empty() && isCAInOtherCase(atomName)) caseVariant_ = atomName;
 }
 
 std::string ResiduesWithoutCA::why() const {

@@ -91,6 +91,10 @@ private:
     std::string caseVariant_;
 };
 
+// True for "ca", "Ca" or "cA": an atom name that is CA only in another case,
+// which no reader takes for a C-alpha (names are read as written).
+bool isCAInOtherCase(const std::string& atomName);
+
 // The one line for a decoy a reader keeps no residue of, on standard error:
 // "WARNING: <label>: no residue kept: <why>".
 void warnNothingKept(const std::string& label, const std::string& why);

@@ -46,6 +46,7 @@ using testing_support::quaternionRMSD;
 using testing_support::readFile;
 using testing_support::referenceName;
 using testing_support::residueNumberOf;
+using testing_support::resultOf;
 using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::runStrucscore;
@@ -323,18 +324,6 @@ std::vector<MdCase> mdCases() {
         {"33 residues under one number, against the same numbered in a row", alanines(false), alanines(true), true,
          "A 1: this number is held by two or more residues in a row", false},
     };
-}
-
-// The result of decoy `name` in a run's standard output: from its name to
-// the end of the line that holds its "Energy= " (the DOPE-PW terms print
-// their pair tables in between), without the name; "" when it has none.
-std::string resultOf(const std::string& out, const std::string& name) {
-    std::size_t at = out.compare(0, name.size() + 1, name + " ") == 0 ? 0 : out.find("\n" + name + " ");
-    if (at == std::string::npos) return "";
-    if (at > 0) ++at;
-    const std::size_t energy = out.find("Energy= ", at);
-    if (energy == std::string::npos) return "";
-    return out.substr(at + name.size(), out.find('\n', energy) - at - name.size());
 }
 
 // A directory holding the demonstration tables and every case's two files,

@@ -24,6 +24,7 @@ using testing_support::exampleFile;
 using testing_support::isAtomLine;
 using testing_support::lines;
 using testing_support::readFile;
+using testing_support::resultOf;
 using testing_support::runProgram;
 using testing_support::RunResult;
 using testing_support::runStrucscore;
@@ -244,16 +245,6 @@ TEST_P(UnreadableDecoys, EachIsRefusedAsACompressedFileIs) {
 
 INSTANTIATE_TEST_SUITE_P(, UnreadableDecoys, testing::ValuesIn(modes()),
                          [](const testing::TestParamInfo<Mode>& info) { return std::string(info.param.name); });
-
-// The result of decoy `name` in standard output: from its name to the end
-// of the line holding its "Energy= " (dopePW prints a table in between).
-std::string resultOf(const std::string& out, const std::string& name) {
-    std::size_t at = out.compare(0, name.size() + 1, name + " ") == 0 ? 0 : out.find("\n" + name + " ");
-    if (at == std::string::npos) return "";
-    if (at > 0) ++at;
-    const std::size_t energy = out.find("Energy= ", at);
-    return energy == std::string::npos ? "" : out.substr(at, out.find('\n', energy) + 1 - at);
-}
 
 // Under every energy name, as read and rebuilt, a list that mixes every bad
 // file with the sound decoy prints the sound decoy's result alone, exactly

@@ -116,6 +116,15 @@ std::string valueOn(const std::string& out, const std::string& name, const std::
     return "";
 }
 
+std::string resultOf(const std::string& out, const std::string& name) {
+    std::size_t at = out.compare(0, name.size() + 1, name + " ") == 0 ? 0 : out.find("\n" + name + " ");
+    if (at == std::string::npos) return "";
+    if (at > 0) ++at;
+    const std::size_t energy = out.find("Energy= ", at);
+    if (energy == std::string::npos) return "";
+    return out.substr(at + name.size(), out.find('\n', energy) - at - name.size());
+}
+
 std::string variantName(std::size_t k) { return "case" + std::to_string(k) + "_variant.pdb"; }
 std::string referenceName(std::size_t k) { return "case" + std::to_string(k) + "_reference.pdb"; }
 

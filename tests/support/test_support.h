@@ -67,6 +67,11 @@ std::string recordsText(const std::vector<std::string>& records);
 // "Energy= ").
 std::string valueOn(const std::string& out, const std::string& name, const std::string& key);
 
+// The result of decoy `name` in a run's standard output: from its name to
+// the end of the line that holds its "Energy= " (the DOPE-PW terms print
+// their pair tables in between), without the name; "" when it has none.
+std::string resultOf(const std::string& out, const std::string& name);
+
 // The file names of case k of a table of files scored against their
 // references: "case<k>_variant.pdb" and "case<k>_reference.pdb".
 std::string variantName(std::size_t k);
